@@ -1,0 +1,6 @@
+// Placeholder until the main window lands.
+#include <cstdio>
+int main() {
+    std::puts("Fernwick");
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "cli/CliCommand.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fernwick {
+
+namespace {
+CliCommand*& head() {
+    static CliCommand* first = nullptr;
+    return first;
+}
+}  // namespace
+
+CliCommand::CliCommand(const char* name_, const char* usage_, const char* summary_, Run run_)
+    : name(name_), usage(usage_), summary(summary_), run(run_), next(head()) {
+    head() = this;
+}
+
+std::vector<const CliCommand*> cliCommands() {
+    std::vector<const CliCommand*> all;
+    for (const CliCommand* c = head(); c; c = c->next) all.push_back(c);
+    std::sort(all.begin(), all.end(),
+              [](const CliCommand* a, const CliCommand* b) { return std::strcmp(a->name, b->name) < 0; });
+    return all;
+}
+
+}  // namespace fernwick

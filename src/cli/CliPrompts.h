@@ -1,0 +1,18 @@
+#pragma once
+
+#include "files/Prompts.h"
+
+namespace fernwick {
+
+// Prompts for a tool without a person: errors go to standard error, every
+// dialog is answered with "cancel".
+class CliPrompts : public Prompts {
+public:
+    void showError(const std::string& message) override;
+    bool askOpenPath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askSavePath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+
+    int errorCount = 0;
+};
+
+}  // namespace fernwick

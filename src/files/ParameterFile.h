@@ -1,0 +1,31 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "files/Prompts.h"
+#include "model/ParamCurve.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// Stream cores: no disk, no prompts. On failure error (when given) says why.
+bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePairs& curves,
+                     std::string* error);
+// Reads a whole design into params (paths and scalars only; tables untouched)
+// and curves; on failure leaves both exactly as they were.
+bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, std::string* error);
+
+// Writes the applied design to path through a temporary file renamed over
+// it, so a failed save leaves any old file intact. Errors go to prompts.
+bool writeParameterFile(const std::string& path, const TreeModel& model, const CurvePairs& curves,
+                        Prompts& prompts);
+
+// Reads path into the applied design: paths, scalars and curves, then all
+// tables and both texture images (the GL upload is the caller's). A file
+// that cannot be opened or is malformed is reported through prompts and
+// changes nothing; the result is then false.
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves,
+                       Prompts& prompts);
+
+}  // namespace fernwick

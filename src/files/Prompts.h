@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fernwick {
+
+struct FileFilter {
+    std::string text;     // "Tree files"
+    std::string pattern;  // "*.tree"
+};
+
+// Message boxes and file dialogs, reached through one interface so that
+// tests (and the command-line tool) can answer them without a person.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal box with the caption "Error" and an OK button.
+    virtual void showError(const std::string& message) = 0;
+
+    // Open and save dialogs. selectedFilter is 1-based: the filter selected
+    // at first going in, the one selected when the dialog closed coming out.
+    // False when the user cancels. The save dialog asks before replacing an
+    // existing file; the open dialog accepts only existing files.
+    virtual bool askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter,
+                             std::string& path) = 0;
+    virtual bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter,
+                             std::string& path) = 0;
+};
+
+}  // namespace fernwick

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/FrameDriver.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// The fixed GL state, the textures, the projection and the drawing of one
+// frame. Every call needs the view's GL context current; the view does not
+// care which surface (window, pbuffer, framebuffer object) that is.
+class GlView {
+public:
+    GlView();
+    ~GlView();
+    GlView(const GlView&) = delete;
+    GlView& operator=(const GlView&) = delete;
+
+    void initGl(TreeModel& model);
+    void resizeGl(int width, int height);
+    void shutdownGl(TreeModel& model);
+    void uploadTexture(uint32_t textureName, const PixelBuffer& pixels);
+    void setLighting(bool enabled);
+
+    // Clears to the background, loads the camera transform and draws the tree.
+    FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
+                     double yaw, double orbit, bool growing);
+
+    // The colour buffer of the current frame as RGB bytes, top row first.
+    std::vector<uint8_t> readPixels(int width, int height) const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace fernwick
