@@ -1,0 +1,172 @@
+#include "view/GlView.h"
+
+#include <algorithm>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "geometry/MatrixStack.h"
+#include "view/GlCanvas.h"
+
+namespace fernwick {
+
+namespace {
+
+constexpr float kSkyRed = 68.0f / 255.0f;
+constexpr float kSkyGreen = 121.0f / 255.0f;
+constexpr float kSkyBlue = 137.0f / 255.0f;
+
+void setTextureParameters() {
+    // Linear filters without mipmaps: the images are uploaded as one level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+}  // namespace
+
+struct GlView::Impl {
+    MatrixStack stack;
+};
+
+GlView::GlView() : impl_(new Impl) {}
+
+GlView::~GlView() { delete impl_; }
+
+void GlView::initGl(TreeModel& model) {
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glShadeModel(GL_SMOOTH);
+
+    GLUquadric* quadric = gluNewQuadric();
+    model.quadric = quadric;
+    if (quadric) gluQuadricDrawStyle(quadric, GLU_FILL);
+
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+
+    // Positioned under an identity modelview, the light sits at the eye and
+    // travels with the camera.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+
+    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+
+    glAlphaFunc(GL_GREATER, 0.01f);
+    glEnable(GL_ALPHA_TEST);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    GLuint names[2] = {0, 0};
+    glGenTextures(2, names);
+    model.barkTexture = names[0];
+    model.leafTexture = names[1];
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    glBindTexture(GL_TEXTURE_2D, model.barkTexture);
+    setTextureParameters();
+    uploadTexture(model.barkTexture, model.barkPixels);
+
+    glBindTexture(GL_TEXTURE_2D, model.leafTexture);
+    setTextureParameters();
+    uploadTexture(model.leafTexture, model.leafPixels);
+
+    glEnable(GL_TEXTURE_2D);
+    if (quadric) gluQuadricTexture(quadric, GL_TRUE);
+}
+
+void GlView::resizeGl(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Aspect 1.0 whatever the window's shape: a wide window stretches the tree.
+    gluPerspective(90.0, 1.0, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The context stays current: commands between paints make GL calls too.
+}
+
+void GlView::shutdownGl(TreeModel& model) {
+    const GLuint names[2] = {model.barkTexture, model.leafTexture};
+    glDeleteTextures(2, names);
+    model.barkTexture = 0;
+    model.leafTexture = 0;
+    if (model.quadric) gluDeleteQuadric(static_cast<GLUquadric*>(model.quadric));
+    model.quadric = nullptr;
+}
+
+void GlView::uploadTexture(uint32_t textureName, const PixelBuffer& pixels) {
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+}
+
+void GlView::setLighting(bool enabled) {
+    if (enabled) {
+        glEnable(GL_LIGHTING);
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+}
+
+FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
+                                double yaw, double orbit, bool growing) {
+    if (model.renderState.backgroundSky) {
+        glClearColor(kSkyRed, kSkyGreen, kSkyBlue, 1.0f);
+    } else {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The camera transform is built on the CPU stack the generator goes on
+    // with; GL receives it with the first primitive.
+    MatrixStack& stack = impl_->stack;
+    stack = MatrixStack();
+    stack.loadIdentity();
+    stack.translate(static_cast<float>(-offsetX), static_cast<float>(offsetY), static_cast<float>(distance));
+    stack.rotate(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
+    stack.rotate(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
+    stack.rotate(static_cast<float>(orbit), 0.0f, 1.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(stack.top().m);
+
+    GlCanvas canvas(model);
+    canvas.beginFrame();
+    FrameResult result = drawTree(model, stack, canvas, growing);
+    canvas.endFrame();
+    return result;
+}
+
+std::vector<uint8_t> GlView::readPixels(int width, int height) const {
+    if (width <= 0 || height <= 0) return {};
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL's rows run bottom to top; images are stored top row first.
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* src = bottomUp.data() + static_cast<size_t>(height - 1 - row) * rowBytes;
+        std::copy(src, src + rowBytes, topDown.data() + static_cast<size_t>(row) * rowBytes);
+    }
+    return topDown;
+}
+
+}  // namespace fernwick

@@ -1,0 +1,102 @@
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+#include "view/GlCanvas.h"
+
+namespace fernwick {
+namespace {
+
+using viewtest::Image;
+using viewtest::Rgb;
+
+Mat4 translation(float x, float y, float z) {
+    Mat4 m = Mat4::identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+// Primitives straight through the canvas, without the generator: unlit, on a
+// blue bark texture, so every colour can be predicted to the byte.
+class GlCanvasTest : public viewtest::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        viewtest::fillPixels(model->barkPixels, 0, 0, 255, 255);
+        viewtest::fillPixels(model->leafPixels, 255, 255, 0, 255);
+        open(200, 200);
+        uploadTextures();
+        view.setLighting(false);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    Image read() { return Image{width, height, view.readPixels(width, height)}; }
+};
+
+TEST_F(GlCanvasTest, EachPrimitiveKeepsItsMatrixColourAndTexture) {
+    GlCanvas canvas(*model);
+    canvas.beginFrame();
+    canvas.setColor(1, 1, 1, 1);
+    canvas.bindTexture(TextureSlot::Bark);
+    // Same radius, two places: the second must not reuse the first matrix.
+    canvas.disk(translation(-4, 0, -10), 0, 2, 16, 1);
+    canvas.disk(translation(4, 0, -10), 0, 2, 16, 1);
+    // An outline: untextured, in its own colour.
+    canvas.setColor(1, 0, 0, 1);
+    canvas.beginLineLoop(translation(0, 0, -10));
+    canvas.lineVertex(0.05, -3, 0);  // through the middle of pixel column 100
+    canvas.lineVertex(0.05, 3, 0);
+    canvas.endLineLoop();
+    // After the outline, texturing is back for solids; the leaf slot binds.
+    canvas.setColor(1, 1, 1, 1);
+    canvas.bindTexture(TextureSlot::Leaf);
+    canvas.disk(translation(0, 6, -10), 0, 1, 16, 1);
+    // A colour change alone, at an unchanged matrix and texture.
+    canvas.setColor(0, 1, 0, 1);
+    canvas.disk(translation(0, -6, -10), 0, 1, 16, 1);
+    canvas.endFrame();
+    const Image image = read();
+
+    // Centres at 100 +- 40 pixels (4 units at depth 10, 100 pixels per 10).
+    EXPECT_EQ(image.at(60, 100), (Rgb{0, 0, 255}));
+    EXPECT_EQ(image.at(140, 100), (Rgb{0, 0, 255}));
+    EXPECT_EQ(image.at(90, 100), (Rgb{0, 0, 0}));  // between a disk and the line
+    EXPECT_EQ(image.at(100, 80), (Rgb{255, 0, 0}));
+    EXPECT_EQ(image.at(100, 120), (Rgb{255, 0, 0}));
+    EXPECT_EQ(image.at(100, 40), (Rgb{255, 255, 0}));  // top row first: +y is up
+    EXPECT_EQ(image.at(100, 160), (Rgb{0, 255, 0}));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "texturing must be left on for the next frame";
+    viewtest::keepIfFailed(image);
+}
+
+TEST_F(GlCanvasTest, ABeginFrameForgetsWhatGlWasToldBefore) {
+    GlCanvas canvas(*model);
+    const Mat4 at = translation(0, 0, -10);
+    canvas.beginFrame();
+    canvas.setColor(1, 1, 1, 1);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.disk(at, 0, 2, 16, 1);
+    canvas.endFrame();
+    // Someone else changes GL between two frames, as a texture load does.
+    glBindTexture(GL_TEXTURE_2D, model->leafTexture);
+    glLoadIdentity();
+    glColor4f(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    canvas.beginFrame();
+    canvas.setColor(1, 1, 1, 1);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.disk(at, 0, 2, 16, 1);
+    canvas.endFrame();
+    const Image image = read();
+    EXPECT_EQ(image.at(100, 100), (Rgb{0, 0, 255}));
+    viewtest::keepIfFailed(image);
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,116 @@
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+
+namespace fernwick {
+namespace {
+
+using GlStateTest = viewtest::ViewTest;
+
+// The drawing code relies on this state being set once and never touched.
+TEST_F(GlStateTest, InitialisationLeavesTheFixedState) {
+    struct Switch { GLenum cap; const char* name; bool on; };
+    const Switch switches[] = {
+        {GL_LIGHTING, "lighting", true},     {GL_LIGHT0, "light 0", true},
+        {GL_NORMALIZE, "normalise", true},   {GL_DEPTH_TEST, "depth test", true},
+        {GL_BLEND, "blending", true},        {GL_COLOR_MATERIAL, "colour material", true},
+        {GL_ALPHA_TEST, "alpha test", true}, {GL_TEXTURE_2D, "2D textures", true},
+        {GL_CULL_FACE, "face culling", false},
+    };
+    for (const Switch& s : switches) EXPECT_EQ(glIsEnabled(s.cap) == GL_TRUE, s.on) << s.name;
+
+    GLint value = 0;
+    glGetIntegerv(GL_BLEND_SRC, &value);
+    EXPECT_EQ(value, GL_SRC_ALPHA);
+    glGetIntegerv(GL_BLEND_DST, &value);
+    EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+    EXPECT_EQ(value, GL_GREATER);
+    GLfloat ref = 0;
+    glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+    EXPECT_NEAR(ref, 0.01f, 1e-4);
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
+    EXPECT_EQ(value, GL_TRUE);
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
+    EXPECT_EQ(value, GL_FRONT_AND_BACK);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
+    EXPECT_EQ(value, GL_DIFFUSE);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+    EXPECT_EQ(value, 1);
+
+    GLfloat v[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
+    EXPECT_FLOAT_EQ(v[0], 0.5f);
+    EXPECT_FLOAT_EQ(v[3], 1.0f);
+    // Stored in eye coordinates: the light sits at the eye.
+    glGetLightfv(GL_LIGHT0, GL_POSITION, v);
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
+    EXPECT_FLOAT_EQ(v[1], 0.0f);
+    EXPECT_FLOAT_EQ(v[2], 0.0f);
+    EXPECT_FLOAT_EQ(v[3], 1.0f);
+
+    // Both textures: repeat, linear, no mipmaps (a mipmap filter without the
+    // levels would leave every textured primitive undrawn).
+    ASSERT_NE(model->barkTexture, 0u);
+    ASSERT_NE(model->leafTexture, model->barkTexture);
+    for (GLuint name : {model->barkTexture, model->leafTexture}) {
+        SCOPED_TRACE(name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const struct { GLenum p; GLint want; } params[] = {
+            {GL_TEXTURE_WRAP_S, GL_REPEAT},
+            {GL_TEXTURE_WRAP_T, GL_REPEAT},
+            {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+            {GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+        };
+        for (const auto& p : params) {
+            glGetTexParameteriv(GL_TEXTURE_2D, p.p, &value);
+            EXPECT_EQ(value, p.want);
+        }
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+        EXPECT_EQ(value, 256);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlStateTest, FramesAndSwitchesRaiseNoGlError) {
+    render();
+    view.setLighting(false);
+    model->renderState.wireframe = true;
+    render();
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    view.setLighting(true);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    view.resizeGl(300, 200);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlStateTest, ShutdownFreesTexturesAndQuadric) {
+    const GLuint bark = model->barkTexture;
+    view.shutdownGl(*model);
+    glUp = false;
+    EXPECT_EQ(model->quadric, nullptr);
+    EXPECT_EQ(model->barkTexture, 0u);
+    EXPECT_EQ(model->leafTexture, 0u);
+    EXPECT_FALSE(glIsTexture(bark));
+}
+
+TEST(HeadlessContext, RefusesSizesItCannotHave) {
+    std::string why;
+    if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << "no EGL display: " << why;
+    HeadlessContext context;
+    for (const auto& size : {std::pair<int, int>{0, 10}, {10, -1}, {100000, 10}}) {
+        std::string error;
+        EXPECT_FALSE(context.create(size.first, size.second, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(context.isValid());
+    }
+    std::string error;
+    ASSERT_TRUE(context.create(3, 2, &error)) << error;
+    EXPECT_EQ(context.width(), 3);
+    EXPECT_EQ(context.height(), 2);
+}
+
+}  // namespace
+}  // namespace fernwick
