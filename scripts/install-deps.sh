@@ -10,7 +10,9 @@ packages=(
   libgif-dev libtinygltf-dev nlohmann-json3-dev libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core libxkbcommon-dev
+  locales-all
+  xdotool imagemagick
 )
 
 missing=()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "editors/AdvancedPropertiesText.h"
+#include "model/TreeParams.h"
+
+namespace fernwick {
+
+// The nine rows of the dialog, top to bottom.
+enum class AdvancedRow : int {
+    TreeAge = 0,
+    TrunkHeight,
+    StrandThickness,
+    Gravicentralism,
+    PhyllotaxisAngle,
+    LeafType,
+    LeafDensity,
+    LeafSize,
+    WindSpeed,
+};
+
+constexpr int kAdvancedRowCount = 9;
+constexpr int kSliderMaximum = 1000;
+
+enum class AdvancedRowKind { Integer, Real, Float32 };
+
+struct AdvancedRowInfo {
+    const char* label;
+    AdvancedRowKind kind;
+    const char* defaultMaximum;
+    double thumbFactor;  // 1000 / default maximum
+};
+
+const AdvancedRowInfo& advancedRowInfo(int row);
+
+// The row's field as the dialog shows it at opening ("%d" or "%f").
+std::string advancedRowText(const TreeParams& params, int row);
+
+// Where the row's thumb stands for the field's value, within 0..1000.
+int advancedRowThumb(const TreeParams& params, int row);
+
+// Stores a converted box into the row's field; a non-finite number leaves
+// the field as it was.
+void storeAdvancedRow(TreeParams& params, int row, const BoxNumber& number);
+
+}  // namespace fernwick

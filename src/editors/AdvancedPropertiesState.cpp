@@ -1,0 +1,88 @@
+#include "editors/AdvancedPropertiesState.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace fernwick {
+
+AdvancedPropertiesState::AdvancedPropertiesState(TreeParams& targetParams,
+                                                 std::function<void()> redraw)
+    : redrawCallback(std::move(redraw)), target(targetParams) {
+    // A byte copy, so Cancel puts back exactly the block that was there.
+    std::memcpy(&snapshot, &target, sizeof(TreeParams));
+}
+
+void AdvancedPropertiesState::initialize() {
+    initializing = true;
+    for (int row = 0; row < kAdvancedRowCount; ++row) {
+        values_[row] = advancedRowText(target, row);
+        maximums_[row] = advancedRowInfo(row).defaultMaximum;
+        thumbs_[row] = advancedRowThumb(target, row);
+    }
+    initializing = false;
+}
+
+void AdvancedPropertiesState::changeValueText(int row, const std::string& text) {
+    values_[row] = text;
+    if (initializing) {
+        return;
+    }
+    pending = true;
+    untouched = false;
+    if (autoProof) {
+        apply();
+    }
+}
+
+void AdvancedPropertiesState::changeMaximumText(int row, const std::string& text) {
+    maximums_[row] = text;
+}
+
+void AdvancedPropertiesState::moveSlider(int row, int position) {
+    const int p = std::clamp(position, 0, kSliderMaximum);
+    thumbs_[row] = p;
+    // A non-finite maximum writes a non-finite text, which Apply does not store.
+    const double m = readBoxNumber(maximums_[row]).value;
+    const double value = p * m * 0.001;
+    changeValueText(row, formatSliderValue(value));
+}
+
+void AdvancedPropertiesState::apply() {
+    if (!pending) {
+        return;
+    }
+    pending = false;
+    for (int row = 0; row < kAdvancedRowCount; ++row) {
+        storeAdvancedRow(target, row, readBoxNumber(values_[row]));
+    }
+    requestRedraw();
+}
+
+int AdvancedPropertiesState::ok() {
+    apply();
+    return kClosedByOk;
+}
+
+int AdvancedPropertiesState::cancel() {
+    if (!untouched) {
+        std::memcpy(&target, &snapshot, sizeof(TreeParams));
+        requestRedraw();
+    }
+    return kClosedByCancel;
+}
+
+void AdvancedPropertiesState::clickAutoProof() {
+    autoProof = !autoProof;
+    if (autoProof && pending) {
+        apply();
+    }
+}
+
+void AdvancedPropertiesState::requestRedraw() {
+    if (redrawCallback) {
+        redrawCallback();
+    }
+}
+
+}  // namespace fernwick

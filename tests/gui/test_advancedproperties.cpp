@@ -1,0 +1,154 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "editors/AdvancedPropertiesDialog.h"
+#include "model/DefaultParameters.h"
+
+using namespace fernwick;
+
+namespace {
+
+constexpr int kHeight = static_cast<int>(AdvancedRow::TrunkHeight);
+constexpr int kLeafType = static_cast<int>(AdvancedRow::LeafType);
+constexpr int kWind = static_cast<int>(AdvancedRow::WindSpeed);
+
+QPushButton* button(QWidget* dialog, const QString& text) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestAdvancedProperties : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TreeParams> params;
+    std::unique_ptr<TreeParams> opening;
+    int redraws = 0;
+
+    bool asOpened() const { return std::memcmp(params.get(), opening.get(), sizeof(TreeParams)) == 0; }
+
+    // Runs the launcher as the menu command does, with the user's actions
+    // played while exec() runs. A watchdog closes a dialog left open.
+    int runDialog(const std::function<void(AdvancedPropertiesDialog*)>& user) {
+        QTimer::singleShot(0, [user] {
+            auto* dialog = qobject_cast<AdvancedPropertiesDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            user(dialog);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+                QFAIL("dialog left open");
+            }
+        });
+        watchdog.start(10000);
+        return showAdvancedProperties(nullptr, *params, [this] { ++redraws; });
+    }
+
+private slots:
+    void init() {
+        params = std::make_unique<TreeParams>();
+        std::memset(params.get(), 0, sizeof(TreeParams));
+        CurvePairs curves;
+        setDefaultDesign(*params, curves);
+        opening = std::make_unique<TreeParams>();
+        std::memcpy(opening.get(), params.get(), sizeof(TreeParams));
+        redraws = 0;
+    }
+
+    void sliderMovesFollowAndCancelRestores() {
+        QString title, afterKey, afterDrag;
+        double heightAfterKey = 0, heightAfterDrag = 0;
+        bool untouchedAtOpening = false;
+        int thumbAtOpening = -1;
+        const int result = runDialog([&](AdvancedPropertiesDialog* dialog) {
+            title = dialog->windowTitle();
+            untouchedAtOpening = dialog->state().untouched;
+            QSlider* slider = dialog->slider(kHeight);
+            thumbAtOpening = slider->value();
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_Right);
+            afterKey = dialog->valueBox(kHeight)->text();
+            heightAfterKey = params->trunkHeight;
+            slider->setValue(250);
+            afterDrag = dialog->valueBox(kHeight)->text();
+            heightAfterDrag = params->trunkHeight;
+            QTest::mouseClick(button(dialog, "Cancel"), Qt::LeftButton);
+        });
+        QCOMPARE(title, QString("Advanced tree properties"));
+        QVERIFY(untouchedAtOpening);
+        QCOMPARE(thumbAtOpening, 500);
+        QCOMPARE(afterKey, QString("5.01"));
+        QCOMPARE(heightAfterKey, 5.01);
+        QCOMPARE(afterDrag, QString("2.5"));
+        QCOMPARE(heightAfterDrag, 2.5);
+        QCOMPARE(result, 2);
+        QVERIFY(asOpened());
+        QCOMPARE(redraws, 3);
+    }
+
+    void typingAppliesAndEscapeIsCancel() {
+        int typedLeafType = -1;
+        const int result = runDialog([&](AdvancedPropertiesDialog* dialog) {
+            QLineEdit* box = dialog->valueBox(kLeafType);
+            box->selectAll();
+            QTest::keyClicks(box, "7");
+            typedLeafType = params->leafType;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(typedLeafType, 7);
+        QCOMPARE(result, 2);
+        QVERIFY(asOpened());
+    }
+
+    void okAppliesWhatIsPendingWithoutAutoProof() {
+        bool unchangedBeforeOk = false;
+        int redrawsBeforeOk = -1;
+        const int result = runDialog([&](AdvancedPropertiesDialog* dialog) {
+            QTest::mouseClick(dialog->autoProofBox(), Qt::LeftButton);
+            QLineEdit* box = dialog->valueBox(kWind);
+            box->selectAll();
+            QTest::keyClicks(box, "3.25");
+            unchangedBeforeOk = asOpened();
+            redrawsBeforeOk = redraws;
+            QTest::mouseClick(button(dialog, "OK"), Qt::LeftButton);
+        });
+        QVERIFY(unchangedBeforeOk);
+        QCOMPARE(redrawsBeforeOk, 0);
+        QCOMPARE(result, 1);
+        QCOMPARE(params->windSpeed, 3.25);
+        QCOMPARE(redraws, 1);
+    }
+
+    void closingUntouchedWritesNothing() {
+        const int result = runDialog([&](AdvancedPropertiesDialog* dialog) {
+            // Scale edits and a close-box close leave the design as it was.
+            dialog->maximumBox(kWind)->setText("100");
+            params->windSpeed = 7.0;
+            dialog->close();
+        });
+        QCOMPARE(result, 2);
+        QCOMPARE(params->windSpeed, 7.0);
+        QCOMPARE(redraws, 0);
+    }
+};
+
+QTEST_MAIN(TestAdvancedProperties)
+#include "test_advancedproperties.moc"
