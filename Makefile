@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DESIGN ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-main test-sanitize bench clean
 
 all: build
 
@@ -22,12 +22,28 @@ build: configure
 run: build
 	cd $(BUILD) && ./fernwick $(DESIGN)
 
-test: build
+test: test-main test-sanitize
+
+test-main: build
 	@if [ -z "$$DISPLAY" ]; then \
 	  cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
 	else \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
 	fi
+
+# The tests that need no window, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails the run.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_CORE_ONLY=ON \
+	  -DFERNWICK_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_)'
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

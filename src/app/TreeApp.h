@@ -34,6 +34,7 @@ public:
     std::string commandLine;
     GlView glView;
     bool glReady = false;  // initGl has run and shutdownGl has not
+    bool lastFrameTruncated = false;
 
     // The two ways to ask for a new frame.
     void requestRedraw();

@@ -1,0 +1,257 @@
+#include "app/TreeApp.h"
+
+#include <string>
+#include <vector>
+
+#include "files/FileNames.h"
+#include "files/ImageExport.h"
+#include "files/ParameterCommands.h"
+#include "files/ParameterFile.h"
+#include "files/TextureImage.h"
+#include "model/DefaultParameters.h"
+#include "model/DistributionTables.h"
+
+namespace fernwick {
+
+namespace {
+
+// The image filters of the texture and export dialogs, with the extension
+// each appends to a name that has none.
+struct ImageFilter {
+    FileFilter filter;
+    const char* extension;
+};
+
+const std::vector<ImageFilter>& imageFilters() {
+    static const std::vector<ImageFilter> filters = {
+        {{"Bitmap image", "*.bmp"}, "bmp"},
+        {{"JPEG image", "*.jpg"}, "jpg"},
+        {{"GIF image", "*.gif"}, "gif"},
+        {{"PNG image", "*.png"}, "png"},
+    };
+    return filters;
+}
+
+std::vector<FileFilter> imageFileFilters() {
+    std::vector<FileFilter> list;
+    for (const ImageFilter& f : imageFilters()) list.push_back(f.filter);
+    return list;
+}
+
+constexpr int kJpegFilter = 2;  // selected first in the image dialogs
+
+}  // namespace
+
+TreeApp::TreeApp(TreeModel& treeModel) : viewModel(&treeModel), model(&treeModel) {}
+
+void TreeApp::requestRedraw() {
+    needsRender = true;
+    if (mainWindow) mainWindow->invalidate();
+}
+
+void TreeApp::curvesChanged(DesignQuantity q) {
+    buildTable(model->appliedParams, curvePairs, q);
+    requestRedraw();
+}
+
+void TreeApp::setDefaultParameters() {
+    setDefaultDesign(model->appliedParams, curvePairs);
+    loadTextureImages(*model, model->appliedParams.barkTexturePath, model->appliedParams.leafTexturePath,
+                      true, true, *prompts);
+}
+
+void TreeApp::onCreate() {
+    if (commandLine.empty() || !readParameterFile(commandLine, *model, curvePairs, *prompts)) {
+        setDefaultParameters();
+    }
+}
+
+void TreeApp::initGl() {
+    glView.initGl(*model);
+    glReady = true;
+}
+
+void TreeApp::onSize(int width, int height) {
+    glView.resizeGl(width, height);
+    needsRender = true;
+}
+
+void TreeApp::onPaint() {
+    if (!needsRender) return;  // the window presents the last frame as it is
+    if (orbiting) camera.orbitAngle += 5.5;
+    const double k = 1.0 / camera.cameraScale;
+    const FrameResult frame = glView.renderScene(
+        *model, camera.treeOffsetY, camera.treeOffsetX, k * camera.cameraDistance, k * camera.cameraPitch,
+        k * camera.cameraYaw, camera.orbitAngle, growing);
+    needsRender = growing;
+    if (frame.truncated != lastFrameTruncated && mainWindow) {
+        lastFrameTruncated = frame.truncated;
+        mainWindow->showStatus(frame.truncated
+                                   ? "This design is too large to draw whole: only part of the tree is shown."
+                                   : "");
+    }
+}
+
+void TreeApp::onDestroy() {
+    if (glReady) {
+        if (mainWindow) mainWindow->makeCurrent();
+        glView.shutdownGl(*model);
+        glReady = false;
+    }
+    if (mainWindow) mainWindow->quit(0);
+}
+
+void TreeApp::onTimer() { requestRedraw(); }
+
+void TreeApp::uploadTextures() {
+    if (!glReady) return;  // initGl uploads both when the context comes
+    if (mainWindow) mainWindow->makeCurrent();
+    glView.uploadTexture(model->barkTexture, model->barkPixels);
+    glView.uploadTexture(model->leafTexture, model->leafPixels);
+}
+
+void TreeApp::toggleFlag(CommandId command, bool& flag) {
+    flag = !flag;
+    if (mainWindow) mainWindow->setChecked(command, flag);
+    requestRedraw();
+}
+
+void TreeApp::toggleAnimation(CommandId command, bool& flag) {
+    const bool old = flag;
+    const int running = int(growing) + int(orbiting) + int(model->renderState.windSway);
+    const bool othersRun = running - int(old) > 0;
+    flag = !old;
+    if (!old && !othersRun) {
+        if (command == CommandId::Grow) model->renderState.growthProgress = 0.0;
+        animationTimer = kAnimationTimerId;
+        if (mainWindow) mainWindow->startAnimationTimer();
+    } else if (old && !othersRun) {
+        animationTimer = 0;
+        if (mainWindow) mainWindow->stopAnimationTimer();
+        requestRedraw();
+    }
+    if (mainWindow) mainWindow->setChecked(command, flag);
+}
+
+void TreeApp::setTexture(CommandId command) {
+    const bool bark = command == CommandId::SetBarkTexture;
+    int selected = kJpegFilter;
+    std::string path;
+    if (!prompts->askOpenPath(imageFileFilters(), selected, path)) return;
+    if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
+        // The path field holds 259 characters; a cut path would name another file.
+        prompts->showError("Load image failed:\nThe path is longer than 259 characters:\n" + path);
+        return;
+    }
+    TreeParams& params = model->appliedParams;
+    setPath(bark ? params.barkTexturePath : params.leafTexturePath, path.c_str());
+    loadTextureImages(*model, params.barkTexturePath, params.leafTexturePath, bark, !bark, *prompts);
+    if (glReady) {
+        if (mainWindow) mainWindow->makeCurrent();
+        if (bark)
+            glView.uploadTexture(model->barkTexture, model->barkPixels);
+        else
+            glView.uploadTexture(model->leafTexture, model->leafPixels);
+    }
+    requestRedraw();
+}
+
+void TreeApp::exportImage() {
+    int selected = kJpegFilter;
+    std::string path;
+    if (!prompts->askSavePath(imageFileFilters(), selected, path)) return;
+    if (!hasFileExtension(path) && selected >= 1 && selected <= static_cast<int>(imageFilters().size())) {
+        path += ".";
+        path += imageFilters()[selected - 1].extension;
+    }
+    if (!mainWindow) return;
+    mainWindow->paintNow();
+    const int width = mainWindow->clientWidth();
+    const int height = mainWindow->clientHeight();
+    const std::vector<uint8_t> rgb = glView.readPixels(width, height);
+    std::string error;
+    if (!saveImage(path, rgb.data(), width, height, &error)) prompts->showError(error);
+}
+
+void TreeApp::onCommand(int identifier) {
+    RenderState& rs = model->renderState;
+    TreeParams& params = model->appliedParams;
+    switch (static_cast<CommandId>(identifier)) {
+    case CommandId::Exit:
+        if (mainWindow) mainWindow->quit(0);
+        return;
+    case CommandId::Grow: toggleAnimation(CommandId::Grow, growing); return;
+    case CommandId::OrbitAround: toggleAnimation(CommandId::OrbitAround, orbiting); return;
+    case CommandId::WindSway: toggleAnimation(CommandId::WindSway, rs.windSway); return;
+    case CommandId::Wireframe: toggleFlag(CommandId::Wireframe, rs.wireframe); return;
+    case CommandId::DisplayLeaves: toggleFlag(CommandId::DisplayLeaves, params.showLeaves); return;
+    case CommandId::ColorByLevels: toggleFlag(CommandId::ColorByLevels, rs.colorByLevels); return;
+    case CommandId::HighQuality: toggleFlag(CommandId::HighQuality, rs.highQuality); return;
+    case CommandId::BackgroundSky: toggleFlag(CommandId::BackgroundSky, rs.backgroundSky); return;
+    case CommandId::LightingEnabled:
+        lightingEnabled = !lightingEnabled;
+        if (glReady) {
+            if (mainWindow) mainWindow->makeCurrent();
+            glView.setLighting(lightingEnabled);
+        }
+        if (mainWindow) mainWindow->setChecked(CommandId::LightingEnabled, lightingEnabled);
+        requestRedraw();
+        return;
+    case CommandId::EnlargeLeafSize:
+        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 1.1);
+        requestRedraw();
+        return;
+    case CommandId::ReduceLeafSize:
+        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 0.9090909090909091);
+        requestRedraw();
+        return;
+    case CommandId::SaveParameters: saveParameters(*model, curvePairs, *prompts); return;
+    case CommandId::LoadParameters:
+        if (loadParameters(*model, curvePairs, *prompts)) uploadTextures();
+        requestRedraw();
+        return;
+    case CommandId::ExportImage: exportImage(); return;
+    case CommandId::SetBarkTexture:
+    case CommandId::SetLeafTexture: setTexture(static_cast<CommandId>(identifier)); return;
+    case CommandId::About:
+        if (mainWindow) mainWindow->openAbout();
+        return;
+    case CommandId::AdvancedProperties:
+        if (mainWindow) mainWindow->openAdvancedProperties();
+        return;
+    case CommandId::DesignStrandDistribution:
+    case CommandId::DesignBranchingAngles:
+    case CommandId::DesignBranchLength:
+    case CommandId::DesignBranchLengthScaling:
+    case CommandId::DesignGravimorphism:
+        if (mainWindow) mainWindow->openCurveDialog(static_cast<CommandId>(identifier));
+        return;
+    case CommandId::TreeUp: camera.moveTree(0.0f, 1.0f); break;
+    case CommandId::TreeDown: camera.moveTree(0.0f, -1.0f); break;
+    case CommandId::TreeUpFast: camera.moveTree(0.0f, 10.0f); break;
+    case CommandId::TreeDownFast: camera.moveTree(0.0f, -10.0f); break;
+    case CommandId::TreeLeft: camera.moveTree(1.0f, 0.0f); break;
+    case CommandId::TreeRight: camera.moveTree(-1.0f, 0.0f); break;
+    case CommandId::TreeLeftFast: camera.moveTree(10.0f, 0.0f); break;
+    case CommandId::TreeRightFast: camera.moveTree(-10.0f, 0.0f); break;
+    case CommandId::ResetView: camera.reset(); break;
+    default: return;  // not a command of ours
+    }
+    requestRedraw();  // the camera moves
+}
+
+void TreeApp::onLeftButtonDown(int x, int y) { camera.leftPressed(x, y); }
+void TreeApp::onLeftButtonUp() { camera.leftReleased(); }
+void TreeApp::onRightButtonDown(int x, int y) { camera.rightPressed(x, y); }
+void TreeApp::onRightButtonUp() { camera.rightReleased(); }
+
+void TreeApp::onMouseMove(int x, int y) {
+    if (camera.pointerMoved(x, y)) requestRedraw();
+}
+
+void TreeApp::onMouseWheel(int32_t param) {
+    camera.wheel(param);
+    requestRedraw();
+}
+
+}  // namespace fernwick

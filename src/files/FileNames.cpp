@@ -1,0 +1,28 @@
+#include "files/FileNames.h"
+
+#include <cctype>
+
+namespace fernwick {
+
+namespace {
+// Position of the extension's dot in the last component, or npos.
+std::string::size_type extensionDot(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of("/\\");
+    const std::string::size_type start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string::size_type dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= start) return std::string::npos;
+    return dot;
+}
+}  // namespace
+
+bool hasFileExtension(const std::string& path) { return extensionDot(path) != std::string::npos; }
+
+std::string fileExtensionLower(const std::string& path) {
+    const std::string::size_type dot = extensionDot(path);
+    if (dot == std::string::npos) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+}  // namespace fernwick

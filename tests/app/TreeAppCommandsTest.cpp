@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "RecordingWindowHost.h"
+#include "ScriptedPrompts.h"
+#include "app/TreeApp.h"
+#include "model/DistributionTables.h"
+
+namespace fernwick {
+namespace {
+
+// The application without GL: commands that touch GL only do so once initGl ran.
+class TreeAppCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.mainWindow = &window;
+        app.prompts = &prompts;
+        app.onCreate();
+        prompts.errors.clear();  // the default images may not be found from here
+        window.invalidations = 0;
+    }
+    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
+
+    TreeModel model;
+    TreeApp app{model};
+    RecordingWindowHost window;
+    ScriptedPrompts prompts;
+};
+
+TEST(TreeAppConstructionTest, StartValues) {
+    TreeModel model;
+    TreeApp app(model);
+    EXPECT_EQ(app.model, &model);
+    EXPECT_EQ(app.viewModel, &model);
+    EXPECT_TRUE(app.needsRender);
+    EXPECT_TRUE(app.lightingEnabled);
+    EXPECT_FALSE(app.growing || app.orbiting);
+    EXPECT_EQ(app.animationTimer, 0u);
+    EXPECT_EQ(app.camera.cameraDistance, -150.0f);
+    EXPECT_EQ(app.camera.treeOffsetY, -10.0f);
+    EXPECT_EQ(app.camera.cameraScale, 10.0f);
+    for (const CurvePair& pair : app.curvePairs) {
+        EXPECT_TRUE(pair.gravelius.empty());
+        EXPECT_TRUE(pair.weibull.empty());
+    }
+}
+
+TEST_F(TreeAppCommandsTest, ViewTogglesFlipFlagAndCheckMarkAndRequestAFrame) {
+    struct Toggle {
+        CommandId id;
+        bool* flag;
+    };
+    const Toggle toggles[] = {
+        {CommandId::DisplayLeaves, &model.appliedParams.showLeaves},
+        {CommandId::ColorByLevels, &model.renderState.colorByLevels},
+        {CommandId::Wireframe, &model.renderState.wireframe},
+        {CommandId::HighQuality, &model.renderState.highQuality},
+        {CommandId::BackgroundSky, &model.renderState.backgroundSky},
+        {CommandId::LightingEnabled, &app.lightingEnabled},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(static_cast<int>(t.id));
+        const bool before = *t.flag;
+        app.needsRender = false;
+        const int invalidations = window.invalidations;
+        command(t.id);
+        EXPECT_EQ(*t.flag, !before);
+        EXPECT_EQ(window.checks.at(t.id), !before);
+        EXPECT_TRUE(app.needsRender);
+        EXPECT_EQ(window.invalidations, invalidations + 1);
+        command(t.id);
+        EXPECT_EQ(*t.flag, before);
+        EXPECT_EQ(window.checks.at(t.id), before);
+    }
+    EXPECT_FALSE(window.timerRunning);
+}
+
+TEST_F(TreeAppCommandsTest, TimerRunsExactlyWhileAnAnimationIsOn) {
+    command(CommandId::Grow);
+    EXPECT_TRUE(window.timerRunning);
+    EXPECT_EQ(app.animationTimer, static_cast<unsigned>(kAnimationTimerId));
+    command(CommandId::OrbitAround);
+    command(CommandId::WindSway);
+    EXPECT_EQ(window.timerStarts, 1);
+    EXPECT_TRUE(app.growing && app.orbiting && model.renderState.windSway);
+    EXPECT_TRUE(window.checks.at(CommandId::WindSway));
+
+    const int beforeOff = window.invalidations;
+    command(CommandId::OrbitAround);
+    command(CommandId::Grow);
+    EXPECT_TRUE(window.timerRunning);
+    EXPECT_EQ(window.invalidations, beforeOff);  // no extra frame while one still runs
+    command(CommandId::WindSway);
+    EXPECT_FALSE(window.timerRunning);
+    EXPECT_EQ(window.timerStops, 1);
+    EXPECT_EQ(app.animationTimer, 0u);
+    EXPECT_EQ(window.invalidations, beforeOff + 1);  // the last switch-off renders once more
+    EXPECT_FALSE(window.checks.at(CommandId::Grow));
+}
+
+TEST_F(TreeAppCommandsTest, GrowRestartsFromZeroOnlyWhenNothingElseRuns) {
+    model.renderState.growthProgress = 0.7;
+    command(CommandId::Grow);
+    EXPECT_EQ(model.renderState.growthProgress, 0.0);
+    model.renderState.growthProgress = 0.4;
+    command(CommandId::Grow);  // off: the phase stays
+    EXPECT_EQ(model.renderState.growthProgress, 0.4);
+    command(CommandId::OrbitAround);
+    command(CommandId::Grow);  // on while orbiting: continues
+    EXPECT_EQ(model.renderState.growthProgress, 0.4);
+}
+
+TEST_F(TreeAppCommandsTest, LeafSizeSteps) {
+    const float start = model.appliedParams.leafSize;
+    command(CommandId::EnlargeLeafSize);
+    EXPECT_FLOAT_EQ(model.appliedParams.leafSize, start * 1.1f);
+    command(CommandId::ReduceLeafSize);
+    EXPECT_NEAR(model.appliedParams.leafSize, start, 1e-7);
+    for (int i = 0; i < 10; ++i) command(CommandId::ReduceLeafSize);
+    EXPECT_NEAR(model.appliedParams.leafSize / start, 0.3855, 1e-4);
+}
+
+TEST_F(TreeAppCommandsTest, UnknownCommandsAreIgnored) {
+    unsigned char before[sizeof(TreeParams)];
+    std::memcpy(before, &model.appliedParams, sizeof before);
+    app.needsRender = false;
+    for (int id : {0, 1, 40000, 40010, 40110, 65535, -5}) app.onCommand(id);
+    EXPECT_EQ(std::memcmp(before, &model.appliedParams, sizeof before), 0);
+    EXPECT_FALSE(app.needsRender);
+    EXPECT_EQ(window.invalidations, 0);
+    EXPECT_TRUE(window.quitCodes.empty());
+}
+
+TEST_F(TreeAppCommandsTest, TreeMovesAndReset) {
+    command(CommandId::TreeUpFast);
+    EXPECT_EQ(app.camera.treeOffsetY, 0.0f);
+    command(CommandId::TreeUp);
+    EXPECT_EQ(app.camera.treeOffsetY, 1.0f);
+    command(CommandId::TreeLeftFast);
+    command(CommandId::TreeRight);
+    EXPECT_EQ(app.camera.treeOffsetX, 9.0f);
+    app.camera.orbitAngle = 33;
+    command(CommandId::ResetView);
+    EXPECT_EQ(app.camera.treeOffsetX, 0.0f);
+    EXPECT_EQ(app.camera.treeOffsetY, -10.0f);
+    EXPECT_EQ(app.camera.cameraDistance, -150.0f);
+    EXPECT_EQ(app.camera.orbitAngle, 0.0);
+    EXPECT_EQ(window.invalidations, 5);
+}
+
+TEST_F(TreeAppCommandsTest, DialogCommandsReachTheWindow) {
+    command(CommandId::DesignBranchLength);
+    command(CommandId::DesignGravimorphism);
+    command(CommandId::AdvancedProperties);
+    command(CommandId::About);
+    ASSERT_EQ(window.curveDialogs.size(), 2u);
+    EXPECT_EQ(window.curveDialogs[0], CommandId::DesignBranchLength);
+    EXPECT_EQ(window.advancedDialogs, 1);
+    EXPECT_EQ(window.aboutBoxes, 1);
+}
+
+TEST_F(TreeAppCommandsTest, ExitQuitsWithoutShuttingTheViewDown) {
+    command(CommandId::Exit);
+    ASSERT_EQ(window.quitCodes.size(), 1u);
+    EXPECT_EQ(window.quitCodes[0], 0);
+    EXPECT_EQ(window.makeCurrents, 0);
+}
+
+TEST_F(TreeAppCommandsTest, CurvesChangedRebuildsOneTableAndRequestsAFrame) {
+    const TreeParams before = model.appliedParams;
+    pairOf(app.curvePairs, DesignQuantity::Gravimorphism).gravelius = {{0, 0.6}, {1, 0.6}};
+    app.needsRender = false;
+    app.curvesChanged(DesignQuantity::Gravimorphism);
+    EXPECT_TRUE(app.needsRender);
+    EXPECT_EQ(window.invalidations, 1);
+    EXPECT_NE(std::memcmp(&before.gravimorphismTable, &model.appliedParams.gravimorphismTable,
+                          sizeof(DistributionTable)),
+              0);
+    EXPECT_EQ(std::memcmp(&before.strandTable, &model.appliedParams.strandTable, sizeof(DistributionTable)), 0);
+}
+
+TEST_F(TreeAppCommandsTest, PointerMovesRequestFramesOnlyWhileDragging) {
+    app.needsRender = false;
+    app.onMouseMove(10, 10);
+    EXPECT_FALSE(app.needsRender);
+    app.onRightButtonDown(100, 100);
+    app.onMouseMove(200, 100);
+    EXPECT_TRUE(app.needsRender);
+    EXPECT_EQ(app.camera.cameraYaw, 100.0f);
+    app.onRightButtonUp();
+    app.onMouseWheel(120 << 16);
+    EXPECT_EQ(app.camera.cameraDistance, -149.0f);
+}
+
+TEST(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
+    TreeModel model;
+    TreeApp app(model);
+    RecordingWindowHost window;
+    ScriptedPrompts prompts;
+    app.mainWindow = &window;
+    app.prompts = &prompts;
+    app.commandLine = "/nonexistent/oak.tree";
+    app.onCreate();
+    ASSERT_FALSE(prompts.errors.empty());
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"/nonexistent/oak.tree\"");
+    EXPECT_EQ(model.appliedParams.treeAge, 1000);
+    EXPECT_EQ(app.curvePairs[0].gravelius.size(), 2u);
+}
+
+TEST_F(TreeAppCommandsTest, CancelledTextureDialogChangesNothing) {
+    const std::string bark = model.appliedParams.barkTexturePath;
+    prompts.answers.push_back({false, "", 0});
+    command(CommandId::SetBarkTexture);
+    EXPECT_EQ(std::string(model.appliedParams.barkTexturePath), bark);
+    ASSERT_EQ(prompts.openDialogs.size(), 1u);
+    EXPECT_EQ(prompts.openDialogs[0].initialFilter, 2);
+    ASSERT_EQ(prompts.openDialogs[0].filters.size(), 4u);
+    EXPECT_EQ(prompts.openDialogs[0].filters[1].text, "JPEG image");
+    EXPECT_EQ(window.invalidations, 0);
+}
+
+TEST_F(TreeAppCommandsTest, UnreadableTextureKeepsPixelsButRecordsThePath) {
+    const PixelBuffer before = model.leafPixels;
+    const std::string path = std::string(FERNWICK_SOURCE_DIR) + "/CMakeLists.txt";
+    prompts.answers.push_back({true, path, 0});
+    command(CommandId::SetLeafTexture);
+    EXPECT_EQ(std::string(model.appliedParams.leafTexturePath), path);
+    EXPECT_TRUE(model.leafPixels == before);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].rfind("Load image failed:\n80004005 - ", 0), 0u);
+    EXPECT_EQ(window.invalidations, 1);
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "RecordingWindowHost.h"
+#include "ScriptedPrompts.h"
+#include "app/TreeApp.h"
+#include "view/HeadlessContext.h"
+
+namespace fernwick {
+namespace {
+
+// A window whose synchronous paint really paints, on a headless context.
+class PaintingHost : public RecordingWindowHost {
+public:
+    void paintNow() override {
+        RecordingWindowHost::paintNow();
+        app->onPaint();
+    }
+    void makeCurrent() override {
+        RecordingWindowHost::makeCurrent();
+        context->makeCurrent();
+    }
+    TreeApp* app = nullptr;
+    HeadlessContext* context = nullptr;
+};
+
+std::string tempPath(const std::string& name) {
+    return std::string(FERNWICK_BINARY_DIR) + "/app_test_" + name;
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The application on a 64 x 48 headless view, started on the defaults.
+class TreeAppFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << "no headless GL: " << why;
+        ASSERT_TRUE(context.create(64, 48, &why)) << why;
+        window.app = &app;
+        window.context = &context;
+        window.width = 64;
+        window.height = 48;
+        app.mainWindow = &window;
+        app.prompts = &prompts;
+        app.onCreate();
+        app.initGl();
+        app.onSize(64, 48);
+    }
+    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
+
+    HeadlessContext context;
+    TreeModel model;
+    TreeApp app{model};
+    PaintingHost window;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(TreeAppFrameTest, PaintRendersOnlyWhenAFrameWasRequested) {
+    const double wind0 = model.renderState.windTime;
+    app.onPaint();
+    EXPECT_FALSE(app.needsRender);
+    const double wind1 = model.renderState.windTime;
+    EXPECT_GT(wind1, wind0);
+    app.onPaint();  // nothing requested: nothing rendered, so no animation step
+    EXPECT_EQ(model.renderState.windTime, wind1);
+    app.requestRedraw();
+    app.requestRedraw();
+    app.onPaint();
+    app.onPaint();
+    EXPECT_NEAR(model.renderState.windTime - wind1, 0.06283185307179587, 1e-12);  // one frame
+}
+
+TEST_F(TreeAppFrameTest, OrbitAdvancesPerRenderedFrameAndGrowthKeepsRendering) {
+    command(CommandId::OrbitAround);
+    app.onPaint();
+    EXPECT_EQ(app.camera.orbitAngle, 5.5);
+    app.onPaint();  // no tick, no request
+    EXPECT_EQ(app.camera.orbitAngle, 5.5);
+    app.onTimer();
+    app.onPaint();
+    EXPECT_EQ(app.camera.orbitAngle, 11.0);
+
+    command(CommandId::Grow);  // joins the running timer; its next tick renders
+    app.onTimer();
+    app.onPaint();
+    EXPECT_TRUE(app.needsRender);  // a growing tree renders on every paint
+    const double phase = model.renderState.growthProgress;
+    app.onPaint();
+    EXPECT_NEAR(model.renderState.growthProgress - phase, 0.001, 1e-12);
+}
+
+TEST_F(TreeAppFrameTest, ExportWritesEachFormatByItsExtension) {
+    model.renderState.backgroundSky = true;
+    app.camera.treeOffsetY = 1000;  // the tree far out of view: the picture is the sky alone
+    struct Case {
+        std::string typed;
+        int filter;
+        std::string written;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"plain", 4, "plain.png", "PNG"},
+        {"pic.jpg", 4, "pic.jpg", "JPEG"},
+        {"pic.BMP", 2, "pic.BMP", "BMP"},
+        {"anim.gif", 2, "anim.gif", "GIF"},
+        {"noext", 2, "noext.jpg", "JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string written = tempPath(c.written);
+        std::remove(written.c_str());
+        prompts.answers.push_back({true, tempPath(c.typed), c.filter});
+        app.requestRedraw();
+        command(CommandId::ExportImage);
+        EXPECT_TRUE(prompts.errors.empty()) << (prompts.errors.empty() ? "" : prompts.errors[0]);
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(written), c.format));
+        EXPECT_EQ(image.width(), 64);
+        EXPECT_EQ(image.height(), 48);
+        const QColor pixel = image.pixelColor(10, 10);
+        EXPECT_NEAR(pixel.red(), 68, 4);
+        EXPECT_NEAR(pixel.green(), 121, 4);
+        EXPECT_NEAR(pixel.blue(), 137, 4);
+        std::remove(written.c_str());
+    }
+    ASSERT_EQ(prompts.saveDialogs.size(), 5u);
+    EXPECT_EQ(prompts.saveDialogs[0].initialFilter, 2);
+    EXPECT_EQ(prompts.saveDialogs[0].filters[3].text, "PNG image");
+}
+
+TEST_F(TreeAppFrameTest, ExportWithAnUnknownExtensionFailsAndWritesNothing) {
+    const std::string path = tempPath("notes.txt");
+    std::remove(path.c_str());
+    prompts.answers.push_back({true, path, 4});
+    command(CommandId::ExportImage);
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0].rfind("Save image failed:\n80004005 - ", 0), 0u);
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(fileExists(path + ".png"));
+}
+
+TEST_F(TreeAppFrameTest, ExportTakesTheCurrentSize) {
+    HeadlessContext bigger;
+    std::string why;
+    ASSERT_TRUE(bigger.create(80, 30, &why)) << why;
+    window.context = &bigger;
+    window.width = 80;
+    window.height = 30;
+    app.initGl();  // the new context needs its own state
+    app.onSize(80, 30);
+    const std::string path = tempPath("resized.png");
+    prompts.answers.push_back({true, path, 4});
+    command(CommandId::ExportImage);
+    QImage image(QString::fromStdString(path));
+    EXPECT_EQ(image.width(), 80);
+    EXPECT_EQ(image.height(), 30);
+    std::remove(path.c_str());
+}
+
+TEST_F(TreeAppFrameTest, NewLeafImageChangesTheLeafColour) {
+    const std::string path = tempPath("red_leaf.png");
+    QImage red(256, 256, QImage::Format_RGB32);
+    red.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(red.save(QString::fromStdString(path)));
+    prompts.answers.push_back({true, path, 4});
+    command(CommandId::SetLeafTexture);
+    EXPECT_TRUE(prompts.errors.empty());
+    const uint8_t* centre = &model.leafPixels[(128 * 256 + 128) * 4];
+    EXPECT_EQ(centre[0], 200);
+    EXPECT_EQ(centre[1], 10);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_STREQ(model.appliedParams.leafTexturePath, path.c_str());
+    EXPECT_GE(window.makeCurrents, 1);  // the upload ran with the view's context current
+    std::remove(path.c_str());
+}
+
+TEST_F(TreeAppFrameTest, FailedTextureLoadRecordsThePathThatASaveWrites) {
+    const std::string notImage = std::string(FERNWICK_SOURCE_DIR) + "/README.md";
+    const PixelBuffer before = model.barkPixels;
+    prompts.answers.push_back({true, notImage, 0});
+    command(CommandId::SetBarkTexture);
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    EXPECT_TRUE(model.barkPixels == before);
+
+    const std::string saved = tempPath("recorded.tree");
+    prompts.answers.push_back({true, saved, 1});
+    command(CommandId::SaveParameters);
+    std::ifstream in(saved);
+    std::string firstLine;
+    std::getline(in, firstLine);
+    EXPECT_EQ(firstLine, notImage + "\r");
+    std::remove(saved.c_str());
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "files/Prompts.h"
+
+namespace fernwick {
+
+// Answers the dialogs from a queue and records every error shown.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Answer {
+        bool accept;
+        std::string path;
+        int filter;  // 1-based filter selected when the dialog closes; 0 keeps the initial one
+    };
+
+    void showError(const std::string& message) override { errors.push_back(message); }
+    bool askOpenPath(const std::vector<FileFilter>& filters, int& selected, std::string& path) override {
+        return answer(filters, selected, path, openDialogs);
+    }
+    bool askSavePath(const std::vector<FileFilter>& filters, int& selected, std::string& path) override {
+        return answer(filters, selected, path, saveDialogs);
+    }
+
+    std::deque<Answer> answers;
+    std::vector<std::string> errors;
+    // What each dialog was shown with: the filters and the filter selected at first.
+    struct Shown {
+        std::vector<FileFilter> filters;
+        int initialFilter;
+    };
+    std::vector<Shown> openDialogs;
+    std::vector<Shown> saveDialogs;
+
+private:
+    bool answer(const std::vector<FileFilter>& filters, int& selected, std::string& path,
+                std::vector<Shown>& log) {
+        log.push_back({filters, selected});
+        if (answers.empty()) return false;
+        const Answer a = answers.front();
+        answers.pop_front();
+        if (!a.accept) return false;
+        path = a.path;
+        if (a.filter != 0) selected = a.filter;
+        return true;
+    }
+};
+
+}  // namespace fernwick
