@@ -1,0 +1,119 @@
+#include "editors/CurveControl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fernwick {
+
+namespace {
+
+const QColor kFirstCurveColor(255, 0, 0);
+const QColor kOtherCurveColor(0, 0, 0);
+const QColor kMarkerColor(0, 0, 255);
+const QColor kSelectedColor(0, 255, 255);
+const QColor kGridColor(180, 180, 180);
+
+int clip(double v, int size) {
+    const int i = static_cast<int>(std::floor(v));
+    return std::max(0, std::min(i, size - 1));
+}
+
+}  // namespace
+
+CurveControl::CurveControl(QWidget* parent) : BufferedWindow(parent) {
+    setMouseTracking(true);  // hovering highlights and reports the range
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int CurveControl::clipX(const QMouseEvent* event) const { return clip(event->position().x(), core.width); }
+
+int CurveControl::clipY(const QMouseEvent* event) const { return clip(event->position().y(), core.height); }
+
+void CurveControl::deliver(const CurveNotifications& notes) {
+    if (core.dirty) {
+        core.dirty = false;
+        markDirty();
+        update();
+    }
+    for (const CurveNotification& n : notes) {
+        if (n.kind == CurveNotification::CurveChanged) {
+            const int curve = n.curve;
+            QMetaObject::invokeMethod(this, [this, curve] { emit curveChanged(curve); }, Qt::QueuedConnection);
+        } else {
+            const int lo = n.lo;
+            const int hi = n.hi;
+            const int number = controlNumber;
+            QMetaObject::invokeMethod(this, [this, number, lo, hi] { emit pointRange(number, lo, hi); },
+                                      Qt::QueuedConnection);
+        }
+    }
+}
+
+void CurveControl::resizeEvent(QResizeEvent* event) {
+    core.setSize(event->size().width(), event->size().height());
+    core.dirty = false;
+    markDirty();
+}
+
+void CurveControl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        deliver(core.leftButtonDown(clipX(event), clipY(event)));
+    else if (event->button() == Qt::RightButton)
+        deliver(core.rightButtonDown(clipX(event), clipY(event)));
+}
+
+// A second quick press is an ordinary press: it grabs the point the first one added.
+void CurveControl::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void CurveControl::mouseMoveEvent(QMouseEvent* event) { deliver(core.pointerMove(clipX(event), clipY(event))); }
+
+void CurveControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) deliver(core.leftButtonUp());
+}
+
+void CurveControl::paint(QPainter& painter) {
+    const int w = core.width;
+    const int h = core.height;
+    const QColor face = palette().color(QPalette::Button);
+    painter.fillRect(0, 0, w, h, face);
+
+    painter.setPen(QPen(kGridColor, 1));
+    for (int i = 0; i < 10; ++i) {
+        const double t = i * 0.1;
+        const int x = core.pixelX(t);
+        const int y = core.pixelY(t);
+        painter.drawLine(x, 0, x, h);
+        painter.drawLine(0, y, w, y);
+    }
+
+    for (std::size_t j = 0; j < core.curves.size(); ++j) {
+        QPolygon line;
+        for (const CurvePoint& p : core.curves[j]) line << QPoint(core.pixelX(p.x), core.pixelY(p.y));
+        painter.setPen(QPen(j == 0 ? kFirstCurveColor : kOtherCurveColor, 2));
+        painter.drawPolyline(line);
+    }
+
+    const int r = core.markerRadius;
+    auto marker = [&](const CurvePoint& p) {
+        painter.drawEllipse(QRect(core.pixelX(p.x) - r, core.pixelY(p.y) - r, 2 * r, 2 * r));
+    };
+    painter.setPen(QPen(kMarkerColor, 3));
+    painter.setBrush(kMarkerColor);
+    for (const ParamCurve& c : core.curves)
+        for (const CurvePoint& p : c) marker(p);
+
+    if (core.hasSelection) {
+        if (const CurvePoint* p = core.pointAt(core.selectedIndex)) {
+            painter.setPen(QPen(kSelectedColor, 3));
+            painter.setBrush(kSelectedColor);
+            marker(*p);
+        }
+    }
+}
+
+}  // namespace fernwick

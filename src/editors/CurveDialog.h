@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editors/CurveDialogRequest.h"
+
+namespace fernwick {
+
+// The rules of the curve design dialog, without widgets: the window forwards
+// the editors' notifications and its buttons here and shows pointOrderText
+// and the two check box states afterwards. Curve index i is quantity i, and
+// curve i in both editors.
+class CurveDialog {
+public:
+    // Opening: copies of the target curves are saved for Cancel.
+    explicit CurveDialog(const CurveDialogRequest& request);
+
+    bool pending = false;
+    bool autoProof = true;
+    bool colorLevels = false;
+    std::vector<int> changedSinceOpen;
+    std::vector<int> changedSinceApply;
+    std::vector<DesignQuantity> quantities;
+    std::vector<ParamCurve*> graveliusTargets;
+    std::vector<ParamCurve*> weibullTargets;
+    std::vector<ParamCurve> savedGravelius;
+    std::vector<ParamCurve> savedWeibull;
+    std::function<void(DesignQuantity)> rebuild;
+    std::string caption;
+    std::array<std::string, kCurveAxisLabelCount> axisLabels;
+    RenderState* renderState;
+    std::string pointOrderText = "no point selected";
+
+    // Fills the two editors' curves (left: Gravelius, right: Weibull) and
+    // keeps them as the source of every Apply.
+    void initialise(std::vector<ParamCurve>& leftCurves, std::vector<ParamCurve>& rightCurves);
+
+    void curveChanged(int curve);
+    void pointRange(int controlNumber, int lo, int hi);
+    void apply();
+    void ok();
+    void cancel();
+    void toggleAutoProof();
+    void toggleColorLevels();
+
+    bool highlightSet() const;
+
+private:
+    void clearHighlight();
+    // A table is rebuilt only from curves that can be evaluated: an empty or
+    // one-point curve (left by a bad file) would be read past its end.
+    void rebuildQuantity(int i);
+    bool validIndex(int i) const;
+
+    std::vector<ParamCurve>* left = nullptr;
+    std::vector<ParamCurve>* right = nullptr;
+};
+
+}  // namespace fernwick
