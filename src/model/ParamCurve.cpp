@@ -15,6 +15,10 @@ bool isValidCurve(const ParamCurve& curve) {
 
 double evaluateCurve(const ParamCurve& curve, double x) {
     const std::size_t n = curve.size();
+    // Curves that break the invariants are refused where they come in; these
+    // two lines only keep a stray one from reading past its end.
+    if (n == 0) return 0.0;
+    if (n == 1) return curve[0].y;
     std::size_t i = 1;
     while (i < n - 1 && !(curve[i].x > x)) ++i;
     const CurvePoint& a = curve[i - 1];
