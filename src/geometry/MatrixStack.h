@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/Mat4.h"
 
 namespace fernwick {
@@ -26,8 +28,19 @@ public:
     int depth() const { return depth_; }
 
 private:
+    // A frame turns by the same few angles thousands of times (leaf turns,
+    // phyllotaxis, quarter turns), so their sines are kept.
+    struct SineEntry {
+        uint32_t angleBits = 0;  // the key: the float angle's bits
+        double c = 1.0;
+        double s = 0.0;
+    };
+    static constexpr int kSineCacheSize = 64;
+    void sineCosine(float angleDegrees, double& c, double& s);
+
     Mat4 stack_[kDepth];
     int depth_ = 0;
+    SineEntry sines_[kSineCacheSize];
 };
 
 }  // namespace fernwick

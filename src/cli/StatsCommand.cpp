@@ -1,0 +1,84 @@
+// fernwick-cli stats: what one still frame of a design generates.
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommand.h"
+#include "cli/CliDesign.h"
+#include "cli/CliPrompts.h"
+#include "geometry/CountingCanvas.h"
+#include "geometry/FrameDriver.h"
+#include "geometry/MatrixStack.h"
+
+namespace fernwick {
+namespace {
+
+constexpr const char* kUsage = "stats [DESIGN.tree] [--json]";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "fernwick-cli stats: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
+    return 2;
+}
+
+void printText(const FrameResult& r) {
+    const GenerationStats& s = r.stats;
+    std::printf("branches: %" PRId64 "\n", s.branches);
+    std::printf("final branches: %" PRId64 "\n", s.finalBranches);
+    std::printf("leaves: %" PRId64 "\n", s.leaves);
+    std::printf("deepest Gravelius order: %d\n", s.maxGravelius);
+    std::printf("deepest Weibull order: %d\n", s.maxWeibull);
+    if (r.truncated) {
+        std::printf("truncated: the frame reached its budget of %" PRId64 " primitives\n", kPrimitiveBudget);
+    }
+}
+
+void printJson(const FrameResult& r) {
+    const GenerationStats& s = r.stats;
+    std::printf("{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
+                ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
+                ", \"truncated\": %s}\n",
+                s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
+                r.truncated ? "true" : "false");
+}
+
+int run(const std::vector<std::string>& args) {
+    std::string design;
+    bool json = false;
+    bool haveDesign = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
+        } else if (haveDesign) {
+            return usageError("more than one design file");
+        } else {
+            design = arg;
+            haveDesign = true;
+        }
+    }
+    if (haveDesign && design.empty()) return usageError("empty design path");
+
+    // The model is large (both pixel buffers): keep it off the stack.
+    auto model = std::make_unique<TreeModel>();
+    CurvePairs curves;
+    CliPrompts prompts;
+    if (!loadDesign(design, *model, curves, prompts)) return 1;
+
+    MatrixStack stack;
+    CountingCanvas canvas;
+    const FrameResult result = drawTree(*model, stack, canvas, false);
+    if (json) {
+        printJson(result);
+    } else {
+        printText(result);
+    }
+    return 0;
+}
+
+CliCommand command("stats", kUsage, "branches, leaves and deepest orders of one still frame", &run);
+
+}  // namespace
+}  // namespace fernwick

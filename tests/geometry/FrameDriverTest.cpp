@@ -1,0 +1,222 @@
+#include <climits>
+#include <cmath>
+
+#include "TreeFixture.h"
+#include "geometry/RandomGenerator.h"
+
+namespace fernwick {
+namespace {
+
+using Kind = RecordingCanvas::Kind;
+
+class FrameDriverTest : public TreeFixture {};
+
+void expectSameGeometry(const RecordingCanvas& a, const RecordingCanvas& b) {
+    ASSERT_EQ(a.primitives.size(), b.primitives.size());
+    for (size_t i = 0; i < a.primitives.size(); ++i) {
+        const auto &p = a.primitives[i], &q = b.primitives[i];
+        ASSERT_EQ(p.kind, q.kind) << i;
+        for (int k = 0; k < 16; ++k) ASSERT_EQ(p.modelview.m[k], q.modelview.m[k]) << i;
+        ASSERT_EQ(p.a, q.a) << i;
+        ASSERT_EQ(p.b, q.b) << i;
+        ASSERT_EQ(p.vertices, q.vertices) << i;
+    }
+}
+
+bool sameGeometry(const RecordingCanvas& a, const RecordingCanvas& b) {
+    if (a.primitives.size() != b.primitives.size()) return false;
+    for (size_t i = 0; i < a.primitives.size(); ++i)
+        for (int k = 0; k < 16; ++k)
+            if (a.primitives[i].modelview.m[k] != b.primitives[i].modelview.m[k]) return false;
+    return true;
+}
+
+TEST(RandomGenerator, SequenceFromSeedOne) {
+    RandomGenerator random;
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724};
+    for (int value : expected) EXPECT_EQ(random.next(), value);
+    random.seed(1);
+    EXPECT_EQ(random.next(), 41);
+}
+
+TEST_F(FrameDriverTest, RootStrandsFromTheTreeAge) {
+    struct Case {
+        int32_t age;
+        int32_t strands;
+    };
+    const Case cases[] = {{1000, 1000}, {3, 2}, {1, 1}, {2, 2}, {0, 0}, {-1, 0}, {INT_MIN, 0}, {INT_MAX, INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        params().treeAge = c.age;
+        const FrameSetup setup = prepareFrame(*model, false);
+        EXPECT_EQ(setup.rootStrands, c.strands);
+        EXPECT_DOUBLE_EQ(setup.trunkLength, 5.0);
+        EXPECT_EQ(setup.seed, 1u);
+    }
+    for (int32_t age : {0, -1}) {
+        params().treeAge = age;
+        RecordingCanvas canvas;
+        const FrameResult result = frame(canvas);
+        EXPECT_EQ(canvas.total, 0);
+        EXPECT_EQ(result.stats.branches, 0);
+    }
+}
+
+TEST_F(FrameDriverTest, WorkingCopyIsTakenAtTheStartOfEachFrame) {
+    params().treeAge = 50;
+    RecordingCanvas first;
+    frame(first);
+    EXPECT_EQ(model->workingParams.treeAge, 50);
+    params().leafDensity = 2;
+    RecordingCanvas second;
+    const FrameResult result = frame(second);
+    EXPECT_EQ(result.stats.leaves, 2 * result.stats.finalBranches);
+}
+
+TEST_F(FrameDriverTest, GrowthFromAResetStartsFromNothing) {
+    state().growthProgress = 0.0;
+    RecordingCanvas canvas;
+    frame(canvas, true);
+    EXPECT_EQ(canvas.total, 0);
+    EXPECT_DOUBLE_EQ(state().growthProgress, 0.001);
+
+    FrameSetup setup;
+    for (int i = 0; i < 500; ++i) setup = prepareFrame(*model, true);
+    // Phase 0.5 before the step: a quarter of the strands; 0.501 after it: about half the height.
+    EXPECT_NEAR(setup.rootStrands, 250, 1);
+    EXPECT_NEAR(setup.trunkLength, 0.501 * 5.0, 1e-6);
+
+    // Shrinking back, then starting over once past 2.
+    state().growthProgress = 1.5;
+    setup = prepareFrame(*model, true);
+    EXPECT_NEAR(setup.rootStrands, 250, 1);
+    EXPECT_NEAR(setup.trunkLength, (2 - 1.501) * 5.0, 1e-9);
+    state().growthProgress = 2.0005;
+    state().growthStep = 0.25;
+    prepareFrame(*model, true);
+    EXPECT_DOUBLE_EQ(state().growthProgress, 0.001);
+    EXPECT_DOUBLE_EQ(state().growthStep, 0.001);
+
+    // Switching growth off leaves the phase and shows the full tree.
+    const FrameSetup full = prepareFrame(*model, false);
+    EXPECT_DOUBLE_EQ(state().growthProgress, 0.001);
+    EXPECT_EQ(full.rootStrands, 1000);
+}
+
+TEST_F(FrameDriverTest, WindPhaseAndLeafFlutter) {
+    struct Case {
+        bool windSway;
+        double windTimeBefore;
+        double flutter;
+    };
+    const double step = 0.06283185307179587;
+    const Case cases[] = {
+        {true, -step, 20.0},                  // sin 0
+        {true, kPi / 2 - step, 70.0},         // sin 1
+        {true, -kPi / 2 - step, 70.0},        // sin -1
+        {false, kPi / 2 - step, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windSway << " " << c.windTimeBefore);
+        state().windSway = c.windSway;
+        state().windTime = c.windTimeBefore;
+        prepareFrame(*model, false);
+        EXPECT_NEAR(state().windTime, c.windTimeBefore + step, 1e-15);
+        EXPECT_NEAR(model->painter.leafFlutter, c.flutter, 1e-9);
+    }
+}
+
+TEST_F(FrameDriverTest, FramesWithoutWindOrGrowthAreIdentical) {
+    RecordingCanvas first, second;
+    frame(first);
+    frame(second);
+    ASSERT_GT(first.primitives.size(), 1000u);
+    expectSameGeometry(first, second);
+}
+
+TEST_F(FrameDriverTest, WindDrawsTheSamePhasesEveryFrame) {
+    params().treeAge = 300;
+    state().windSway = true;
+    state().windTime = 0.5;
+    RecordingCanvas first;
+    frame(first);
+    RecordingCanvas later;
+    frame(later);  // another phase: the tree moves
+    EXPECT_FALSE(sameGeometry(first, later));
+    // Back at the first phase, after any number of frames, the tree is where it was.
+    for (int i = 0; i < 3; ++i) frame(later);
+    state().windTime = 0.5;
+    RecordingCanvas again;
+    frame(again);
+    expectSameGeometry(first, again);
+}
+
+TEST_F(FrameDriverTest, WindSwingsASingleBranchByItsTwoPhases) {
+    // A root of 1 strand in a tree of age 1 sways with v = 0.02 about x and
+    // z, by the first two draws after seeding with 1; its sway frame is the
+    // identity, so the bend with the wind has no room.
+    params().treeAge = 1;
+    params().phyllotaxisAngle = 0;
+    state().windSway = true;
+    state().windTime = 0.7 - 0.06283185307179587;
+    RecordingCanvas canvas;
+    frame(canvas);
+    const auto cylinders = canvas.ofKind(Kind::Cylinder);
+    ASSERT_EQ(cylinders.size(), 1u);
+    const double t = 0.7, L = 5.0, unit = 2 * kPi / 32767;
+    const double ax = 0.02 * std::sin(41 * unit + t) * L * 2.5 * kPi * kPi / 180;
+    const double az = 0.02 * std::sin(18467 * unit + t) * L * 2.5 * kPi * kPi / 180;
+    // Rx(ax) Rz(az) applied to the branch axis (0, 1, 0).
+    const Vec3 axis{-std::sin(az), std::cos(az) * std::cos(ax), std::cos(az) * std::sin(ax)};
+    const float* m = cylinders[0]->modelview.m;
+    EXPECT_NEAR(m[8], axis.x, 1e-6);
+    EXPECT_NEAR(m[9], axis.y, 1e-6);
+    EXPECT_NEAR(m[10], axis.z, 1e-6);
+}
+
+TEST_F(FrameDriverTest, CameraTransformIsRestored) {
+    MatrixStack stack;
+    stack.translate(0, -2, -10);
+    stack.rotate(20, 1, 0, 0);
+    stack.push();
+    stack.rotate(5, 0, 1, 0);
+    const Mat4 camera = stack.top();
+    RecordingCanvas canvas;
+    drawTree(*model, stack, canvas, false);
+    EXPECT_EQ(stack.depth(), 1);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(stack.top().m[k], camera.m[k]);
+    // The first segment is drawn in the camera's frame.
+    const Vec3 base = transformPoint(canvas.primitives[0].modelview, {0, 0, 0});
+    const Vec3 expected = transformPoint(camera, {0, 0, 0});
+    EXPECT_NEAR(base.y, expected.y, 1e-6);
+    EXPECT_NEAR(base.z, expected.z, 1e-6);
+}
+
+TEST_F(FrameDriverTest, BudgetStopsAFrameAndLeavesSmallerFramesAlone) {
+    RecordingCanvas full;
+    const FrameResult whole = frame(full);
+    EXPECT_FALSE(whole.truncated);
+    EXPECT_EQ(whole.primitives, full.total);
+
+    struct Case {
+        int64_t budget;
+        bool truncated;
+    };
+    for (const Case& c : {Case{whole.primitives, false}, Case{whole.primitives - 1, true}, Case{10, true}}) {
+        SCOPED_TRACE(c.budget);
+        MatrixStack stack;
+        FrameSetup setup = prepareFrame(*model, false);
+        setup.primitiveBudget = c.budget;
+        RecordingCanvas canvas;
+        const FrameResult result = generateFrame(*model, setup, stack, canvas);
+        EXPECT_EQ(result.truncated, c.truncated);
+        EXPECT_EQ(result.primitives, std::min(c.budget, whole.primitives));
+        ASSERT_EQ(canvas.total, result.primitives);
+        // What is drawn is the start of the whole frame, unchanged.
+        for (size_t i = 0; i < canvas.primitives.size(); ++i)
+            for (int k = 0; k < 16; ++k) ASSERT_EQ(canvas.primitives[i].modelview.m[k], full.primitives[i].modelview.m[k]);
+    }
+}
+
+}  // namespace
+}  // namespace fernwick
