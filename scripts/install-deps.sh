@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
   locales-all
-  xdotool imagemagick
+  libjpeg62-turbo-dev
 )
 
 missing=()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace fernwick {
+
+enum class AtomicWriteResult {
+    Written,
+    CannotOpen,   // no temporary file could be made beside the target
+    WriteFailed,  // writing, flushing or renaming failed; nothing was replaced
+};
+
+// Writes data to path through a temporary file in the same folder that is
+// flushed to disk and then renamed over path, so that the old file survives
+// any failure and no temporary is left behind. On failure *reason (when
+// given) holds the system's description.
+//
+// failAfterBytes lets a test interrupt the write: the write fails once that
+// many bytes have gone out.
+AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
+                                      std::string* reason = nullptr,
+                                      std::size_t failAfterBytes = static_cast<std::size_t>(-1));
+
+}  // namespace fernwick

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fernwick {
+
+// Saves width x height RGB pixels (3 bytes each, top row first) to path in
+// the format its extension names, in any case: BMP, JPEG (.jpg, .jpeg,
+// .jpe, .jfif), GIF or PNG. On failure *errorMessage holds
+// "Save image failed:\n%x - %s" and no file is left at path, nor any
+// partial one; an existing file is replaced only by a complete image.
+bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage);
+
+}  // namespace fernwick

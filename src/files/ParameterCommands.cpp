@@ -1,0 +1,31 @@
+#include "files/ParameterCommands.h"
+
+#include "files/FileNames.h"
+#include "files/ParameterFile.h"
+
+namespace fernwick {
+
+namespace {
+
+constexpr int kTreeFilesFilter = 1;
+
+std::vector<FileFilter> treeFilters() { return {{"Tree files", "*.tree"}, {"All", "*.*"}}; }
+
+}  // namespace
+
+void saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
+    int filter = kTreeFilesFilter;
+    std::string path;
+    if (!prompts.askSavePath(treeFilters(), filter, path)) return;
+    if (filter == kTreeFilesFilter && !hasFileExtension(path)) path += ".tree";
+    writeParameterFile(path, model, curves, prompts);
+}
+
+bool loadParameters(TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+    int filter = kTreeFilesFilter;
+    std::string path;
+    if (!prompts.askOpenPath(treeFilters(), filter, path)) return false;
+    return readParameterFile(path, model, curves, prompts);
+}
+
+}  // namespace fernwick

@@ -1,0 +1,172 @@
+#include "files/ParameterFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "DesignText.h"
+#include "ScriptedPrompts.h"
+#include "TempFolder.h"
+#include "files/AtomicFile.h"
+#include "model/DefaultParameters.h"
+#include "model/DistributionTables.h"
+
+namespace fernwick {
+namespace {
+
+class ParameterFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setDefaultDesign(model->appliedParams, curves);
+        model->barkPixels.fill(9);
+        model->leafPixels.fill(11);
+    }
+
+    // A snapshot of everything a read may change.
+    struct Snapshot {
+        std::unique_ptr<TreeParams> params;
+        CurvePairs curves;
+        std::unique_ptr<PixelBuffer> bark, leaf;
+    };
+    Snapshot snapshot() const {
+        return {std::make_unique<TreeParams>(model->appliedParams), curves,
+                std::make_unique<PixelBuffer>(model->barkPixels), std::make_unique<PixelBuffer>(model->leafPixels)};
+    }
+    void expectUnchanged(const Snapshot& s) const {
+        EXPECT_EQ(std::memcmp(&model->appliedParams, s.params.get(), sizeof(TreeParams)), 0);
+        for (int q = 0; q < kDesignQuantityCount; ++q) {
+            EXPECT_EQ(curves[q].gravelius, s.curves[q].gravelius) << q;
+            EXPECT_EQ(curves[q].weibull, s.curves[q].weibull) << q;
+        }
+        EXPECT_TRUE(model->barkPixels == *s.bark);
+        EXPECT_TRUE(model->leafPixels == *s.leaf);
+    }
+
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TreeModel> model = std::make_unique<TreeModel>();
+    CurvePairs curves;
+};
+
+TEST_F(ParameterFileTest, ReadRebuildsTablesAndLoadsBothImages) {
+    std::vector<std::string> tokens = defaultDesignTokens();
+    tokens[24] = "0.5";  // branching angle Gravelius curve ends at 0.5 instead of 0.25
+    const std::string bin = FERNWICK_BINARY_DIR;
+    writeBytes(folder.file("oak.tree"), designText(tokens, "\t", "\r\n", bin + "/img/bark256.jpg", bin + "/img/leaf256.jpg"));
+    model->appliedParams.angleTable.at(3, 3) = -1;  // stale
+
+    ASSERT_TRUE(readParameterFile(folder.file("oak.tree"), *model, curves, prompts));
+    EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    EXPECT_EQ(curves[1].gravelius.back().y, 0.5);
+    EXPECT_DOUBLE_EQ(model->appliedParams.angleTable.at(0, 0), 45.0);
+    EXPECT_DOUBLE_EQ(model->appliedParams.angleTable.at(14, 49), 360 * 0.5 * (0.25 + 0.25 * 14 / 15.0));
+    EXPECT_EQ(model->barkPixels[3], 255);  // opaque bark replaced the 9s
+    EXPECT_EQ(model->leafPixels[3], 0);    // leaf corner on white: transparent
+}
+
+TEST_F(ParameterFileTest, ImagesThatFailAreReportedButTheDesignStaysLoaded) {
+    writeBytes(folder.file("oak.tree"), designText(defaultDesignTokens(), " ", "\n", "nowhere/bark.jpg", "nowhere/leaf.jpg"));
+    ASSERT_TRUE(readParameterFile(folder.file("oak.tree"), *model, curves, prompts));
+    EXPECT_EQ(prompts.errors.size(), 2u);
+    EXPECT_STREQ(model->appliedParams.barkTexturePath, "nowhere/bark.jpg");
+    EXPECT_EQ(model->barkPixels[0], 9);
+}
+
+TEST_F(ParameterFileTest, UnopenableOrMalformedFileChangesNothing) {
+    writeBytes(folder.file("bad.tree"), designText({"1000", "5"}));
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder.file("missing.tree"), "Cannot open file: \"" + folder.file("missing.tree") + "\""},
+        {folder.path(), "Cannot open file: \"" + folder.path() + "\""},
+        {folder.file("bad.tree"),
+         "Cannot load \"" + folder.file("bad.tree") + "\": the file ends where the branch thickness was expected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompts.errors.clear();
+        const Snapshot before = snapshot();
+        EXPECT_FALSE(readParameterFile(c.path, *model, curves, prompts));
+        ASSERT_EQ(prompts.errors.size(), 1u);
+        EXPECT_EQ(prompts.errors[0], c.message);
+        expectUnchanged(before);
+    }
+}
+
+TEST_F(ParameterFileTest, WriteThenReadGivesTheDesignBack) {
+    const std::string path = folder.file("round.tree");
+    curves[3].weibull = {{0, 0.25}, {0.5, 0.75}, {1, 0.5}};
+    buildAllTables(model->appliedParams, curves);
+    ASSERT_TRUE(writeParameterFile(path, *model, curves, prompts));
+    EXPECT_EQ(folder.entryCount(), 1u);  // no temporary left beside it
+
+    auto other = std::make_unique<TreeModel>();
+    CurvePairs otherCurves;
+    ASSERT_TRUE(readParameterFile(path, *other, otherCurves, prompts));
+    EXPECT_EQ(std::memcmp(&other->appliedParams, &model->appliedParams, sizeof(TreeParams)), 0);
+    EXPECT_EQ(otherCurves[3].weibull, curves[3].weibull);
+}
+
+TEST_F(ParameterFileTest, FailedWriteReportsAndLeavesNoFile) {
+    const std::string noFolder = folder.file("no/such/folder/oak.tree");
+    EXPECT_FALSE(writeParameterFile(noFolder, *model, curves, prompts));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + noFolder + "\"");
+
+    // A design the format cannot carry leaves an existing file alone.
+    const std::string path = folder.file("oak.tree");
+    writeBytes(path, "old contents");
+    model->appliedParams.windSpeed = NAN;
+    prompts.errors.clear();
+    EXPECT_FALSE(writeParameterFile(path, *model, curves, prompts));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_NE(prompts.errors[0].find("wind speed"), std::string::npos) << prompts.errors[0];
+    EXPECT_EQ(readBytes(path), "old contents");
+    EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+// Whatever byte a save stops at, the file already there still reads as the
+// design it held, and nothing else is left in the folder.
+TEST_F(ParameterFileTest, InterruptedSaveKeepsTheOldFile) {
+    const std::string path = folder.file("oak.tree");
+    ASSERT_TRUE(writeParameterFile(path, *model, curves, prompts));
+    const std::string old = readBytes(path);
+    chmod(path.c_str(), 0640);
+
+    curves[0].gravelius = {{0, 0.9}, {1, 0.1}};
+    std::ostringstream text;
+    ASSERT_TRUE(writeParameters(text, model->appliedParams, curves, nullptr));
+    const std::string next = text.str();
+    ASSERT_NE(next, old);
+
+    for (std::size_t stop : {std::size_t{0}, std::size_t{1}, std::size_t{40}, next.size() / 2, next.size() - 1,
+                             next.size()}) {
+        SCOPED_TRACE(stop);
+        std::string reason;
+        EXPECT_EQ(writeFileAtomically(path, next, &reason, stop), AtomicWriteResult::WriteFailed);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(folder.entryCount(), 1u);
+        auto reread = std::make_unique<TreeModel>();
+        CurvePairs rereadCurves;
+        EXPECT_TRUE(readParameterFile(path, *reread, rereadCurves, prompts));
+        EXPECT_EQ(rereadCurves[0].gravelius[0].y, 0.5);
+    }
+
+    // Uninterrupted, the new file replaces the old and keeps its mode.
+    EXPECT_EQ(writeFileAtomically(path, next), AtomicWriteResult::Written);
+    EXPECT_EQ(readBytes(path), next);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+}  // namespace
+}  // namespace fernwick
