@@ -139,6 +139,7 @@ int run(const std::vector<std::string>& args) {
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts)) return 1;
 
+    BatchedRenderer::keepDriverMemory();
     HeadlessContext context;
     std::string error;
     if (!context.create(o.width, o.height, &error)) {

@@ -28,6 +28,8 @@ void setTextureParameters() {
 
 struct GlView::Impl {
     MatrixStack stack;
+    BatchedRenderer batched;
+    RendererKind kind = RendererKind::Batched;
 };
 
 GlView::GlView() : impl_(new Impl) {}
@@ -90,6 +92,7 @@ void GlView::initGl(TreeModel& model) {
 
     glEnable(GL_TEXTURE_2D);
     if (quadric) gluQuadricTexture(quadric, GL_TRUE);
+    impl_->batched.init();
 }
 
 void GlView::resizeGl(int width, int height) {
@@ -104,6 +107,7 @@ void GlView::resizeGl(int width, int height) {
 }
 
 void GlView::shutdownGl(TreeModel& model) {
+    impl_->batched.release();
     const GLuint names[2] = {model.barkTexture, model.leafTexture};
     glDeleteTextures(2, names);
     model.barkTexture = 0;
@@ -117,6 +121,13 @@ void GlView::uploadTexture(uint32_t textureName, const PixelBuffer& pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
 }
+
+void GlView::setRenderer(RendererKind kind) {
+    impl_->kind = kind;
+    impl_->batched.invalidate();
+}
+
+RendererKind GlView::renderer() const { return impl_->kind; }
 
 void GlView::setLighting(bool enabled) {
     if (enabled) {
@@ -146,6 +157,7 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     stack.rotate(static_cast<float>(orbit), 0.0f, 1.0f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(stack.top().m);
+    if (impl_->kind == RendererKind::Batched) return impl_->batched.drawTree(model, stack.top(), growing);
 
     GlCanvas canvas(model);
     canvas.beginFrame();

@@ -5,6 +5,7 @@
 
 #include "geometry/FrameDriver.h"
 #include "model/TreeModel.h"
+#include "view/BatchedRenderer.h"
 
 namespace fernwick {
 
@@ -23,6 +24,11 @@ public:
     void shutdownGl(TreeModel& model);
     void uploadTexture(uint32_t textureName, const PixelBuffer& pixels);
     void setLighting(bool enabled);
+
+    // The batched renderer draws by default; the immediate one is the
+    // reference it is compared with.
+    void setRenderer(RendererKind kind);
+    RendererKind renderer() const;
 
     // Clears to the background, loads the camera transform and draws the tree.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,

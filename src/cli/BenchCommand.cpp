@@ -1,0 +1,303 @@
+// fernwick-cli bench: frame times of the immediate and the batched renderer
+// side by side on an offscreen context, with the limit of this GL (the same
+// triangles from a buffer that never changes) and the CPU cost of the mesh.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommand.h"
+#include "cli/CliDesign.h"
+#include "cli/CliPrompts.h"
+#include "geometry/MatrixStack.h"
+#include "geometry/MeshCanvas.h"
+#include "view/BatchedRenderer.h"
+#include "view/GlView.h"
+#include "view/HeadlessContext.h"
+#include "view/MeshRenderer.h"
+
+namespace fernwick {
+namespace {
+
+constexpr const char* kUsage =
+    "bench [DESIGN.tree] [--size WxH] [--frames N] [--wind] [--json] [--age N] [--client-arrays] "
+    "[--plain-malloc]";
+
+struct BenchOptions {
+    std::string design;
+    int width = 600;
+    int height = 600;
+    long frames = 10;
+    long age = 0;  // 0: the design's own
+    bool wind = false;
+    bool json = false;
+    bool clientArrays = false;
+    bool plainMalloc = false;
+};
+
+struct ModeResult {
+    double ms = 0;
+    int64_t vertices = 0;
+    int64_t triangles = 0;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "fernwick-cli bench: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
+    return 2;
+}
+
+bool parseNumber(const std::string& text, long low, long high, long& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    long w = 0;
+    long h = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), 1, 8192, w) ||
+        !parseNumber(text.substr(x + 1), 1, 8192, h)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool parseOptions(const std::vector<std::string>& args, BenchOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--size" && hasValue) {
+            if (!parseSize(args[++i], o.width, o.height)) return error = "bad size '" + args[i] + "'", false;
+        } else if (a == "--frames" && hasValue) {
+            if (!parseNumber(args[++i], 1, 100000, o.frames)) return error = "bad frame count", false;
+        } else if (a == "--age" && hasValue) {
+            if (!parseNumber(args[++i], 1, 1000000, o.age)) return error = "bad tree age", false;
+        } else if (a == "--wind") {
+            o.wind = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--client-arrays") {
+            o.clientArrays = true;
+        } else if (a == "--plain-malloc") {
+            o.plainMalloc = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return error = "unknown option '" + a + "'", false;
+        } else if (o.design.empty()) {
+            o.design = a;
+        } else {
+            return error = "more than one design file", false;
+        }
+    }
+    return true;
+}
+
+// What immediate mode sends for each primitive: GLU's quad strips and fans.
+class GluCountCanvas : public Canvas {
+public:
+    void setColor(float, float, float, float) override {}
+    void bindTexture(TextureSlot) override {}
+    void cylinder(const Mat4&, double, double, double, int slices, int stacks) override {
+        if (slices < 1 || stacks < 1) return;
+        vertices += int64_t(stacks) * (slices + 1) * 2;
+        triangles += 2 * int64_t(slices) * stacks;
+    }
+    void disk(const Mat4&, double inner, double, int slices, int loops) override {
+        if (slices < 1 || loops < 1) return;
+        const int fanLoops = inner == 0.0 ? 1 : 0;
+        vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
+        triangles += GluTessellation::diskTriangleCount(inner, slices, loops);
+    }
+    void beginLineLoop(const Mat4&) override {}
+    void lineVertex(double, double, double) override { ++vertices; }
+    void endLineLoop() override {}
+    int64_t vertices = 0;
+    int64_t triangles = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr double kOffsetY = -10.0;
+constexpr double kDistance = -15.0;
+
+Mat4 cameraMatrix() {
+    MatrixStack camera;
+    camera.translate(0.0f, static_cast<float>(kOffsetY), static_cast<float>(kDistance));
+    return camera.top();
+}
+
+void clearFrame(const TreeModel& model) {
+    if (model.renderState.backgroundSky) {
+        glClearColor(68 / 255.0f, 121 / 255.0f, 137 / 255.0f, 1.0f);
+    } else {
+        glClearColor(1, 1, 1, 1);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+double elapsedMs(const std::function<void()>& frame) {
+    const auto t0 = std::chrono::steady_clock::now();
+    frame();
+    glFinish();
+    return msSince(t0);
+}
+
+int run(const std::vector<std::string>& args) {
+    BenchOptions o;
+    std::string error;
+    if (!parseOptions(args, o, error)) return usageError(error);
+    if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
+
+    auto model = std::make_unique<TreeModel>();
+    CurvePairs curves;
+    CliPrompts prompts;
+    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (o.age > 0) model->appliedParams.treeAge = static_cast<int32_t>(o.age);
+    model->renderState.windSway = o.wind;
+
+    HeadlessContext context;
+    if (!context.create(o.width, o.height, &error)) {
+        std::fprintf(stderr, "fernwick-cli bench: no offscreen GL context: %s\n", error.c_str());
+        return 1;
+    }
+    context.makeCurrent();
+    GlView view;
+    view.initGl(*model);
+    view.resizeGl(o.width, o.height);
+
+    const RenderState start = model->renderState;
+    const BranchPainter painter = model->painter;
+    const Mat4 camera = cameraMatrix();
+    ModeResult immediate, batched, floor, generate;
+
+    {
+        GluCountCanvas counter;
+        model->renderState = start;
+        MatrixStack stack;
+        drawTree(*model, stack, counter, false);
+        immediate.vertices = counter.vertices;
+        immediate.triangles = counter.triangles;
+    }
+    BatchedRenderer fast;
+    fast.init(o.clientArrays);
+    MeshRenderer still;
+    still.init(o.clientArrays);
+    TreeMesh stillMesh;
+    auto drawImmediate = [&] { view.renderScene(*model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); };
+    auto drawBatched = [&] {
+        clearFrame(*model);
+        fast.drawTree(*model, camera, false);
+    };
+    // The limit: one mesh, uploaded once and only drawn again.
+    auto drawFloor = [&] {
+        clearFrame(*model);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(camera.m);
+        still.draw(stillMesh, model->barkTexture, model->leafTexture);
+    };
+
+    // The modes take turns frame by frame, each frame from the same
+    // animation state, so that a busy machine slows all of them alike. The
+    // first round warms caches and buffers up and is not counted.
+    std::vector<double> immediateMs, batchedMs, floorMs;
+    model->renderState = start;
+    model->painter = painter;
+    for (long i = 0; i <= o.frames; ++i) {
+        const RenderState before = model->renderState;
+        const BranchPainter painterBefore = model->painter;
+        const double a = elapsedMs(drawImmediate);
+        model->renderState = before;
+        model->painter = painterBefore;
+        const double b = elapsedMs(drawBatched);
+        if (i == 0) {
+            stillMesh = fast.cache().mesh();
+            still.upload(stillMesh);
+        }
+        const double c = elapsedMs(drawFloor);
+        if (i == 0) continue;
+        immediateMs.push_back(a);
+        batchedMs.push_back(b);
+        floorMs.push_back(c);
+    }
+    immediate.ms = median(immediateMs);
+    batched.ms = median(batchedMs);
+    floor.ms = median(floorMs);
+    batched.vertices = floor.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
+    batched.triangles = floor.triangles = fast.cache().mesh().triangleCount();
+    still.release();
+    fast.release();
+
+    // The CPU side alone: the per-frame steps untimed, the generation into
+    // the mesh timed.
+    {
+        model->renderState = start;
+        model->painter = painter;
+        MeshCanvas canvas;
+        MatrixStack stack;
+        std::vector<double> times;
+        for (long i = 0; i <= o.frames; ++i) {
+            const FrameSetup setup = prepareFrame(*model, false);
+            const auto t0 = std::chrono::steady_clock::now();
+            canvas.beginFrame();
+            generateFrame(*model, setup, stack, canvas);
+            if (i > 0) times.push_back(msSince(t0));
+        }
+        generate.ms = median(times);
+        generate.vertices = static_cast<int64_t>(canvas.mesh().vertices.size());
+        generate.triangles = canvas.mesh().triangleCount();
+    }
+    view.shutdownGl(*model);
+
+    const struct {
+        const char* name;
+        const ModeResult& r;
+    } rows[] = {{"immediate", immediate}, {"batched", batched}, {"floor", floor}, {"generate", generate}};
+    if (o.json) {
+        std::printf("{");
+        for (size_t i = 0; i < 4; ++i) {
+            std::printf("%s\"%s\": {\"ms\": %.3f, \"vertices\": %lld, \"triangles\": %lld}", i ? ", " : "",
+                        rows[i].name, rows[i].r.ms, static_cast<long long>(rows[i].r.vertices),
+                        static_cast<long long>(rows[i].r.triangles));
+        }
+        std::printf("}\n");
+    } else {
+        std::printf("%dx%d, %ld frames, wind %s, %s\n", o.width, o.height, o.frames, o.wind ? "on" : "off",
+                    o.clientArrays ? "client arrays" : "buffer objects where available");
+        std::printf("%-10s %10s %12s %12s\n", "mode", "ms/frame", "vertices", "triangles");
+        for (const auto& row : rows) {
+            std::printf("%-10s %10.2f %12lld %12lld\n", row.name, row.r.ms, static_cast<long long>(row.r.vertices),
+                        static_cast<long long>(row.r.triangles));
+        }
+        if (batched.ms > 0) std::printf("immediate / batched: %.2fx\n", immediate.ms / batched.ms);
+        if (floor.ms > 0) std::printf("batched / floor: %.2fx\n", batched.ms / floor.ms);
+    }
+    return 0;
+}
+
+}  // namespace
+
+static CliCommand command("bench", kUsage, "time the immediate and the batched renderer on a design", &run);
+
+}  // namespace fernwick

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "geometry/Canvas.h"
+
+namespace fernwick {
+
+// A growable array of plain values that keeps its storage when cleared and
+// hands out new elements uninitialised: a frame writes tens of megabytes,
+// and neither a zero fill first nor giving pages back to the system between
+// frames is worth paying for.
+template <typename T>
+class MeshArray {
+    static_assert(std::is_trivially_copyable<T>::value, "moved with realloc and copied with memcpy");
+
+public:
+    MeshArray() = default;
+    MeshArray(const MeshArray& other) { *this = other; }
+    MeshArray& operator=(const MeshArray& other) {
+        if (this != &other) {
+            size_ = 0;
+            std::memcpy(grow(other.size_), other.data_, other.size_ * sizeof(T));
+        }
+        return *this;
+    }
+    ~MeshArray() { std::free(data_); }
+
+    // Appends n elements and returns the first of them, not initialised.
+    T* grow(size_t n) {
+        if (size_ + n > capacity_) reserve(size_ + n);
+        T* first = data_ + size_;
+        size_ += n;
+        return first;
+    }
+    void push_back(const T& value) { *grow(1) = value; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void resize(size_t n) {
+        if (n > size_) {
+            grow(n - size_);
+        } else {
+            size_ = n;
+        }
+    }
+    void clear() { size_ = 0; }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        size_t grown = capacity_ ? capacity_ * 2 : 1024;
+        while (grown < n) grown *= 2;
+        T* moved = static_cast<T*>(std::realloc(data_, grown * sizeof(T)));
+        if (!moved) std::abort();  // out of memory: nothing sensible left to draw
+        data_ = moved;
+        capacity_ = grown;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    bool operator==(const MeshArray& other) const {
+        return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_ * sizeof(T)) == 0);
+    }
+
+private:
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// One vertex as the batched renderer hands it to GL.
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float texCoord[2];
+};
+
+enum class MeshPrimitive : uint8_t { Triangles, Lines };
+
+// Consecutive indices drawn with one texture and one colour. Runs are kept in
+// the order the generator drew them, so blending sees the same order.
+struct MeshRun {
+    MeshPrimitive primitive;
+    TextureSlot texture;
+    float color[4];
+    uint32_t firstIndex;
+    uint32_t indexCount;
+};
+
+// The geometry of one frame, in the coordinates of the tree (the camera is
+// applied by GL when the mesh is drawn).
+struct TreeMesh {
+    MeshArray<MeshVertex> vertices;
+    MeshArray<uint32_t> indices;
+    MeshArray<MeshRun> runs;
+
+    // Empties the arrays but keeps their storage for the next frame.
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        runs.clear();
+    }
+    int64_t triangleCount() const;
+    int64_t lineCount() const;
+};
+
+}  // namespace fernwick

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "geometry/FrameDriver.h"
+#include "geometry/Mat4.h"
+#include "geometry/MeshFrameCache.h"
+#include "model/TreeModel.h"
+#include "view/MeshRenderer.h"
+
+namespace fernwick {
+
+// Which renderer draws the tree: GLU in immediate mode through the GL
+// canvas (the reference), or the recorded mesh from buffers.
+enum class RendererKind { Immediate, Batched };
+
+// The fast renderer: records the frame into a mesh, reusing the last mesh
+// when the frame's inputs did not change, and draws it in a few calls.
+class BatchedRenderer {
+public:
+    // Needs the view's context current; see MeshRenderer::init.
+    void init(bool forceClientArrays = false) {
+        renderer_.init(forceClientArrays);
+        cache_.invalidate();
+    }
+    void release() { renderer_.release(); }
+
+    // The per-frame steps and the tree, drawn under camera (the modelview
+    // the immediate renderer would start from). Leaves the modelview at camera.
+    FrameResult drawTree(TreeModel& model, const Mat4& camera, bool growing);
+
+    bool lastFrameRebuilt() const { return rebuilt_; }
+    const MeshFrameCache& cache() const { return cache_; }
+    // Forgets the mesh, for example after the context was recreated.
+    void invalidate() { cache_.invalidate(); }
+    bool usesBuffers() const { return renderer_.usesBuffers(); }
+
+    // Asks the C library to keep freed memory instead of returning it to the
+    // system: a software GL allocates and frees large blocks every frame, and
+    // their page faults cost it a fifth of a large frame. Process-wide; call
+    // once at start.
+    static void keepDriverMemory();
+
+private:
+    MeshFrameCache cache_;
+    MeshRenderer renderer_;
+    bool rebuilt_ = false;
+};
+
+}  // namespace fernwick

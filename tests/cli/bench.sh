@@ -1,0 +1,35 @@
+#!/bin/bash
+# fernwick-cli bench: one tiny run of each renderer, its JSON shape, and its
+# usage errors.
+# usage: bash bench.sh PATH_TO_fernwick-cli PATH_TO_tests/data
+set -u
+cli=$1
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+json=$("$cli" bench --frames 1 --size 64x64 --json) || fail "bench --json exited $?"
+for mode in immediate batched floor generate; do
+    for key in ms vertices triangles; do
+        # "mode": { ... "key": number ... }
+        echo "$json" | tr -d '\n ' | grep -Eq "\"$mode\":\{[^}]*\"$key\":[0-9.eE+-]+" ||
+            fail "no $mode.$key in: $json"
+    done
+done
+# The immediate and the batched renderer send the same triangles.
+tri() { echo "$json" | tr -d '\n ' | sed -E "s/.*\"$1\":\{[^}]*\"triangles\":([0-9]+).*/\1/"; }
+[ "$(tri immediate)" = "$(tri batched)" ] || fail "triangle counts differ: $(tri immediate) vs $(tri batched)"
+[ "$(tri immediate)" -gt 0 ] 2>/dev/null || fail "no triangles drawn"
+
+"$cli" bench --frames x >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--frames x should be a usage error (exit 2)"
+"$cli" bench /nonexistent.tree --frames 1 --size 32x32 >/dev/null 2>&1
+[ $? -eq 1 ] || fail "a missing design should exit 1"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "bench: all checks passed"

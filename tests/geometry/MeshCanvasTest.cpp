@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/MatrixStack.h"
+#include "geometry/MeshCanvas.h"
+
+namespace fernwick {
+namespace {
+
+TEST(MeshCanvasTest, RunsFollowDrawOrderAndSplitOnlyWhereStateChanges) {
+    MeshCanvas canvas;
+    const Mat4 m = Mat4::identity();
+    canvas.beginFrame();
+    canvas.setColor(0.5f, 0.4f, 0.3f, 1.0f);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.cylinder(m, 1, 0.5, 2, 10, 5);
+    canvas.cylinder(m, 0.5, 0.2, 2, 10, 5);  // same state: same run
+    canvas.setColor(0.1f, 0.6f, 0.1f, 200 / 255.0f);
+    canvas.bindTexture(TextureSlot::Leaf);
+    canvas.disk(m, 0, 0.3, 4, 1);
+    canvas.setColor(0.5f, 0.4f, 0.3f, 1.0f);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.cylinder(m, 0.2, 0.1, 1, 5, 1);  // back to bark: a new run, not merged with the first
+
+    const TreeMesh& mesh = canvas.mesh();
+    ASSERT_EQ(mesh.runs.size(), 3u);
+    struct Expected {
+        TextureSlot texture;
+        float alpha;
+        uint32_t triangles;
+    };
+    const Expected expected[] = {{TextureSlot::Bark, 1.0f, 200}, {TextureSlot::Leaf, 200 / 255.0f, 4},
+                                 {TextureSlot::Bark, 1.0f, 10}};
+    uint32_t next = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mesh.runs[i].texture, expected[i].texture);
+        EXPECT_EQ(mesh.runs[i].color[3], expected[i].alpha);
+        EXPECT_EQ(mesh.runs[i].indexCount, 3 * expected[i].triangles);
+        EXPECT_EQ(mesh.runs[i].firstIndex, next);
+        next += mesh.runs[i].indexCount;
+    }
+    EXPECT_EQ(mesh.indices.size(), next);
+    // Rings are shared: 11 x 6 vertices per high-quality cylinder, 6 x 2 per
+    // low-quality one, a centre and four corners per leaf.
+    EXPECT_EQ(mesh.vertices.size(), 66u + 66u + 5u + 12u);
+    for (uint32_t index : mesh.indices) EXPECT_LT(index, mesh.vertices.size());
+    EXPECT_EQ(mesh.triangleCount(), 214);
+}
+
+TEST(MeshCanvasTest, PlacesVerticesAndNormalsByTheMatrix) {
+    // A cylinder turned 90 degrees about x and shifted: its axis runs along -y.
+    MatrixStack stack;
+    stack.translate(1, 2, 3);
+    stack.rotate(90, 1, 0, 0);
+    MeshCanvas canvas;
+    canvas.beginFrame();
+    canvas.cylinder(stack.top(), 1, 1, 2, 4, 1);
+    const TreeMesh& mesh = canvas.mesh();
+    ASSERT_EQ(mesh.vertices.size(), 10u);
+    // Slice 1 of the top ring lies at local (1, 0, 2) with normal (1, 0, 0).
+    const MeshVertex& v = mesh.vertices[5 + 1];
+    // Local (1, 0, 2) turns to (1, -2, 0), then shifts by (1, 2, 3).
+    EXPECT_NEAR(v.position[0], 2.0f, 1e-6);
+    EXPECT_NEAR(v.position[1], 0.0f, 1e-6);
+    EXPECT_NEAR(v.position[2], 3.0f, 1e-6);
+    EXPECT_NEAR(v.normal[0], 1.0f, 1e-6);
+    EXPECT_NEAR(v.normal[1], 0.0f, 1e-6);
+    EXPECT_NEAR(v.normal[2], 0.0f, 1e-6);
+    // Slice 0 of the base ring: local (0, 1, 0), normal (0, 1, 0) -> (0, 0, 1).
+    const MeshVertex& w = mesh.vertices[0];
+    EXPECT_NEAR(w.position[0], 1.0f, 1e-6);
+    EXPECT_NEAR(w.position[1], 2.0f, 1e-6);
+    EXPECT_NEAR(w.position[2], 4.0f, 1e-6);
+    EXPECT_NEAR(w.normal[2], 1.0f, 1e-6);
+    EXPECT_NEAR(w.texCoord[0], 1.0f, 1e-6);
+    EXPECT_NEAR(w.texCoord[1], 0.0f, 1e-6);
+}
+
+TEST(MeshCanvasTest, LineLoopsCloseAndInheritTheLastQuadricVertex) {
+    struct Case {
+        int vertices;
+        uint32_t segments;
+    };
+    // GL draws nothing for fewer than two vertices, and two vertices twice.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 4}, {10, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vertices);
+        MeshCanvas canvas;
+        canvas.beginFrame();
+        canvas.disk(Mat4::identity(), 0, 1, 4, 1);  // leaves normal (0, 0, 1), s, t = (0.5, 1)
+        MatrixStack stack;
+        stack.rotate(90, 0, 1, 0);  // +z becomes +x
+        canvas.beginLineLoop(stack.top());
+        for (int i = 0; i < c.vertices; ++i) canvas.lineVertex(i, i * i, 0);
+        canvas.endLineLoop();
+        const TreeMesh& mesh = canvas.mesh();
+        EXPECT_EQ(mesh.lineCount(), c.segments);
+        EXPECT_EQ(mesh.vertices.size(), 5u + (c.segments ? c.vertices : 0));
+        if (c.segments == 0) continue;
+        const MeshRun& run = mesh.runs.back();
+        ASSERT_EQ(run.primitive, MeshPrimitive::Lines);
+        // The last segment closes the loop back to its first vertex.
+        EXPECT_EQ(mesh.indices[run.firstIndex + run.indexCount - 1], mesh.indices[run.firstIndex]);
+        const MeshVertex& v = mesh.vertices[5];
+        EXPECT_NEAR(v.normal[0], 1.0f, 1e-6);
+        EXPECT_NEAR(v.normal[2], 0.0f, 1e-6);
+        EXPECT_FLOAT_EQ(v.texCoord[0], 0.5f);
+        EXPECT_FLOAT_EQ(v.texCoord[1], 1.0f);
+    }
+}
+
+TEST(MeshCanvasTest, AnotherFrameReusesTheStorage) {
+    MeshCanvas canvas;
+    auto frame = [&canvas] {
+        canvas.beginFrame();
+        for (int i = 0; i < 50; ++i) {
+            canvas.bindTexture(i % 2 ? TextureSlot::Leaf : TextureSlot::Bark);
+            canvas.cylinder(Mat4::identity(), 1, 0.5, 2, 10, 5);
+        }
+    };
+    frame();
+    const TreeMesh& mesh = canvas.mesh();
+    const MeshVertex* vertices = mesh.vertices.data();
+    const uint32_t* indices = mesh.indices.data();
+    const MeshRun* runs = mesh.runs.data();
+    const size_t size = mesh.vertices.size();
+    frame();
+    EXPECT_EQ(mesh.vertices.size(), size);
+    EXPECT_EQ(mesh.vertices.data(), vertices);
+    EXPECT_EQ(mesh.indices.data(), indices);
+    EXPECT_EQ(mesh.runs.data(), runs);
+    EXPECT_EQ(mesh.runs.size(), 50u);
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,156 @@
+// The batched renderer against the immediate-mode reference: the same
+// picture, frame for frame.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "RenderSupport.h"
+#include "geometry/MatrixStack.h"
+#include "view/BatchedRenderer.h"
+
+namespace fernwick {
+namespace {
+
+using viewtest::Image;
+using viewtest::Pose;
+
+// Textures with detail everywhere, so a wrong texture coordinate shows;
+// transparent texels in both, so the alpha test takes part.
+void patternTextures(TreeModel& model) {
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            uint8_t* bark = model.barkPixels.data() + (y * kTextureSize + x) * 4;
+            bark[0] = static_cast<uint8_t>(x);
+            bark[1] = static_cast<uint8_t>(y);
+            bark[2] = static_cast<uint8_t>((x * 7 + y * 3) & 255);
+            bark[3] = (x % 64 >= 30 && x % 64 < 36) ? 0 : 255;  // the centre texel stays opaque
+            uint8_t* leaf = model.leafPixels.data() + (y * kTextureSize + x) * 4;
+            const bool inside = std::abs(x - 128) + std::abs(y - 128) < 120;
+            leaf[0] = static_cast<uint8_t>(y / 2);
+            leaf[1] = static_cast<uint8_t>(120 + x / 3);
+            leaf[2] = static_cast<uint8_t>(40 + (x ^ y) / 8);
+            leaf[3] = inside ? 255 : 0;
+        }
+    }
+}
+
+// Pixels where some channel differs by more than 2.
+int differingPixels(const Image& a, const Image& b) {
+    int count = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 2) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+class BatchedRendererTest : public viewtest::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        patternTextures(*model);
+        uploadTextures();
+    }
+
+    // The frame as renderScene would draw it, with the batched renderer.
+    Image renderBatched(BatchedRenderer& batched, const Pose& pose = Pose()) {
+        context.makeCurrent();
+        if (model->renderState.backgroundSky) {
+            glClearColor(68 / 255.0f, 121 / 255.0f, 137 / 255.0f, 1.0f);
+        } else {
+            glClearColor(1, 1, 1, 1);
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MatrixStack camera;
+        camera.translate(float(-pose.offsetX), float(pose.offsetY), float(pose.distance));
+        camera.rotate(float(pose.pitch), 1, 0, 0);
+        camera.rotate(float(pose.yaw), 0, 1, 0);
+        camera.rotate(float(pose.orbit), 0, 1, 0);
+        batched.drawTree(*model, camera.top(), false);
+        return Image{width, height, view.readPixels(width, height)};
+    }
+};
+
+struct PictureCase {
+    const char* name;
+    std::function<void(TreeModel&)> setUp;
+    int frames;              // frames rendered before the compared one
+    bool clientArrays;       // the plain 1.1 path
+};
+
+class BatchedPictureTest : public BatchedRendererTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(BatchedPictureTest, DrawsThePictureOfTheImmediateRenderer) {
+    const PictureCase& c = GetParam();
+    c.setUp(*model);
+    const RenderState startState = model->renderState;
+    const BranchPainter startPainter = model->painter;
+    Pose pose;
+    pose.yaw = 30.0;
+
+    Image reference;
+    for (int i = 0; i <= c.frames; ++i) reference = render(pose);
+    const double windTime = model->renderState.windTime;
+
+    model->renderState = startState;
+    model->painter = startPainter;
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init(c.clientArrays);
+    EXPECT_EQ(batched.usesBuffers(), !c.clientArrays);
+    Image actual;
+    for (int i = 0; i <= c.frames; ++i) actual = renderBatched(batched, pose);
+    batched.release();
+    EXPECT_EQ(model->renderState.windTime, windTime);
+
+    // The tree fills a good part of the picture, or the comparison says little.
+    EXPECT_GT(reference.countUnlike(viewtest::kSky), width * height / 50);
+    EXPECT_LE(differingPixels(reference, actual), 12) << "against the immediate picture";
+    viewtest::keepIfFailed(actual);
+    if (HasFailure()) viewtest::keepImage(reference, std::string("reference_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BatchedPictureTest,
+    ::testing::Values(PictureCase{"DefaultTree", [](TreeModel&) {}, 0, false},
+                      PictureCase{"DefaultTreeFromClientArrays", [](TreeModel&) {}, 0, true},
+                      PictureCase{"Wireframe", [](TreeModel& m) { m.renderState.wireframe = true; }, 0, false},
+                      PictureCase{"LowQuality", [](TreeModel& m) { m.renderState.highQuality = false; }, 0, false},
+                      PictureCase{"ColourByLevels", [](TreeModel& m) { m.renderState.colorByLevels = true; }, 0,
+                                  false},
+                      PictureCase{"WindAfterTenFrames", [](TreeModel& m) { m.renderState.windSway = true; }, 10,
+                                  false}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+
+TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init();
+    const Image first = renderBatched(batched);
+    EXPECT_TRUE(batched.lastFrameRebuilt());
+    Pose moved;
+    moved.yaw = 40.0;  // the camera is no input of the mesh
+    renderBatched(batched, moved);
+    EXPECT_FALSE(batched.lastFrameRebuilt());
+    const Image again = renderBatched(batched);
+    EXPECT_FALSE(batched.lastFrameRebuilt());
+    EXPECT_EQ(differingPixels(first, again), 0);
+
+    model->appliedParams.leafSize *= 2.0f;
+    const Image edited = renderBatched(batched);
+    EXPECT_TRUE(batched.lastFrameRebuilt());
+    EXPECT_GT(differingPixels(first, edited), 100);
+    EXPECT_LE(differingPixels(edited, render()), 12) << "the rebuilt mesh is drawn, not the kept one";
+    batched.release();
+}
+
+}  // namespace
+}  // namespace fernwick
