@@ -160,9 +160,9 @@ void TreeApp::exportImage() {
     int selected = kJpegFilter;
     std::string path;
     if (!prompts->askSavePath(imageFileFilters(), selected, path)) return;
-    if (!hasFileExtension(path) && selected >= 1 && selected <= static_cast<int>(imageFilters().size())) {
-        path += ".";
-        path += imageFilters()[selected - 1].extension;
+    if (selected >= 1 && selected <= static_cast<int>(imageFilters().size()) &&
+        !completeSaveName(path, imageFilters()[selected - 1].extension, *prompts)) {
+        return;
     }
     if (!mainWindow) return;
     mainWindow->paintNow();

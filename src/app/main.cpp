@@ -1,6 +1,32 @@
-// Placeholder until the main window lands.
-#include <cstdio>
-int main() {
-    std::puts("Fernwick");
-    return 0;
+#include <QApplication>
+#include <QSurfaceFormat>
+
+#include "app/TreeApp.h"
+#include "app/gui/CommandLine.h"
+#include "app/gui/GlWidget.h"
+#include "app/gui/MainWindow.h"
+#include "model/TreeModel.h"
+#include "view/BatchedRenderer.h"
+
+namespace {
+
+// The tree first, then the application object over it; both live until exit.
+fernwick::TreeModel treeModel;
+fernwick::TreeApp treeApp(treeModel);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fernwick::BatchedRenderer::keepDriverMemory();
+    QSurfaceFormat::setDefaultFormat(fernwick::GlWidget::surfaceFormat());
+    QApplication application(argc, argv);
+    // After QApplication has taken out its own options (-platform and the like).
+    treeApp.commandLine = fernwick::joinCommandLine(argc, argv);
+
+    fernwick::MainWindow window(treeApp);
+    window.show();
+    const int code = QApplication::exec();
+    treeApp.mainWindow = nullptr;
+    treeApp.prompts = nullptr;
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "files/FileNames.h"
 
 #include <cctype>
+#include <sys/stat.h>
 
 namespace fernwick {
 
@@ -23,6 +24,15 @@ std::string fileExtensionLower(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+bool completeSaveName(std::string& path, const char* extension, Prompts& prompts) {
+    if (hasFileExtension(path)) return true;
+    path += ".";
+    path += extension;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return true;
+    return prompts.confirmReplace(path);
 }
 
 }  // namespace fernwick

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/Prompts.h"
+
 namespace fernwick {
 
 // True when the last component of path has an extension ("oak.txt"; not
@@ -11,5 +13,9 @@ bool hasFileExtension(const std::string& path);
 // The extension of the last component in lower case, without the dot; empty
 // when there is none.
 std::string fileExtensionLower(const std::string& path);
+
+// Appends "." and extension to a path whose last component has none. False
+// when the completed name is an existing file the user chose not to replace.
+bool completeSaveName(std::string& path, const char* extension, Prompts& prompts);
 
 }  // namespace fernwick

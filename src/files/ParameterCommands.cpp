@@ -17,7 +17,7 @@ void saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& p
     int filter = kTreeFilesFilter;
     std::string path;
     if (!prompts.askSavePath(treeFilters(), filter, path)) return;
-    if (filter == kTreeFilesFilter && !hasFileExtension(path)) path += ".tree";
+    if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return;
     writeParameterFile(path, model, curves, prompts);
 }
 

@@ -27,6 +27,14 @@ public:
                              std::string& path) = 0;
     virtual bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter,
                              std::string& path) = 0;
+
+    // Asked when a save name completed with an extension after the dialog
+    // closed names a file that exists: the dialog asked only about the name as
+    // typed. True replaces it.
+    virtual bool confirmReplace(const std::string& path) {
+        (void)path;
+        return true;
+    }
 };
 
 }  // namespace fernwick

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "RecordingWindowHost.h"
 #include "ScriptedPrompts.h"
@@ -206,6 +208,25 @@ TEST(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"/nonexistent/oak.tree\"");
     EXPECT_EQ(model.appliedParams.treeAge, 1000);
     EXPECT_EQ(app.curvePairs[0].gravelius.size(), 2u);
+}
+
+TEST_F(TreeAppCommandsTest, SaveAsksBeforeReplacingTheFileItsCompletedNameNames) {
+    const std::string typed = std::string(FERNWICK_BINARY_DIR) + "/app_test_oak";
+    { std::ofstream(typed + ".tree") << "precious"; }
+    prompts.answers.push_back({true, typed, 1});
+    prompts.replaceAnswers.push_back(false);
+    command(CommandId::SaveParameters);
+    ASSERT_EQ(prompts.replaceQuestions.size(), 1u);
+    std::string content;
+    std::getline(std::ifstream(typed + ".tree"), content);
+    EXPECT_EQ(content, "precious");
+    // With "All" selected the name is used as typed, and the dialog asked about that.
+    prompts.answers.push_back({true, typed, 2});
+    command(CommandId::SaveParameters);
+    EXPECT_EQ(prompts.replaceQuestions.size(), 1u);
+    EXPECT_TRUE(std::ifstream(typed).good());
+    std::remove((typed + ".tree").c_str());
+    std::remove(typed.c_str());
 }
 
 TEST_F(TreeAppCommandsTest, CancelledTextureDialogChangesNothing) {

@@ -144,6 +144,25 @@ TEST_F(TreeAppFrameTest, ExportWithAnUnknownExtensionFailsAndWritesNothing) {
     EXPECT_FALSE(fileExists(path + ".png"));
 }
 
+TEST_F(TreeAppFrameTest, ACompletedNameAsksBeforeReplacingAFile) {
+    const std::string typed = tempPath("kept");
+    const std::string completed = typed + ".png";
+    { std::ofstream(completed) << "precious"; }
+    prompts.answers.push_back({true, typed, 4});
+    prompts.replaceAnswers.push_back(false);
+    command(CommandId::ExportImage);
+    ASSERT_EQ(prompts.replaceQuestions.size(), 1u);
+    EXPECT_EQ(prompts.replaceQuestions[0], completed);
+    std::string content;
+    std::getline(std::ifstream(completed), content);
+    EXPECT_EQ(content, "precious");
+
+    prompts.answers.push_back({true, typed, 4});  // now say yes
+    command(CommandId::ExportImage);
+    EXPECT_TRUE(QImage(QString::fromStdString(completed)).width() == 64);
+    std::remove(completed.c_str());
+}
+
 TEST_F(TreeAppFrameTest, ExportTakesTheCurrentSize) {
     HeadlessContext bigger;
     std::string why;

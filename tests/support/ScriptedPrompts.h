@@ -25,7 +25,17 @@ public:
         return answer(filters, selected, path, saveDialogs);
     }
 
+    bool confirmReplace(const std::string& path) override {
+        replaceQuestions.push_back(path);
+        if (replaceAnswers.empty()) return true;
+        const bool yes = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return yes;
+    }
+
     std::deque<Answer> answers;
+    std::deque<bool> replaceAnswers;  // empty: replace
+    std::vector<std::string> replaceQuestions;
     std::vector<std::string> errors;
     // What each dialog was shown with: the filters and the filter selected at first.
     struct Shown {

@@ -1,0 +1,184 @@
+#include "app/gui/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+#include "app/TreeApp.h"
+#include "app/gui/AboutDialog.h"
+#include "app/gui/AppIcon.h"
+#include "app/gui/GlWidget.h"
+#include "app/gui/MenuTable.h"
+#include "app/gui/QtPrompts.h"
+#include "editors/AdvancedPropertiesDialog.h"
+#include "editors/CurveDialogLauncher.h"
+
+namespace fernwick {
+
+MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
+    setWindowTitle(QStringLiteral("Fernwick"));
+    setWindowIcon(appIcon());
+    if (!prompts) {
+        ownPrompts_ = std::make_unique<QtPrompts>(this);
+        prompts = ownPrompts_.get();
+    }
+
+    view_ = new GlWidget(app_, this);
+    setCentralWidget(view_);
+    buildMenus();
+    // The status line takes room from the view only while it has something to say.
+    statusBar()->hide();
+
+    timer_.setObjectName(QStringLiteral("animationTimer"));
+    timer_.setProperty("timerIdentity", kAnimationTimerId);
+    timer_.setInterval(kAnimationTimerPeriodMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { app_.onTimer(); });
+
+    move(0, 0);
+    resize(kOuterWidth, kOuterHeight);
+
+    app_.mainWindow = this;
+    app_.prompts = prompts;
+    app_.onCreate();
+    view_->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    timer_.stop();
+    if (app_.mainWindow == this) app_.mainWindow = nullptr;
+    if (app_.prompts == ownPrompts_.get()) app_.prompts = nullptr;
+}
+
+void MainWindow::addCommand(QAction* action, CommandId command) {
+    actions_[command] = action;
+    connect(action, &QAction::triggered, this, [this, action, command](bool) {
+        // Qt has flipped the mark already; only the command may write it.
+        if (action->isCheckable()) {
+            const QSignalBlocker block(action);
+            action->setChecked(!action->isChecked());
+        }
+        app_.onCommand(static_cast<int>(command));
+    });
+}
+
+void MainWindow::buildMenus() {
+    QMenu* menu = nullptr;
+    for (const MenuEntry& entry : menuTable()) {
+        switch (entry.kind) {
+        case MenuEntry::Popup: menu = menuBar()->addMenu(QString::fromLatin1(entry.text)); break;
+        case MenuEntry::Separator: menu->addSeparator(); break;
+        case MenuEntry::Item: {
+            const QString full = QString::fromLatin1(entry.text);
+            const int tab = full.indexOf(QLatin1Char('\t'));
+            QAction* action = menu->addAction(tab < 0 ? full : full.left(tab));
+            if (tab >= 0) action->setShortcut(QKeySequence::fromString(full.mid(tab + 1)));
+            action->setCheckable(entry.checkable);
+            action->setChecked(entry.checkedAtStart);
+            addCommand(action, entry.command);
+            break;
+        }
+        }
+    }
+    for (const KeyOnlyCommand& key : keyOnlyCommands()) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence::fromString(QString::fromLatin1(key.key)));
+        addAction(action);
+        addCommand(action, key.command);
+    }
+}
+
+QAction* MainWindow::action(CommandId command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The frame is known only once a window manager has framed the window.
+    QTimer::singleShot(0, this, &MainWindow::fitOuterSize);
+    QTimer::singleShot(200, this, &MainWindow::fitOuterSize);
+}
+
+void MainWindow::fitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize inner(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+    if (size() != inner) resize(inner);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!destroyed_) {
+        destroyed_ = true;
+        timer_.stop();
+        app_.onDestroy();  // releases GL with the context current, then quits with 0
+    }
+    event->accept();
+}
+
+void MainWindow::invalidate() { view_->update(); }
+
+void MainWindow::setChecked(CommandId command, bool checked) {
+    QAction* a = action(command);
+    if (!a) return;
+    const QSignalBlocker block(a);
+    a->setChecked(checked);
+}
+
+void MainWindow::startAnimationTimer() { timer_.start(); }
+
+void MainWindow::stopAnimationTimer() { timer_.stop(); }
+
+void MainWindow::quit(int exitCode) {
+    emit quitRequested(exitCode);
+    QCoreApplication::exit(exitCode);
+}
+
+void MainWindow::makeCurrent() { view_->makeCurrent(); }
+
+void MainWindow::paintNow() {
+    view_->repaint();
+    view_->makeCurrent();
+}
+
+void MainWindow::showStatus(const std::string& text) {
+    if (text.empty()) {
+        statusBar()->clearMessage();
+        statusBar()->hide();
+    } else {
+        statusBar()->showMessage(QString::fromStdString(text));
+        statusBar()->show();
+    }
+}
+
+int MainWindow::clientWidth() const { return view_->deviceWidth(); }
+int MainWindow::clientHeight() const { return view_->deviceHeight(); }
+
+void MainWindow::openCurveDialog(CommandId designCommand) {
+    CurveDesign which;
+    switch (designCommand) {
+    case CommandId::DesignStrandDistribution: which = CurveDesign::Strands; break;
+    case CommandId::DesignBranchingAngles: which = CurveDesign::BranchingAngles; break;
+    case CommandId::DesignBranchLength: which = CurveDesign::BranchLength; break;
+    case CommandId::DesignBranchLengthScaling: which = CurveDesign::BranchLengthScaling; break;
+    case CommandId::DesignGravimorphism: which = CurveDesign::Gravimorphism; break;
+    default: return;
+    }
+    TreeApp& app = app_;
+    openCurveDesign(this, which, app.curvePairs, app.model->renderState,
+                    [&app](DesignQuantity q) { app.curvesChanged(q); });
+}
+
+void MainWindow::openAdvancedProperties() {
+    TreeApp& app = app_;
+    showAdvancedProperties(this, app.model->appliedParams, [&app] { app.requestRedraw(); });
+}
+
+void MainWindow::openAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+}  // namespace fernwick

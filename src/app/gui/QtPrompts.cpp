@@ -1,0 +1,56 @@
+#include "app/gui/QtPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace fernwick {
+
+void QtPrompts::showError(const std::string& message) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(message),
+                    QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+bool QtPrompts::confirmReplace(const std::string& path) {
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        owner_, QStringLiteral("Fernwick"),
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromStdString(path)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+QStringList QtPrompts::nameFilters(const std::vector<FileFilter>& filters) {
+    QStringList list;
+    for (const FileFilter& f : filters)
+        list << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.text), QString::fromStdString(f.pattern));
+    return list;
+}
+
+bool QtPrompts::askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) {
+    return askPath(false, filters, selectedFilter, path);
+}
+
+bool QtPrompts::askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) {
+    return askPath(true, filters, selectedFilter, path);
+}
+
+bool QtPrompts::askPath(bool save, const std::vector<FileFilter>& filters, int& selectedFilter,
+                        std::string& path) {
+    QFileDialog dialog(owner_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Save asks before replacing a file (Qt's default); open takes only files that exist.
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList names = nameFilters(filters);
+    dialog.setNameFilters(names);
+    if (selectedFilter >= 1 && selectedFilter <= names.size()) dialog.selectNameFilter(names[selectedFilter - 1]);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return false;
+    path = files.first().toStdString();
+    const int chosen = names.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0) selectedFilter = chosen + 1;
+    return true;
+}
+
+}  // namespace fernwick

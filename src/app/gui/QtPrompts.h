@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "files/Prompts.h"
+
+class QWidget;
+
+namespace fernwick {
+
+// Message boxes and file dialogs as Qt widgets, owned by one window.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* owner) : owner_(owner) {}
+
+    void showError(const std::string& message) override;
+    bool askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
+    bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
+    bool confirmReplace(const std::string& path) override;
+
+    // "Tree files (*.tree)" for each filter, in order.
+    static QStringList nameFilters(const std::vector<FileFilter>& filters);
+
+private:
+    bool askPath(bool save, const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path);
+
+    QWidget* owner_;
+};
+
+}  // namespace fernwick
