@@ -19,8 +19,9 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program looks for img/ in its working directory, so it starts from the build folder.
+# DESIGN is taken relative to the project folder.
 run: build
-	cd $(BUILD) && ./fernwick $(DESIGN)
+	cd $(BUILD) && ./fernwick $(if $(DESIGN),$(abspath $(DESIGN)))
 
 test: test-main test-sanitize
 
@@ -50,3 +51,27 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The file readers under libFuzzer (clang, AddressSanitizer, UBSan), built in
+# their own folder. Each target runs FUZZ_SECONDS on a work copy of its seeds
+# plus the kept regression inputs; an input that breaks a reader is written to
+# $(FUZZ_BUILD)/crashes/ and fails the run.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = parameter_file:parameter texture_image:texture
+.PHONY: fuzz
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_FUZZ=ON \
+	  -DFERNWICK_CORE_ONLY=ON -DFERNWICK_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parameter_file fuzz_texture_image
+	@for pair in $(FUZZ_TARGETS); do \
+	  target=fuzz_$${pair%%:*}; data=$${pair##*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$data $(FUZZ_BUILD)/crashes/$$data || exit 1; \
+	  cp tests/data/fuzz/$$data/* $(FUZZ_BUILD)/corpus/$$data/ || exit 1; \
+	  echo "$$target: $(FUZZ_SECONDS) s on $(FUZZ_BUILD)/corpus/$$data"; \
+	  $(FUZZ_BUILD)/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$data/ $(FUZZ_BUILD)/corpus/$$data \
+	    tests/data/fuzz/regressions/$$data >$(FUZZ_BUILD)/$$target.log 2>&1 \
+	    || { tail -n 40 $(FUZZ_BUILD)/$$target.log; echo "$$target failed; inputs in $(FUZZ_BUILD)/crashes/$$data"; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' $(FUZZ_BUILD)/$$target.log; \
+	done

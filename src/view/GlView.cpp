@@ -40,6 +40,9 @@ void GlView::initGl(TreeModel& model) {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glShadeModel(GL_SMOOTH);
 
+    // A second initialisation (a new context) replaces the quadric; it is a
+    // GLU object of the process, not of the context, so free the old one.
+    if (model.quadric) gluDeleteQuadric(static_cast<GLUquadric*>(model.quadric));
     GLUquadric* quadric = gluNewQuadric();
     model.quadric = quadric;
     if (quadric) gluQuadricDrawStyle(quadric, GLU_FILL);

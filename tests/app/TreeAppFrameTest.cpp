@@ -51,6 +51,9 @@ protected:
         app.initGl();
         app.onSize(64, 48);
     }
+    void TearDown() override {
+        if (app.glReady) app.onDestroy();  // frees what initGl made, with its context current
+    }
     void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
 
     HeadlessContext context;
@@ -179,6 +182,7 @@ TEST_F(TreeAppFrameTest, ExportTakesTheCurrentSize) {
     EXPECT_EQ(image.width(), 80);
     EXPECT_EQ(image.height(), 30);
     std::remove(path.c_str());
+    app.onDestroy();  // while the context it made its state in still lives
 }
 
 TEST_F(TreeAppFrameTest, NewLeafImageChangesTheLeafColour) {
