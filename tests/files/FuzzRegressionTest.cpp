@@ -1,0 +1,128 @@
+// The fuzz targets' guarantees, checked over the seed corpora, every input
+// that once broke a reader, and every truncation of the seeds.
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/ReaderChecks.h"
+
+namespace fernwick {
+namespace {
+
+namespace fs = std::filesystem;
+using readerchecks::Outcome;
+
+const fs::path kFuzzData = fs::path(FERNWICK_TEST_DATA) / "fuzz";
+
+// The regular files of dir, in name order; dot files only keep empty
+// folders in the repository.
+std::vector<fs::path> filesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Broken images make the codecs warn for every one; the checks say what matters.
+class QuietCodecs {
+public:
+    QuietCodecs() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietCodecs() { qInstallMessageHandler(previous_); }
+
+private:
+    QtMessageHandler previous_;
+};
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(FuzzRegression, ParameterSeedsAreReadAndKeepEveryGuarantee) {
+    const std::vector<fs::path> seeds = filesIn(kFuzzData / "parameter");
+    ASSERT_FALSE(seeds.empty()) << "no seeds under " << kFuzzData;
+    for (const fs::path& seed : seeds) {
+        SCOPED_TRACE(seed.string());
+        const Outcome outcome = readerchecks::checkParameterInput(contents(seed));
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.fault, "");
+    }
+}
+
+TEST(FuzzRegression, ParameterInputsThatOnceFailedKeepEveryGuarantee) {
+    for (const fs::path& input : filesIn(kFuzzData / "regressions" / "parameter")) {
+        SCOPED_TRACE(input.string());
+        EXPECT_EQ(readerchecks::checkParameterInput(contents(input)).fault, "");
+    }
+}
+
+// A file cut anywhere before its last number is incomplete: rejected, and nothing changed.
+TEST(FuzzRegression, EveryTruncatedParameterSeedIsRejectedCleanly) {
+    for (const fs::path& seed : filesIn(kFuzzData / "parameter")) {
+        const std::string text = contents(seed);
+        const std::size_t lastTokenEnd = text.find_last_not_of(" \t\r\n") + 1;
+        const std::size_t lastTokenStart = text.find_last_of(" \t\r\n", lastTokenEnd - 1) + 1;
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+            SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
+            const Outcome outcome = readerchecks::checkParameterInput(text.substr(0, length));
+            ASSERT_EQ(outcome.fault, "");
+            if (length <= lastTokenStart) {
+                ASSERT_FALSE(outcome.accepted);
+            }
+            if (length >= lastTokenEnd) {
+                ASSERT_TRUE(outcome.accepted);
+            }
+        }
+    }
+}
+
+TEST(FuzzRegression, TextureSeedsLoadAndKeepEveryGuarantee) {
+    const std::vector<fs::path> seeds = filesIn(kFuzzData / "texture");
+    ASSERT_FALSE(seeds.empty()) << "no seeds under " << kFuzzData;
+    for (const fs::path& seed : seeds) {
+        SCOPED_TRACE(seed.string());
+        const Outcome outcome = readerchecks::checkTextureFile(seed.string());
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.fault, "");
+    }
+}
+
+TEST(FuzzRegression, TextureInputsThatOnceFailedKeepEveryGuarantee) {
+    QuietCodecs quiet;
+    for (const fs::path& input : filesIn(kFuzzData / "regressions" / "texture")) {
+        SCOPED_TRACE(input.string());
+        EXPECT_EQ(readerchecks::checkTextureFile(input.string()).fault, "");
+    }
+}
+
+// Cut images either decode partly or fail; both must keep the guarantees.
+TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
+    QuietCodecs quiet;
+    const fs::path scratch = fs::path(FERNWICK_BINARY_DIR) / "fuzz-regression-truncated-image";
+    for (const fs::path& seed : filesIn(kFuzzData / "texture")) {
+        const std::string bytes = contents(seed);
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
+            {
+                std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+                out.write(bytes.data(), static_cast<std::streamsize>(length));
+                ASSERT_TRUE(out.good());
+            }
+            ASSERT_EQ(readerchecks::checkTextureFile(scratch.string()).fault, "");
+        }
+    }
+    fs::remove(scratch);
+}
+
+}  // namespace
+}  // namespace fernwick
