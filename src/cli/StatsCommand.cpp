@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliPrompts.h"
+#include "files/MeshExport.h"
 #include "geometry/CountingCanvas.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MatrixStack.h"
@@ -22,24 +23,30 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-void printText(const FrameResult& r) {
+void printText(const FrameResult& r, const MeshCounts& m) {
     const GenerationStats& s = r.stats;
     std::printf("branches: %" PRId64 "\n", s.branches);
     std::printf("final branches: %" PRId64 "\n", s.finalBranches);
     std::printf("leaves: %" PRId64 "\n", s.leaves);
     std::printf("deepest Gravelius order: %d\n", s.maxGravelius);
     std::printf("deepest Weibull order: %d\n", s.maxWeibull);
+    std::printf("bark vertices: %" PRId64 "\n", m.barkVertices);
+    std::printf("bark triangles: %" PRId64 "\n", m.barkTriangles);
+    std::printf("leaf vertices: %" PRId64 "\n", m.leafVertices);
+    std::printf("leaf triangles: %" PRId64 "\n", m.leafTriangles);
     if (r.truncated) {
         std::printf("truncated: the frame reached its budget of %" PRId64 " primitives\n", kPrimitiveBudget);
     }
 }
 
-void printJson(const FrameResult& r) {
+void printJson(const FrameResult& r, const MeshCounts& m) {
     const GenerationStats& s = r.stats;
     std::printf("{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
                 ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
-                ", \"truncated\": %s}\n",
+                ", \"barkVertices\": %" PRId64 ", \"barkTriangles\": %" PRId64 ", \"leafVertices\": %" PRId64
+                ", \"leafTriangles\": %" PRId64 ", \"truncated\": %s}\n",
                 s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
+                m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles,
                 r.truncated ? "true" : "false");
 }
 
@@ -70,10 +77,12 @@ int run(const std::vector<std::string>& args) {
     MatrixStack stack;
     CountingCanvas canvas;
     const FrameResult result = drawTree(*model, stack, canvas, false);
+    // The mesh an export of the same still frame would write.
+    const MeshCounts mesh = countExportMesh(*model, ExportOptions());
     if (json) {
-        printJson(result);
+        printJson(result, mesh);
     } else {
-        printText(result);
+        printText(result, mesh);
     }
     return 0;
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/FrameDriver.h"
+#include "geometry/MeshBuffers.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// The triangles of one material, each vertex with its own colour (the colour
+// the generator set for the branch or leaf that owns it).
+struct ExportPart {
+    std::vector<float> positions;  // x, y, z in scene units, +y up
+    std::vector<float> normals;    // unit length
+    std::vector<float> texCoords;  // s, t as GL reads them: t = 0 is the image's top row
+    std::vector<float> colors;     // r, g, b, a from 0 to 1
+    std::vector<uint32_t> indices;
+
+    size_t vertexCount() const { return positions.size() / 3; }
+    size_t triangleCount() const { return indices.size() / 3; }
+    bool empty() const { return indices.empty(); }
+};
+
+// A frame's tree as exporters want it: bark and leaves apart, no outlines.
+struct ExportMesh {
+    ExportPart bark;
+    ExportPart leaf;
+    bool truncated = false;  // the frame hit the primitive budget
+};
+
+struct ExportOptions {
+    long frames = 1;  // the last of this many frames is exported
+    bool wind = false;
+    bool grow = false;
+    bool lowQuality = false;
+    bool noLeaves = false;
+};
+
+// Splits a recorded frame by bound texture into the two parts. Line runs are
+// left out; vertices are renumbered per part.
+void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out);
+
+// What an export of a frame holds, per material.
+struct MeshCounts {
+    int64_t barkVertices = 0;
+    int64_t barkTriangles = 0;
+    int64_t leafVertices = 0;
+    int64_t leafTriangles = 0;
+    bool truncated = false;  // the frame hit the primitive budget
+
+    int64_t vertices() const { return barkVertices + leafVertices; }
+};
+
+// Sets the model up to draw filled with the given animations and runs the
+// per-frame steps of every frame up to the exported one (the last), as the
+// window's frames would; returns that frame's setup. Reads appliedParams.
+FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options);
+
+// The counts of the prepared frame, without building it: cheap whatever
+// the size of the tree.
+MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup);
+
+// The prepared frame in the tree's own coordinates, split by material.
+void buildExportFrame(TreeModel& model, const FrameSetup& setup, ExportMesh& out);
+
+// prepareExportFrame, then buildExportFrame or countExportFrame.
+void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);
+MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options);
+
+// A texture buffer as PNG bytes, keeping its alpha (pure white is already
+// transparent in the buffer). False only when the encoder fails.
+bool encodeTexturePng(const PixelBuffer& pixels, std::string& png);
+
+}  // namespace fernwick

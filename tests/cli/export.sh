@@ -1,0 +1,129 @@
+#!/bin/bash
+# fernwick-cli export: meshes of the defaults as GLB, glTF and OBJ, their
+# counts against stats, and the errors it must report.
+# usage: bash export.sh PATH_TO_fernwick-cli PATH_TO_tests/data
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Little-endian unsigned number of $3 bytes at offset $2 of file $1.
+number_at() {
+    local value=0 shift=0 b
+    for b in $(od -An -tu1 -j "$2" -N "$3" "$1"); do
+        value=$((value + (b << shift)))
+        shift=$((shift + 8))
+    done
+    echo "$value"
+}
+
+json_value() {
+    echo "$1" | sed -n "s/.*\"$2\": *\([^,}]*\).*/\1/p"
+}
+
+is_png() {
+    [ "$(od -An -tx1 -N 8 "$1" | tr -d ' \n')" = 89504e470d0a1a0a ]
+}
+
+stats=$("$cli" stats --json 2>/dev/null) || fail "stats of the defaults failed"
+branches=$(json_value "$stats" branches)
+leaves=$(json_value "$stats" leaves)
+[ -n "$branches" ] && [ -n "$leaves" ] || fail "no counts in $stats"
+
+# A cylinder of 10 x 5 is 100 triangles over 66 vertices, of 5 x 1 ten over
+# twelve; a leaf is four triangles over five vertices.
+expect_summary() {
+    local what=$1 summary=$2 ring_v=$3 ring_t=$4 leaf_count=$5
+    local want="bark $((branches * ring_v)) vertices $((branches * ring_t)) triangles, leaves $((leaf_count * 5)) vertices $((leaf_count * 4)) triangles"
+    case "$summary" in
+        *": $want") ;;
+        *) fail "$what: '$summary', wanted '$want'" ;;
+    esac
+}
+
+# GLB: the header names glTF 2 and the file's own length; both images and
+# the leaf's mask are in the JSON chunk.
+summary=$("$cli" export -o "$work/tree.glb") || fail "export to GLB failed"
+expect_summary glb "$summary" 66 100 "$leaves"
+if [ -f "$work/tree.glb" ]; then
+    [ "$(head -c 4 "$work/tree.glb")" = glTF ] || fail "GLB magic"
+    [ "$(number_at "$work/tree.glb" 4 4)" = 2 ] || fail "GLB version"
+    [ "$(number_at "$work/tree.glb" 8 4)" = "$(stat -c %s "$work/tree.glb")" ] || fail "GLB length field"
+    json_length=$(number_at "$work/tree.glb" 12 4)
+    json=$(dd if="$work/tree.glb" bs=1 skip=20 count="$json_length" 2>/dev/null)
+    [ "$(echo "$json" | grep -o '"image/png"' | wc -l)" = 2 ] || fail "GLB does not embed two PNG images"
+    echo "$json" | grep -q '"alphaMode":"MASK"' || fail "GLB leaf material is not masked"
+    echo "$json" | grep -q '"COLOR_0"' || fail "GLB has no vertex colours"
+else
+    fail "no GLB written"
+fi
+
+# glTF: one JSON file with its buffer inside.
+"$cli" export -o "$work/tree.gltf" --low-quality > "$work/gltf.txt" || fail "export to glTF failed"
+expect_summary gltf "$(cat "$work/gltf.txt")" 12 10 "$leaves"
+grep -q '"uri":"data:application/octet-stream;base64,' "$work/tree.gltf" || fail "glTF buffer not embedded"
+[ "$(ls "$work" | grep -c '\.bin$')" = 0 ] || fail "glTF left a .bin beside it"
+
+# OBJ: a face per triangle that stats implies, and everything the OBJ names beside it.
+summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
+faces=$(grep -c '^f ' "$work/oak.obj")
+[ "$faces" = $((branches * 100 + leaves * 4)) ] || fail "OBJ has $faces faces for $branches branches and $leaves leaves"
+[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 66 + leaves * 5)) ] || fail "OBJ vertex count"
+grep -qx 'mtllib oak.mtl' "$work/oak.obj" || fail "OBJ does not name oak.mtl"
+grep -qx 'map_Kd oak_bark.png' "$work/oak.mtl" || fail "MTL does not name the bark image"
+grep -qx 'map_d oak_leaf.png' "$work/oak.mtl" || fail "MTL does not use the leaf image's alpha"
+for image in oak_bark.png oak_leaf.png; do
+    is_png "$work/$image" || fail "$image is not a PNG"
+done
+# Colour type 6: RGBA, so the leaf's transparency survives.
+[ "$(od -An -tu1 -j 25 -N 1 "$work/oak_leaf.png" | tr -d ' ')" = 6 ] || fail "leaf PNG has no alpha channel"
+
+# Without leaves only bark is written.
+"$cli" export -o "$work/bare.obj" --no-leaves > /dev/null || fail "export without leaves failed"
+grep -q '^usemtl leaf' "$work/bare.obj" && fail "leaves exported with --no-leaves"
+[ "$(grep -c '^f ' "$work/bare.obj")" = $((branches * 100)) ] || fail "bare tree face count"
+
+# The mesh counts of stats are those of the export.
+[ "$(json_value "$stats" barkTriangles)" = $((branches * 100)) ] || fail "stats bark triangles: $stats"
+[ "$(json_value "$stats" leafTriangles)" = $((leaves * 4)) ] || fail "stats leaf triangles: $stats"
+[ "$(json_value "$stats" barkVertices)" = $((branches * 66)) ] || fail "stats bark vertices: $stats"
+[ "$(json_value "$stats" leafVertices)" = $((leaves * 5)) ] || fail "stats leaf vertices: $stats"
+
+# Errors: usage mistakes exit 2 and write nothing; unreadable designs and
+# unwritable places exit 1 with a message.
+expect_exit() {
+    local want=$1
+    shift
+    "$cli" export "$@" > /dev/null 2> "$work/err.txt"
+    local got=$?
+    [ "$got" = "$want" ] || fail "export $*: exit $got, wanted $want"
+    [ -s "$work/err.txt" ] || fail "export $*: no message"
+}
+expect_exit 2
+expect_exit 2 -o "$work/tree.stl"
+expect_exit 2 -o "$work/frames.glb" --frames 0
+expect_exit 2 -o "$work/opt.glb" --sideways
+expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
+expect_exit 1 -o "$work/no/such/folder/tree.glb"
+expect_exit 1 -o "$work/no/such/folder/tree.obj"
+# A hostile tree age is sized and refused before it is built.
+"$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"
+sed '3s/^[0-9]*/2147483647/' "$work/defaults.tree" > "$work/huge.tree"
+expect_exit 1 "$work/huge.tree" -o "$work/huge.glb"
+grep -q 'vertices' "$work/err.txt" || fail "huge tree: no word of its size: $(cat "$work/err.txt")"
+for f in tree.stl frames.glb opt.glb missing.glb huge.glb; do
+    [ -e "$work/$f" ] && fail "$f written despite the error"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "export: all checks passed"
