@@ -15,6 +15,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "bench [DESIGN.tree] [--size WxH] [--frames N] [--wind] [--json] [--age N] [--client-arrays] "
     "[--plain-malloc]";
+
+int usage(const std::string& message) { return usageError("bench", kUsage, message); }
 
 struct BenchOptions {
     std::string design;
@@ -48,44 +51,16 @@ struct ModeResult {
     int64_t triangles = 0;
 };
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli bench: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
-    return 2;
-}
-
-bool parseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    const size_t x = text.find('x');
-    long w = 0;
-    long h = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), 1, 8192, w) ||
-        !parseNumber(text.substr(x + 1), 1, 8192, h)) {
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 bool parseOptions(const std::vector<std::string>& args, BenchOptions& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "--size" && hasValue) {
-            if (!parseSize(args[++i], o.width, o.height)) return error = "bad size '" + args[i] + "'", false;
+            if (!parseSize(args[++i], 8192, o.width, o.height)) return error = "bad size '" + args[i] + "'", false;
         } else if (a == "--frames" && hasValue) {
-            if (!parseNumber(args[++i], 1, 100000, o.frames)) return error = "bad frame count", false;
+            if (!parseWholeNumber(args[++i], 1, 100000, o.frames)) return error = "bad frame count", false;
         } else if (a == "--age" && hasValue) {
-            if (!parseNumber(args[++i], 1, 1000000, o.age)) return error = "bad tree age", false;
+            if (!parseWholeNumber(args[++i], 1, 1000000, o.age)) return error = "bad tree age", false;
         } else if (a == "--wind") {
             o.wind = true;
         } else if (a == "--json") {
@@ -167,7 +142,7 @@ double elapsedMs(const std::function<void()>& frame) {
 int run(const std::vector<std::string>& args) {
     BenchOptions o;
     std::string error;
-    if (!parseOptions(args, o, error)) return usageError(error);
+    if (!parseOptions(args, o, error)) return usage(error);
     if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
 
     auto model = std::make_unique<TreeModel>();

@@ -10,6 +10,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "files/FileNames.h"
 #include "files/GltfWriter.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kUsage =
     "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves]";
+
+int usage(const std::string& message) { return usageError("export", kUsage, message); }
 
 constexpr long kMaxFrames = 100000;
 // About 1.5 GB while the mesh is built and written: far beyond any tree a
@@ -36,21 +39,6 @@ struct Options {
     ExportOptions mesh;
 };
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli export: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
-    return 2;
-}
-
-bool parseCount(const std::string& text, long high, long& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < 1 || v > high) return false;
-    value = v;
-    return true;
-}
-
 // 0 when the options are good, else the exit code (the message printed).
 int parseOptions(const std::vector<std::string>& args, Options& o) {
     bool haveDesign = false;
@@ -58,11 +46,11 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "-o" || a == "--output") {
-            if (!hasValue || args[i + 1].empty()) return usageError(a + " needs a file name");
+            if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
             o.output = args[++i];
         } else if (a == "--frames") {
-            if (!hasValue || !parseCount(args[i + 1], kMaxFrames, o.mesh.frames)) {
-                return usageError("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
+            if (!hasValue || !parseWholeNumber(args[i + 1], 1, kMaxFrames, o.mesh.frames)) {
+                return usage("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
             }
             ++i;
         } else if (a == "--wind") {
@@ -74,16 +62,16 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--no-leaves") {
             o.mesh.noLeaves = true;
         } else if (!a.empty() && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usage("unknown option " + a);
         } else if (!haveDesign) {
-            if (a.empty()) return usageError("the design file name is empty");
+            if (a.empty()) return usage("the design file name is empty");
             o.design = a;
             haveDesign = true;
         } else {
-            return usageError("more than one design file: " + o.design + ", " + a);
+            return usage("more than one design file: " + o.design + ", " + a);
         }
     }
-    if (o.output.empty()) return usageError("no output file (-o OUT.obj, OUT.glb or OUT.gltf)");
+    if (o.output.empty()) return usage("no output file (-o OUT.obj, OUT.glb or OUT.gltf)");
     const std::string extension = fileExtensionLower(o.output);
     if (extension == "obj") {
         o.format = MeshFormat::Obj;
@@ -92,7 +80,7 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     } else if (extension == "gltf") {
         o.format = MeshFormat::Gltf;
     } else {
-        return usageError("the output file must end in .obj, .glb or .gltf: " + o.output);
+        return usage("the output file must end in .obj, .glb or .gltf: " + o.output);
     }
     return 0;
 }

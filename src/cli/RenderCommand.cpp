@@ -10,6 +10,7 @@
 #include "app/TreeApp.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "cli/HeadlessWindowHost.h"
 #include "files/ImageExport.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "render [DESIGN.tree] -o OUT.png [--size WxH] [--frames N] [--wind] [--grow] [--orbit] "
     "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves]";
+
+int usage(const std::string& message) { return usageError("render", kUsage, message); }
 
 constexpr int kMaxSide = 8192;
 constexpr long kMaxFrames = 100000;
@@ -42,34 +45,6 @@ struct RenderOptions {
     bool noLeaves = false;
 };
 
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli render: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
-    return 2;
-}
-
-// A whole decimal number in [low, high], nothing before or after it.
-bool parseNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    long w = 0, h = 0;
-    if (!parseNumber(text.substr(0, x), 1, kMaxSide, w) || !parseNumber(text.substr(x + 1), 1, kMaxSide, h)) {
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 // 0 when the options are good, else the exit code (the message printed).
 int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
     bool haveDesign = false;
@@ -77,21 +52,21 @@ int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "-o" || a == "--output") {
-            if (!hasValue || args[i + 1].empty()) return usageError(a + " needs a file name");
+            if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
             o.output = args[++i];
         } else if (a == "--size") {
-            if (!hasValue || !parseSize(args[i + 1], o.width, o.height)) {
-                return usageError("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
+            if (!hasValue || !parseSize(args[i + 1], kMaxSide, o.width, o.height)) {
+                return usage("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
             }
             ++i;
         } else if (a == "--frames") {
-            if (!hasValue || !parseNumber(args[i + 1], 1, kMaxFrames, o.frames)) {
-                return usageError("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
+            if (!hasValue || !parseWholeNumber(args[i + 1], 1, kMaxFrames, o.frames)) {
+                return usage("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
             }
             ++i;
         } else if (a == "--background") {
             if (!hasValue || (args[i + 1] != "sky" && args[i + 1] != "white")) {
-                return usageError("--background needs sky or white");
+                return usage("--background needs sky or white");
             }
             o.sky = args[++i] == "sky";
         } else if (a == "--wind") {
@@ -111,16 +86,16 @@ int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
         } else if (a == "--no-leaves") {
             o.noLeaves = true;
         } else if (!a.empty() && a[0] == '-') {
-            return usageError("unknown option " + a);
+            return usage("unknown option " + a);
         } else if (!haveDesign) {
             o.design = a;
             haveDesign = true;
-            if (a.empty()) return usageError("the design file name is empty");
+            if (a.empty()) return usage("the design file name is empty");
         } else {
-            return usageError("more than one design file: " + o.design + ", " + a);
+            return usage("more than one design file: " + o.design + ", " + a);
         }
     }
-    if (o.output.empty()) return usageError("no output file (-o OUT.png)");
+    if (o.output.empty()) return usage("no output file (-o OUT.png)");
     return 0;
 }
 
