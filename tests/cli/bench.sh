@@ -2,13 +2,7 @@
 # fernwick-cli bench: one tiny run of each renderer, its JSON shape, and its
 # usage errors.
 # usage: bash bench.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$1
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/lib/common.sh" "$1"
 
 json=$("$cli" bench --frames 1 --size 64x64 --json) || fail "bench --json exited $?"
 for mode in immediate batched floor generate; do
@@ -28,8 +22,4 @@ tri() { echo "$json" | tr -d '\n ' | sed -E "s/.*\"$1\":\{[^}]*\"triangles\":([0
 "$cli" bench /nonexistent.tree --frames 1 --size 32x32 >/dev/null 2>&1
 [ $? -eq 1 ] || fail "a missing design should exit 1"
 
-if [ $failures -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "bench: all checks passed"
+finish bench

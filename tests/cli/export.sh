@@ -2,27 +2,7 @@
 # fernwick-cli export: meshes of the defaults as GLB, glTF and OBJ, their
 # counts against stats, and the errors it must report.
 # usage: bash export.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset DISPLAY
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Little-endian unsigned number of $3 bytes at offset $2 of file $1.
-number_at() {
-    local value=0 shift=0 b
-    for b in $(od -An -tu1 -j "$2" -N "$3" "$1"); do
-        value=$((value + (b << shift)))
-        shift=$((shift + 8))
-    done
-    echo "$value"
-}
+. "$(dirname "$0")/lib/common.sh" "$1"
 
 json_value() {
     echo "$1" | sed -n "s/.*\"$2\": *\([^,}]*\).*/\1/p"
@@ -122,8 +102,4 @@ for f in tree.stl frames.glb opt.glb missing.glb huge.glb; do
     [ -e "$work/$f" ] && fail "$f written despite the error"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "export: all checks passed"
+finish export

@@ -2,16 +2,7 @@
 # fernwick-cli defaults, check and convert: the design file as the program
 # writes and reads it, and the errors and exit codes of the three commands.
 # usage: bash files.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/lib/common.sh" "$1"
 
 # defaults writes the 51-line file, every line ended by CR LF.
 "$cli" defaults "$work/d.tree" || fail "defaults exited $?"
@@ -19,6 +10,10 @@ fail() {
 [ "$(tr -cd '\r' < "$work/d.tree" | wc -c)" -eq 51 ] || fail "defaults file lines do not all end in CR LF"
 head -c 36 "$work/d.tree" | cmp -s - <(printf 'img\\bark256.jpg\r\nimg\\leaf256.jpg\r\n10') ||
     fail "defaults file does not start with the two image paths"
+
+# Written to standard output, the same bytes pass down the pipe.
+"$cli" defaults /dev/stdout | cmp -s - "$work/d.tree" || fail "defaults to /dev/stdout differs from the file"
+[ -L /dev/stdout ] || fail "/dev/stdout was replaced by a file"
 
 # check accepts it, from the build folder and from anywhere else: the
 # default images are found beside the program too.
@@ -65,5 +60,4 @@ for args in "defaults" "defaults a b" "check" "check a b" "convert a" "convert a
     [ $rc -eq 2 ] || fail "'$args' exited $rc, not 2"
 done
 
-[ $failures -eq 0 ] && echo "files.sh: all passed"
-exit $((failures > 0))
+finish files

@@ -2,18 +2,8 @@
 # The designs in presets/: each loads cleanly with the default images, draws a
 # tree, and is a tree of its own rather than the defaults again.
 # usage: bash presets.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$1
+. "$(dirname "$0")/lib/common.sh" "$1"
 presets=$(cd "$2/../../presets" && pwd) || { echo "FAIL: no presets folder"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset DISPLAY
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 shopt -s nullglob
 designs=("$presets"/*.tree)
@@ -45,8 +35,4 @@ for design in "${designs[@]}"; do
     cmp -s "$design" "$work/defaults.tree" && fail "$name is the default file"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "presets: ${#designs[@]} designs checked"
+finish presets

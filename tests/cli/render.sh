@@ -1,29 +1,7 @@
 #!/bin/bash
 # fernwick-cli render: pictures of the defaults, and the errors it must report.
 # usage: bash render.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-unset DISPLAY
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Little-endian unsigned number of $3 bytes at offset $2 of file $1.
-number_at() {
-    local bytes
-    bytes=$(od -An -tu1 -j "$2" -N "$3" "$1") || return 1
-    local value=0 shift=0 b
-    for b in $bytes; do
-        value=$((value + (b << shift)))
-        shift=$((shift + 8))
-    done
-    echo "$value"
-}
+. "$(dirname "$0")/lib/common.sh" "$1"
 
 # "R G B" of pixel (x, y), y counted from the top, of a 24-bit BMP file.
 bmp_pixel() {
@@ -133,8 +111,4 @@ expect_exit 1 -o "$work/no/such/folder/bad.bmp"
 expect_exit 1 -o "$work/bad.unknown"
 [ -e "$work/bad.bmp" ] && fail "a failed render left $work/bad.bmp"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "render: all checks passed"
+finish render

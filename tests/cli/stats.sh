@@ -2,16 +2,7 @@
 # fernwick-cli stats: the counts of one still frame, as text and as JSON, and
 # the errors it must report.
 # usage: bash stats.sh PATH_TO_fernwick-cli PATH_TO_tests/data
-set -u
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/lib/common.sh" "$1"
 
 # A design with the default curves and the given age and leaf density.
 write_design() {
@@ -86,8 +77,4 @@ for bad in "--bogus" "a.tree b.tree" "-j"; do
     grep -q 'usage' "$work/err" || fail "'$bad': no usage"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "stats: all passed"
+finish stats
