@@ -34,6 +34,30 @@ void setReason(std::string* reason, int error) {
     if (reason) *reason = std::strerror(error);
 }
 
+AtomicWriteResult writeInPlace(const std::string& target, const std::string& data, std::string* reason) {
+    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        setReason(reason, errno);
+        return AtomicWriteResult::CannotOpen;
+    }
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            setReason(reason, n < 0 ? errno : EIO);
+            close(fd);
+            return AtomicWriteResult::WriteFailed;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) {
+        setReason(reason, errno);
+        return AtomicWriteResult::WriteFailed;
+    }
+    return AtomicWriteResult::Written;
+}
+
 }  // namespace
 
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
@@ -47,11 +71,30 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
         return AtomicWriteResult::CannotOpen;
     }
 
+    // The rename would replace what opening for writing refuses: a folder,
+    // or a file the user may not write (one kept read-only, for instance).
+    struct stat existing;
+    const bool fileExists = stat(target.c_str(), &existing) == 0;
+    if (fileExists) {
+        if (S_ISDIR(existing.st_mode)) {
+            setReason(reason, EISDIR);
+            return AtomicWriteResult::CannotOpen;
+        }
+        if (access(target.c_str(), W_OK) != 0) {
+            setReason(reason, errno);
+            return AtomicWriteResult::CannotOpen;
+        }
+        // A device or a pipe (/dev/stdout, say) must not be renamed over.
+        if (!S_ISREG(existing.st_mode)) return writeInPlace(target, data, reason);
+    }
+
     std::string pattern = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
+        // A folder we may not add to can still hold a file we may write.
+        if (fileExists) return writeInPlace(target, data, reason);
         setReason(reason, errno);
         return AtomicWriteResult::CannotOpen;
     }

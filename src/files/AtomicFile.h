@@ -7,14 +7,16 @@ namespace fernwick {
 
 enum class AtomicWriteResult {
     Written,
-    CannotOpen,   // no temporary file could be made beside the target
-    WriteFailed,  // writing, flushing or renaming failed; nothing was replaced
+    CannotOpen,   // the target is a folder or not writable, or a new file cannot be made there
+    WriteFailed,  // writing, flushing or renaming failed; nothing was replaced (unless written in place)
 };
 
 // Writes data to path through a temporary file in the same folder that is
 // flushed to disk and then renamed over path, so that the old file survives
-// any failure and no temporary is left behind. On failure *reason (when
-// given) holds the system's description.
+// any failure and no temporary is left behind. A target that exists but is
+// no regular file (a device, a pipe), or whose folder takes no new file, is
+// written in place instead, as opening it for writing would. On failure
+// *reason (when given) holds the system's description.
 //
 // failAfterBytes lets a test interrupt the write: the write fails once that
 // many bytes have gone out.

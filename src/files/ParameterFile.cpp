@@ -27,9 +27,11 @@ bool checkFinite(double value, const std::string& what, std::string* error) {
     return false;
 }
 
+// Only an LF would end the path line early. A CR anywhere, even last, reads
+// back as written: the reader drops just the one CR of the CR LF after it.
 bool checkPath(const char* path, const std::string& what, std::string* error) {
     for (const char* c = path; *c; ++c) {
-        if (*c == '\r' || *c == '\n') {
+        if (*c == '\n') {
             if (error) *error = "The " + what + " contains a line break and cannot be saved.";
             return false;
         }

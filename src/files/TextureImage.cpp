@@ -39,6 +39,8 @@ std::vector<QString> candidatePaths(const std::string& stored) {
         if (c == '\\') c = '/';
     }
     std::vector<QString> paths{QString::fromStdString(local)};
+    // Here a backslash may also be part of a file name the dialog returned.
+    if (local != stored) paths.push_back(QString::fromStdString(stored));
     if (!local.empty() && local[0] != '/') {
         const std::string exeDir = executableDir();
         if (!exeDir.empty()) paths.push_back(QString::fromStdString(exeDir + "/" + local));

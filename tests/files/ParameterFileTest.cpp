@@ -1,10 +1,13 @@
 #include "files/ParameterFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -119,6 +122,30 @@ TEST_F(ParameterFileTest, FailedWriteReportsAndLeavesNoFile) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + noFolder + "\"");
 
+    // What opening for writing refuses is not replaced by a rename either.
+    {
+        TempFolder other;
+        const std::string dir = other.file("pine.tree");
+        std::filesystem::create_directory(dir);
+        writeBytes(dir + "/inside", "kept");
+        const std::string locked = other.file("locked.tree");
+        writeBytes(locked, "kept");
+        chmod(locked.c_str(), 0444);
+        std::vector<std::string> targets{dir};
+        if (geteuid() != 0) targets.push_back(locked);  // root may write any file
+        for (const std::string& target : targets) {
+            SCOPED_TRACE(target);
+            prompts.errors.clear();
+            EXPECT_FALSE(writeParameterFile(target, *model, curves, prompts));
+            ASSERT_EQ(prompts.errors.size(), 1u);
+            EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + target + "\"");
+            EXPECT_EQ(other.entryCount(), 2u);  // no temporary beside it
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(dir));
+        EXPECT_EQ(readBytes(dir + "/inside"), "kept");
+        EXPECT_EQ(readBytes(locked), "kept");
+    }
+
     // A design the format cannot carry leaves an existing file alone.
     const std::string path = folder.file("oak.tree");
     writeBytes(path, "old contents");
@@ -128,6 +155,44 @@ TEST_F(ParameterFileTest, FailedWriteReportsAndLeavesNoFile) {
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_NE(prompts.errors[0].find("wind speed"), std::string::npos) << prompts.errors[0];
     EXPECT_EQ(readBytes(path), "old contents");
+    EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+// A pipe or a device is written through, never replaced by a file of that name.
+TEST_F(ParameterFileTest, SaveIntoAPipeWritesThroughIt) {
+    const std::string pipe = folder.file("pipe.tree");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // so the save's open does not wait
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(writeParameterFile(pipe, *model, curves, prompts));
+    EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+    close(reader);
+
+    std::ostringstream expected;
+    ASSERT_TRUE(writeParameters(expected, model->appliedParams, curves, nullptr));
+    EXPECT_EQ(got, expected.str());
+    struct stat info;
+    ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+// A folder that takes no new file still lets its writable files be saved over.
+TEST_F(ParameterFileTest, SaveOverAWritableFileInAClosedFolder) {
+    const std::string path = folder.file("oak.tree");
+    writeBytes(path, "old contents");
+    chmod(path.c_str(), 0666);
+    chmod(folder.path().c_str(), 0555);
+    const bool saved = writeParameterFile(path, *model, curves, prompts);
+    chmod(folder.path().c_str(), 0755);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    std::ostringstream expected;
+    ASSERT_TRUE(writeParameters(expected, model->appliedParams, curves, nullptr));
+    EXPECT_EQ(readBytes(path), expected.str());
     EXPECT_EQ(folder.entryCount(), 1u);
 }
 

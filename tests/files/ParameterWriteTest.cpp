@@ -127,15 +127,42 @@ TEST(ParameterWrite, ValueTheFormatCannotCarryWritesNothing) {
 }
 
 TEST(ParameterWrite, PathWithLineBreakIsRefused) {
-    auto params = zeroParams();
-    CurvePairs curves;
-    setDefaultDesign(*params, curves);
-    setPath(params->leafTexturePath, "leaf\nbark.png");
-    std::ostringstream out;
-    std::string error;
-    EXPECT_FALSE(writeParameters(out, *params, curves, &error));
-    EXPECT_TRUE(out.str().empty());
-    EXPECT_NE(error.find("leaf texture path"), std::string::npos) << error;
+    for (const char* path : {"leaf\nbark.png", "leaf.png\n", "\n", "leaf\r\nbark.png"}) {
+        SCOPED_TRACE(path);
+        auto params = zeroParams();
+        CurvePairs curves;
+        setDefaultDesign(*params, curves);
+        setPath(params->leafTexturePath, path);
+        std::ostringstream out;
+        std::string error;
+        EXPECT_FALSE(writeParameters(out, *params, curves, &error));
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_NE(error.find("leaf texture path"), std::string::npos) << error;
+    }
+}
+
+// The reader keeps a CR that is not the one before the LF, so any design it
+// accepted must save, and come back with the very same paths.
+TEST(ParameterWrite, PathWithCarriageReturnSavesAndReadsBack) {
+    for (const char* path : {"leaf\rbark.png", "leaf.png\r", "\rleaf.png", "\r", "\r\r", "a\r\rb\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(path)));
+        auto params = zeroParams();
+        CurvePairs curves;
+        setDefaultDesign(*params, curves);
+        setPath(params->barkTexturePath, path);
+        setPath(params->leafTexturePath, path);
+        const std::string text = written(*params, curves);
+
+        auto loaded = zeroParams();
+        CurvePairs loadedCurves;
+        std::istringstream in(text);
+        std::string error;
+        ASSERT_TRUE(readParameters(in, *loaded, loadedCurves, &error)) << error;
+        EXPECT_EQ(std::string(loaded->barkTexturePath), path);
+        EXPECT_EQ(std::string(loaded->leafTexturePath), path);
+        EXPECT_EQ(loaded->treeAge, 1000);
+        EXPECT_EQ(written(*loaded, loadedCurves), text);
+    }
 }
 
 TEST(ParameterWrite, SaveThenLoadGivesTheSameDesign) {

@@ -137,6 +137,12 @@ TEST_F(TextureImageTest, BackslashesAreFolderSeparators) {
     save(positionImage(4, 4), "sub/a.png");
     ASSERT_TRUE(loadTextureImage(folder.path() + "\\sub\\a.png", *buffer, prompts));
     expectTexel(*buffer, 3, 2, {3, 2, 7, 255});
+
+    // A file whose name holds a backslash, as the dialog may return it.
+    save(positionImage(4, 4).mirrored(true, false), "odd\\name.png");
+    ASSERT_TRUE(loadTextureImage(folder.file("odd\\name.png"), *buffer, prompts));
+    expectTexel(*buffer, 3, 2, {0, 2, 7, 255});  // mirrored: not sub/a.png
+    EXPECT_TRUE(prompts.errors.empty());
 }
 
 // Tests run in the build folder, which holds img/ as the program's working
