@@ -59,7 +59,6 @@ inline std::string writeDesign(const DesignState& s, bool& written) {
     return written ? out.str() : error;
 }
 
-inline bool hasLineBreak(const char* path) { return std::strpbrk(path, "\r\n") != nullptr; }
 
 // Reads bytes as a parameter file over the default design.
 inline Outcome checkParameterInput(const std::string& bytes) {
@@ -107,10 +106,7 @@ inline Outcome checkParameterInput(const std::string& bytes) {
     bool written = false;
     const std::string first = writeDesign(*state, written);
     if (!written) {
-        // A lone CR inside a path line is part of the path, and the writer
-        // refuses paths with line breaks rather than write a broken file.
-        if (!hasLineBreak(state->params.barkTexturePath) && !hasLineBreak(state->params.leafTexturePath))
-            result.fault = "an accepted design cannot be saved: " + first;
+        result.fault = "an accepted design cannot be saved: " + first;
         return result;
     }
     auto again = std::make_unique<DesignState>();

@@ -39,12 +39,18 @@ const LabelPlace kAxisLabelPlaces[kCurveAxisLabelCount] = {
     {350, 154, 8, Qt::AlignHCenter}, {387, 154, 8, Qt::AlignHCenter},
 };
 
-QLabel* staticText(QWidget* parent, const QString& text, const QRect& place, Qt::Alignment align = Qt::AlignLeft) {
+QLabel* staticText(QWidget* parent, const QString& text, const QRect& place, Qt::Alignment align = Qt::AlignLeft,
+                   bool growLeft = false) {
     auto* label = new QLabel(text, parent);
     QRect fitted = place;
     // Left-aligned texts may run on to the right rather than be cut, since
-    // our fonts are wider than the ones the layout was measured with.
-    if (align == Qt::AlignLeft) fitted.setWidth(std::max(place.width(), label->sizeHint().width()));
+    // our fonts are wider than the ones the layout was measured with; a
+    // caption with its value right after it grows to the left instead.
+    if (align == Qt::AlignLeft) {
+        const int width = std::max(place.width(), label->sizeHint().width());
+        if (growLeft) fitted.setLeft(place.right() + 1 - width);
+        fitted.setWidth(width);
+    }
     label->setGeometry(fitted);
     label->setAlignment(align | Qt::AlignTop);
     return label;
@@ -113,7 +119,7 @@ void CurveDialogWindow::build() {
 
     staticText(this, "Left click to add and move to modify a point or right click to remove it.",
                units(77, 167, 224, 8));
-    staticText(this, "Point order:", units(32, 183, 39, 8));
+    staticText(this, "Point order:", units(32, 183, 39, 8), Qt::AlignLeft, true);
     pointOrder = staticText(this, "no point selected", units(73, 183, 105, 8));
     pointOrder->setObjectName("pointOrder");
 

@@ -32,6 +32,9 @@ public:
     // Forgets the mesh, for example after the context was recreated.
     void invalidate() { cache_.invalidate(); }
     bool usesBuffers() const { return renderer_.usesBuffers(); }
+    bool meshInBuffers() const { return renderer_.meshInBuffers(); }
+    // See MeshRenderer::setBufferLimit.
+    void setBufferLimit(size_t bytes) { renderer_.setBufferLimit(bytes); }
 
     // Asks the C library to keep freed memory instead of returning it to the
     // system: a software GL allocates and frees large blocks every frame, and

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,15 +21,35 @@ bool hasBufferObjects() {
 }
 
 // Grows a buffer by doubling, so a tree that grows frame by frame does not
-// reallocate every frame; otherwise only rewrites its contents.
-void fill(GLenum target, size_t bytes, const void* data, size_t& capacity) {
+// reallocate every frame; otherwise only rewrites its contents. False when
+// the buffer cannot hold the data: then it holds nothing of use, and the
+// next fill allocates afresh.
+bool fill(GLenum target, size_t bytes, const void* data, size_t& capacity, size_t limit) {
+    if (bytes > limit) return false;
     if (bytes > capacity) {
         size_t grown = capacity ? capacity : 1 << 16;
         while (grown < bytes) grown *= 2;
+        if (grown > limit) grown = bytes;
+        // Earlier errors would be taken for this allocation's.
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         glBufferData(target, static_cast<GLsizeiptr>(grown), nullptr, GL_DYNAMIC_DRAW);
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            capacity = 0;
+            return false;
+        }
         capacity = grown;
     }
     if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    return true;
+}
+
+// Gives a buffer's storage back, so that the windows of a mesh too large for
+// it start from their own, smaller size (software GL keeps buffers in the
+// same memory as the mesh).
+void empty(GLenum target, size_t& capacity) {
+    glBufferData(target, 0, nullptr, GL_DYNAMIC_DRAW);
+    capacity = 0;
 }
 
 }  // namespace
@@ -52,6 +73,7 @@ void MeshRenderer::release() {
     }
     vertexBuffer_ = indexBuffer_ = 0;
     vertexCapacity_ = indexCapacity_ = 0;
+    buffered_ = false;
     initialised_ = false;
 }
 
@@ -59,9 +81,15 @@ void MeshRenderer::upload(const TreeMesh& mesh) {
     if (!initialised_) init();
     if (!useBuffers_) return;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    fill(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(), vertexCapacity_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    fill(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(), indexCapacity_);
+    buffered_ = fill(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(),
+                     vertexCapacity_, bufferLimit_) &&
+                fill(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(),
+                     indexCapacity_, bufferLimit_);
+    if (!buffered_) {
+        empty(GL_ARRAY_BUFFER, vertexCapacity_);
+        empty(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
@@ -69,16 +97,26 @@ void MeshRenderer::upload(const TreeMesh& mesh) {
 void MeshRenderer::draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture) {
     if (!initialised_) init();
     if (mesh.runs.empty()) return;
-
-    const char* vertexBase = nullptr;
-    const char* indexBase = nullptr;
+    if (useBuffers_ && !buffered_) {
+        // Software GL crashes drawing so large a mesh from client arrays once
+        // buffers were in use, so it goes through the buffers piece by piece.
+        drawInWindows(mesh, barkTexture, leafTexture);
+        return;
+    }
     if (useBuffers_) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        drawRuns(mesh.runs.data(), mesh.runs.size(), nullptr, nullptr, barkTexture, leafTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else {
-        vertexBase = reinterpret_cast<const char*>(mesh.vertices.data());
-        indexBase = reinterpret_cast<const char*>(mesh.indices.data());
+        drawRuns(mesh.runs.data(), mesh.runs.size(), reinterpret_cast<const char*>(mesh.vertices.data()),
+                 reinterpret_cast<const char*>(mesh.indices.data()), barkTexture, leafTexture);
     }
+}
+
+void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
+                            uint32_t barkTexture, uint32_t leafTexture) {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -93,7 +131,8 @@ void MeshRenderer::draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t lea
     GLuint bound = 0;
     bool boundKnown = false;
     float color[4] = {0, 0, 0, 0};
-    for (const MeshRun& run : mesh.runs) {
+    for (size_t i = 0; i < count; ++i) {
+        const MeshRun& run = runs[i];
         if (run.indexCount == 0) continue;
         const bool lines = run.primitive == MeshPrimitive::Lines;
         // Outlines carry no texture coordinates of their own: drawn untextured.
@@ -119,17 +158,73 @@ void MeshRenderer::draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t lea
         }
         first = false;
         glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                       indexBase + run.firstIndex * sizeof(uint32_t));
+                       indexBase + size_t(run.firstIndex) * sizeof(uint32_t));
     }
 
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (!texturing) glEnable(GL_TEXTURE_2D);
-    if (useBuffers_) {
+}
+
+void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture) {
+    // Pieces are cut at multiples of 6 indices, whole triangles and lines both.
+    constexpr uint32_t kPiece = 6 * 8192;
+    // Windows well below the limit keep the copies they need small.
+    const size_t windowBytes = std::min(bufferLimit_, size_t(1) << 28);
+    const size_t maxVertices = std::max<size_t>(1, windowBytes / sizeof(MeshVertex));
+    const size_t maxIndices = std::max<size_t>(kPiece, windowBytes / sizeof(uint32_t));
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+    windowRuns_.clear();
+    windowIndices_.clear();
+
+    // Uploads the vertices lo..hi and the collected pieces rebased onto them, and draws them.
+    auto flush = [&] {
+        if (windowRuns_.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        const size_t noLimit = ~size_t(0);
+        const bool ok = fill(GL_ARRAY_BUFFER, (size_t(hi) - lo + 1) * sizeof(MeshVertex), mesh.vertices.data() + lo,
+                             vertexCapacity_, noLimit) &&
+                        fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
+                             windowIndices_.data(), indexCapacity_, noLimit);
+        if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, barkTexture, leafTexture);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        windowRuns_.clear();
+        windowIndices_.clear();
+    };
+
+    for (const MeshRun& run : mesh.runs) {
+        for (uint32_t offset = 0; offset < run.indexCount; offset += kPiece) {
+            const uint32_t count = std::min(kPiece, run.indexCount - offset);
+            const uint32_t* indices = mesh.indices.data() + run.firstIndex + offset;
+            const auto range = std::minmax_element(indices, indices + count);
+            uint32_t newLo = *range.first;
+            uint32_t newHi = *range.second;
+            if (!windowRuns_.empty()) {
+                newLo = std::min(newLo, lo);
+                newHi = std::max(newHi, hi);
+                if (size_t(newHi) - newLo + 1 > maxVertices || windowIndices_.size() + count > maxIndices) {
+                    flush();
+                    newLo = *range.first;
+                    newHi = *range.second;
+                } else if (newLo < lo) {
+                    // The window starts lower now: move what it holds onto the new base.
+                    for (uint32_t& index : windowIndices_) index += lo - newLo;
+                }
+            }
+            lo = newLo;
+            hi = newHi;
+            MeshRun piece = run;
+            piece.firstIndex = static_cast<uint32_t>(windowIndices_.size());
+            piece.indexCount = count;
+            windowRuns_.push_back(piece);
+            for (uint32_t k = 0; k < count; ++k) windowIndices_.push_back(indices[k] - lo);
+        }
     }
+    flush();
 }
 
 }  // namespace fernwick

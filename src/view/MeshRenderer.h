@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/MeshBuffers.h"
 
@@ -31,14 +32,30 @@ public:
     void draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture);
 
     bool usesBuffers() const { return useBuffers_; }
+    // Whether the last uploaded mesh is drawn from the buffers.
+    bool meshInBuffers() const { return useBuffers_ && buffered_; }
+
+    // Meshes larger than this (bytes, per buffer) are drawn a window at a
+    // time. The default stays below what software GL allocates in one buffer.
+    static constexpr size_t kDefaultBufferLimit = size_t(1) << 31;
+    void setBufferLimit(size_t bytes) { bufferLimit_ = bytes; }
 
 private:
+    void drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
+                  uint32_t barkTexture, uint32_t leafTexture);
+    // A mesh larger than the buffers: uploaded and drawn a window of it at a time.
+    void drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture);
+
     bool initialised_ = false;
     bool useBuffers_ = false;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     size_t vertexCapacity_ = 0;  // bytes allocated in each buffer
     size_t indexCapacity_ = 0;
+    size_t bufferLimit_ = kDefaultBufferLimit;
+    bool buffered_ = false;  // the buffers hold the last uploaded mesh
+    std::vector<MeshRun> windowRuns_;  // scratch of drawInWindows
+    std::vector<uint32_t> windowIndices_;
 };
 
 }  // namespace fernwick

@@ -122,6 +122,16 @@ private slots:
         QVERIFY(!dialog.findChild<QCheckBox*>("colorLevels")->isChecked());
         // The editors' client areas sit inside their sunken edges.
         QCOMPARE(dialog.leftEditor()->size(), QSize(236 - 4, 215 - 4));
+        // Our fonts are wider than the layout's: no text may be cut or run into another.
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            for (QLabel* other : labels) {
+                if (other == label) continue;
+                QVERIFY2(!label->geometry().intersects(other->geometry()),
+                         qPrintable(label->text() + " / " + other->text()));
+            }
+        }
         const QImage shot = dialog.grab().toImage();
         QVERIFY(shot.save(QStringLiteral(FERNWICK_BINARY_DIR "/curve-dialog.png")));
         dialog.reject();

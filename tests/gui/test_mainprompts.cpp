@@ -95,9 +95,11 @@ void QtPromptsTest::cancelledDialogChangesNothing() {
     QtPrompts prompts(nullptr);
     for (bool save : {false, true}) {
         bool seen = false;
+        QStringList shown;
         QTimer::singleShot(0, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 seen = true;
+                shown = dialog->nameFilters();
                 dialog->reject();
             }
         });
@@ -106,6 +108,8 @@ void QtPromptsTest::cancelledDialogChangesNothing() {
         const std::vector<FileFilter> filters = {{"Tree files", "*.tree"}, {"All", "*.*"}};
         const bool ok = save ? prompts.askSavePath(filters, selected, path) : prompts.askOpenPath(filters, selected, path);
         QVERIFY(seen);
+        // "All" lists every file, also names without a dot such as "oak".
+        QCOMPARE(shown, QStringList({"Tree files (*.tree)", "All (*)"}));
         QVERIFY(!ok);
         QCOMPARE(selected, 1);
         QCOMPARE(path, std::string("unchanged"));

@@ -152,5 +152,37 @@ TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {
     batched.release();
 }
 
+// A mesh too large for the buffers (software GL refuses a single buffer of
+// 4 GiB) must not leave them claiming a size they never got: the frames
+// after it drew the new ranges over stale contents. It is drawn a window at
+// a time, and the next mesh that fits goes back into the buffers whole.
+TEST_F(BatchedRendererTest, AMeshTooLargeForTheBuffersIsDrawnInWindowsAndTheNextFitsAgain) {
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init();
+    ASSERT_TRUE(batched.usesBuffers());
+    const Image small = renderBatched(batched);
+    ASSERT_TRUE(batched.meshInBuffers());
+    batched.setBufferLimit(batched.cache().mesh().vertices.size() * sizeof(MeshVertex) * 2);
+
+    const int32_t defaultAge = model->appliedParams.treeAge;
+    struct Step {
+        int32_t treeAge;
+        bool inBuffers;
+    };
+    for (const Step& step : {Step{defaultAge * 10, false}, Step{defaultAge, true}, Step{defaultAge * 10, false}}) {
+        model->appliedParams.treeAge = step.treeAge;
+        const Image actual = renderBatched(batched);
+        EXPECT_TRUE(batched.lastFrameRebuilt());
+        EXPECT_EQ(batched.meshInBuffers(), step.inBuffers) << "tree age " << step.treeAge;
+        EXPECT_LE(differingPixels(actual, render()), 12) << "tree age " << step.treeAge;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "tree age " << step.treeAge;
+        viewtest::keepIfFailed(actual);
+    }
+    model->appliedParams.treeAge = defaultAge;
+    EXPECT_EQ(differingPixels(small, renderBatched(batched)), 0);
+    batched.release();
+}
+
 }  // namespace
 }  // namespace fernwick

@@ -21,8 +21,11 @@ bool QtPrompts::confirmReplace(const std::string& path) {
 
 QStringList QtPrompts::nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
-    for (const FileFilter& f : filters)
-        list << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.text), QString::fromStdString(f.pattern));
+    for (const FileFilter& f : filters) {
+        // "*.*" means every file; Qt would list only names that have a dot.
+        const std::string pattern = f.pattern == "*.*" ? "*" : f.pattern;
+        list << QStringLiteral("%1 (%2)").arg(QString::fromStdString(f.text), QString::fromStdString(pattern));
+    }
     return list;
 }
 
