@@ -89,7 +89,39 @@ TEST(ImageExport, GifOfManyColoursStaysClose) {
     for (int y = 0; y < h; y += 7)
         for (int x = 0; x < w; x += 5) {
             const uint8_t* p = &rgb[(y * w + x) * 3];
-            expectPixel(image, x, y, p[0], p[1], p[2], 26);  // half a step of the colour cube
+            expectPixel(image, x, y, p[0], p[1], p[2], 12);
+        }
+}
+
+TEST(ImageExport, GifKeepsTheBackgroundOfABusyPictureExact) {
+    // A picture mostly of one sky colour with a noisy tree of thousands of colours in it.
+    constexpr int w = 120, h = 100;
+    std::vector<uint8_t> rgb(w * h * 3);
+    unsigned noise = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgb[(y * w + x) * 3];
+            if (x > 40 && x < 80 && y > 20) {
+                noise = noise * 1103515245u + 12345u;
+                p[0] = static_cast<uint8_t>(30 + (noise >> 16) % 60);
+                p[1] = static_cast<uint8_t>(60 + (noise >> 8) % 90);
+                p[2] = static_cast<uint8_t>(20 + noise % 40);
+            } else {
+                p[0] = 68, p[1] = 121, p[2] = 137;
+            }
+        }
+    TempFolder folder;
+    const std::string path = folder.file("sky.gif");
+    std::string error;
+    ASSERT_TRUE(saveImage(path, rgb.data(), w, h, &error)) << error;
+    const QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(w, h));
+    expectPixel(image, 5, 5, 68, 121, 137, 0);
+    expectPixel(image, w - 5, h - 5, 68, 121, 137, 0);
+    for (int y = 25; y < h; y += 9)
+        for (int x = 45; x < 78; x += 6) {
+            const uint8_t* p = &rgb[(y * w + x) * 3];
+            expectPixel(image, x, y, p[0], p[1], p[2], 20);
         }
 }
 
