@@ -43,11 +43,12 @@ void BranchDrawing::drawSegment(double length, double baseRadius, double topRadi
         canvas.endLineLoop();
         return;
     }
-    if (!target_.budget.spend()) return;
+    const bool high = painter_.renderState->highQuality;
+    if (!target_.budget.spend(high ? kCylinderCost : kLowCylinderCost)) return;
     // The quadric's z axis then runs along the branch.
     stack.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
     canvas.bindTexture(TextureSlot::Bark);
-    if (painter_.renderState->highQuality) {
+    if (high) {
         target_.cylinder(baseRadius, topRadius, length, 10, 5);
     } else {
         target_.cylinder(baseRadius, topRadius, length, 5, 1);

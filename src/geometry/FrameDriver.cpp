@@ -81,6 +81,7 @@ FrameResult generateFrame(TreeModel& model, const FrameSetup& setup, MatrixStack
 
     FrameResult result;
     result.primitives = target.primitives;
+    result.cost = target.budget.used();
     result.truncated = target.budget.exhausted();
     result.stats = target.stats;
     return result;

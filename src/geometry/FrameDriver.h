@@ -12,6 +12,7 @@ namespace fernwick {
 
 struct FrameResult {
     int64_t primitives = 0;  // cylinders, disks and line loops emitted
+    int64_t cost = 0;        // what they took of the frame's budget
     bool truncated = false;  // the frame hit the primitive budget and stopped
     GenerationStats stats;   // branches, leaves and deepest orders drawn
 };

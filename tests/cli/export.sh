@@ -93,11 +93,15 @@ expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.obj"
-# A hostile tree age is sized and refused before it is built.
+# A hostile tree age stops at the frame's budget: the part drawn is exported,
+# and the tool says that it is only a part.
 "$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"
 sed '3s/^[0-9]*/2147483647/' "$work/defaults.tree" > "$work/huge.tree"
-expect_exit 1 "$work/huge.tree" -o "$work/huge.glb"
-grep -q 'vertices' "$work/err.txt" || fail "huge tree: no word of its size: $(cat "$work/err.txt")"
+"$cli" export "$work/huge.tree" -o "$work/huge.glb" > /dev/null 2> "$work/err.txt" ||
+    fail "huge tree: exit $?: $(cat "$work/err.txt")"
+grep -q 'only its first part' "$work/err.txt" || fail "huge tree: no warning: $(cat "$work/err.txt")"
+[ "$(stat -c %s "$work/huge.glb" 2>/dev/null || echo 0)" -lt 400000000 ] || fail "huge tree: export larger than 400 MB"
+rm -f "$work/huge.glb"
 for f in tree.stl frames.glb opt.glb missing.glb huge.glb; do
     [ -e "$work/$f" ] && fail "$f written despite the error"
 done

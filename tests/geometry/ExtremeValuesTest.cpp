@@ -94,7 +94,8 @@ TEST_F(ExtremeValuesTest, HostileParametersGiveABoundedFrame) {
             const FrameResult result = drawTree(*model, stack, canvas, mode.growing);
 
             EXPECT_EQ(result.truncated, e.truncated);
-            EXPECT_LE(result.primitives, kPrimitiveBudget);
+            EXPECT_LE(result.cost, kPrimitiveBudget);
+            EXPECT_LE(result.primitives, result.cost);
             EXPECT_EQ(canvas.total, result.primitives);
             EXPECT_EQ(canvas.openLoops, 0);
             EXPECT_EQ(canvas.misplacedVertices, 0);

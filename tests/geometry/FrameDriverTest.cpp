@@ -202,7 +202,9 @@ TEST_F(FrameDriverTest, BudgetStopsAFrameAndLeavesSmallerFramesAlone) {
         int64_t budget;
         bool truncated;
     };
-    for (const Case& c : {Case{whole.primitives, false}, Case{whole.primitives - 1, true}, Case{10, true}}) {
+    // Cylinders cost more than leaves: the budget counts leaf squares.
+    EXPECT_GT(whole.cost, whole.primitives);
+    for (const Case& c : {Case{whole.cost, false}, Case{whole.cost - 1, true}, Case{10, true}}) {
         SCOPED_TRACE(c.budget);
         MatrixStack stack;
         FrameSetup setup = prepareFrame(*model, false);
@@ -210,7 +212,11 @@ TEST_F(FrameDriverTest, BudgetStopsAFrameAndLeavesSmallerFramesAlone) {
         RecordingCanvas canvas;
         const FrameResult result = generateFrame(*model, setup, stack, canvas);
         EXPECT_EQ(result.truncated, c.truncated);
-        EXPECT_EQ(result.primitives, std::min(c.budget, whole.primitives));
+        EXPECT_LE(result.cost, c.budget);
+        if (c.truncated)
+            EXPECT_LT(result.primitives, whole.primitives);
+        else
+            EXPECT_EQ(result.primitives, whole.primitives);
         ASSERT_EQ(canvas.total, result.primitives);
         // What is drawn is the start of the whole frame, unchanged.
         for (size_t i = 0; i < canvas.primitives.size(); ++i)
