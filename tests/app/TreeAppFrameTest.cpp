@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <QImage>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RecordingWindowHost.h"
 #include "ScriptedPrompts.h"
 #include "app/TreeApp.h"
+#include "files/ParameterFile.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
@@ -218,6 +222,47 @@ TEST_F(TreeAppFrameTest, FailedTextureLoadRecordsThePathThatASaveWrites) {
     std::getline(in, firstLine);
     EXPECT_EQ(firstLine, notImage + "\r");
     std::remove(saved.c_str());
+}
+
+TEST_F(TreeAppFrameTest, LoadFromTheMenuUploadsTheNewImagesAndRedrawsEvenOnFailure) {
+    const std::string leaf = tempPath("menu_leaf.png");
+    QImage red(256, 256, QImage::Format_RGB32);
+    red.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(red.save(QString::fromStdString(leaf)));
+    TreeModel design;
+    design.appliedParams = model.appliedParams;
+    setPath(design.appliedParams.leafTexturePath, leaf.c_str());
+    design.appliedParams.leafSize = 0.25f;
+    const std::string file = tempPath("menu_load.tree");
+    ASSERT_TRUE(writeParameterFile(file, design, app.curvePairs, prompts));
+
+    struct Case {
+        std::string path;
+        bool opens;
+    };
+    const Case cases[] = {{file, true}, {tempPath("vanished.tree"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        app.onPaint();
+        ASSERT_FALSE(app.needsRender);
+        prompts.errors.clear();
+        prompts.answers.push_back({true, c.path, 1});
+        command(CommandId::LoadParameters);
+        EXPECT_EQ(prompts.errors.empty(), c.opens);
+        EXPECT_TRUE(app.needsRender);  // redrawn whatever the reader said
+        EXPECT_EQ(model.appliedParams.leafSize, 0.25f);  // the failed load keeps the loaded design
+        // What GL will draw with, not just the pixel buffer.
+        std::vector<uint8_t> texels(kTextureBytes);
+        context.makeCurrent();
+        glBindTexture(GL_TEXTURE_2D, model.leafTexture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        const uint8_t* centre = &texels[(128 * 256 + 128) * 4];
+        EXPECT_EQ(centre[0], 200);
+        EXPECT_EQ(centre[1], 10);
+        EXPECT_EQ(centre[3], 255);
+    }
+    std::remove(leaf.c_str());
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStyleOptionMenuItem>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -78,6 +79,16 @@ void restore(Rig& r, const TreeModel& defaults) {
 
 bool actionChecked(const Rig& r, CommandId c) { return r.window->action(c)->isChecked(); }
 
+// What a menu draws for an action: its text, then after a tab the key it shows.
+class MenuText : public QMenu {
+public:
+    QString shown(QAction* action) const {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.text;
+    }
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -101,6 +112,7 @@ private slots:
 
 void MainWindowTest::menuBarHasEveryItemInOrder() {
     Rig r;
+    const MenuText menuText;
     QStringList shown;
     for (QAction* popup : r.window->menuBar()->actions()) {
         shown << "[" + popup->text() + "]";
@@ -109,8 +121,7 @@ void MainWindowTest::menuBarHasEveryItemInOrder() {
                 shown << "-";
                 continue;
             }
-            QString line = a->text();
-            if (!a->shortcut().isEmpty()) line += "\t" + a->shortcut().toString(QKeySequence::PortableText);
+            QString line = menuText.shown(a);
             if (a->isCheckable()) line += a->isChecked() ? " [x]" : " [ ]";
             shown << line;
         }
@@ -131,7 +142,7 @@ void MainWindowTest::menuBarHasEveryItemInOrder() {
         "Li&ghting enabled\tS [x]",
         "Background sky\tCtrl+K [x]",
         "-",
-        "&Reset view\tEsc",
+        "&Reset view\tESC",
         "[&Properties]",
         "Design &strand distribution\tCtrl+D",
         "Design &branching angles\tCtrl+B",

@@ -74,7 +74,9 @@ void MainWindow::buildMenus() {
         case MenuEntry::Item: {
             const QString full = QString::fromLatin1(entry.text);
             const int tab = full.indexOf(QLatin1Char('\t'));
-            QAction* action = menu->addAction(tab < 0 ? full : full.left(tab));
+            // The text keeps its tab: the menu then shows the key as written
+            // ("ESC"), not as Qt would spell the shortcut ("Esc").
+            QAction* action = menu->addAction(full);
             if (tab >= 0) action->setShortcut(QKeySequence::fromString(full.mid(tab + 1)));
             action->setCheckable(entry.checkable);
             action->setChecked(entry.checkedAtStart);
