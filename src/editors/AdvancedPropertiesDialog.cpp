@@ -51,6 +51,9 @@ void AdvancedPropertiesDialog::buildControls() {
         });
         connect(sliders_[row], &QSlider::valueChanged, this,
                 [this, row](int position) { onSliderMoved(row, position); });
+        // The end of a drag writes the box too, even when the thumb did not move.
+        connect(sliders_[row], &QSlider::sliderReleased, this,
+                [this, row] { onSliderMoved(row, sliders_[row]->value()); });
     }
     grid->setColumnStretch(2, 1);
 

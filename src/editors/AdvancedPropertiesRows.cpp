@@ -88,13 +88,28 @@ int advancedRowThumb(const TreeParams& params, int row) {
     return static_cast<int>(position);
 }
 
-void storeAdvancedRow(TreeParams& params, int row, const BoxNumber& number) {
+std::string advancedSliderText(int row, double value) {
+    std::string text = formatSliderValue(value);
+    // An integer row reads no exponent: "5e-05" would come back as 5.
+    if (kRows[row].kind == AdvancedRowKind::Integer && std::isfinite(value) &&
+        text.find('e') != std::string::npos) {
+        text = formatInteger(boxNumberToInt(value));
+    }
+    return text;
+}
+
+void storeAdvancedRow(TreeParams& params, int row, const std::string& text) {
+    const AdvancedRow r = static_cast<AdvancedRow>(row);
+    if (kRows[row].kind == AdvancedRowKind::Integer) {
+        *integerField(params, r) = readBoxInteger(text);
+        return;
+    }
+    const BoxNumber number = readBoxNumber(text);
     if (!number.finite) {
         return;
     }
-    const AdvancedRow r = static_cast<AdvancedRow>(row);
     switch (kRows[row].kind) {
-    case AdvancedRowKind::Integer: *integerField(params, r) = boxNumberToInt(number.value); break;
+    case AdvancedRowKind::Integer: break;
     case AdvancedRowKind::Real: *realField(params, r) = number.value; break;
     case AdvancedRowKind::Float32: *floatField(params, r) = boxNumberToFloat(number.value); break;
     }

@@ -40,8 +40,11 @@ std::string advancedRowText(const TreeParams& params, int row);
 // Where the row's thumb stands for the field's value, within 0..1000.
 int advancedRowThumb(const TreeParams& params, int row);
 
-// Stores a converted box into the row's field; a non-finite number leaves
-// the field as it was.
-void storeAdvancedRow(TreeParams& params, int row, const BoxNumber& number);
+// What a slider writes into the row's value box for value.
+std::string advancedSliderText(int row, double value);
+
+// Converts a value box's text and stores it into the row's field; a
+// non-finite real leaves the field as it was.
+void storeAdvancedRow(TreeParams& params, int row, const std::string& text);
 
 }  // namespace fernwick

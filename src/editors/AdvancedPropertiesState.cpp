@@ -42,10 +42,11 @@ void AdvancedPropertiesState::changeMaximumText(int row, const std::string& text
 void AdvancedPropertiesState::moveSlider(int row, int position) {
     const int p = std::clamp(position, 0, kSliderMaximum);
     thumbs_[row] = p;
-    // A non-finite maximum writes a non-finite text, which Apply does not store.
+    // A non-finite maximum writes a non-finite text: a real row does not store
+    // it and an integer row reads no number in it.
     const double m = readBoxNumber(maximums_[row]).value;
     const double value = p * m * 0.001;
-    changeValueText(row, formatSliderValue(value));
+    changeValueText(row, advancedSliderText(row, value));
 }
 
 void AdvancedPropertiesState::apply() {
@@ -54,7 +55,7 @@ void AdvancedPropertiesState::apply() {
     }
     pending = false;
     for (int row = 0; row < kAdvancedRowCount; ++row) {
-        storeAdvancedRow(target, row, readBoxNumber(values_[row]));
+        storeAdvancedRow(target, row, values_[row]);
     }
     requestRedraw();
 }

@@ -1,5 +1,6 @@
 #include "editors/AdvancedPropertiesText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -95,6 +96,26 @@ BoxNumber readBoxNumber(const std::string& whole) {
     }
     result.value = value;
     return result;
+}
+
+int readBoxInteger(const std::string& whole) {
+    const std::string text = whole.substr(0, kBoxReadLength);
+    size_t at = 0;
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    // Accumulated as a magnitude one past int32's, so both ends are reachable.
+    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
+                                   : static_cast<int64_t>(std::numeric_limits<int32_t>::max());
+    int64_t magnitude = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        magnitude = std::min<int64_t>(magnitude * 10 + (text[at] - '0'), limit);
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 int boxNumberToInt(double value) {

@@ -18,7 +18,10 @@ constexpr int kBoxReadLength = 49;
 // An overflowing number gives the largest finite double of its sign.
 BoxNumber readBoxNumber(const std::string& text);
 
-// The integer rows: the number truncated toward zero, limited to int32.
+// The integer rows read only a whole number: white space, a sign and digits,
+// so "2.7" and "2e3" both give 2. Limited to int32; 0 when there is none.
+int readBoxInteger(const std::string& text);
+// A real number truncated toward zero, limited to int32.
 int boxNumberToInt(double value);
 // The 32-bit float rows: limited to the finite float range, then rounded.
 float boxNumberToFloat(double value);

@@ -98,12 +98,16 @@ void CurveDialog::ok() {
 }
 
 void CurveDialog::cancel() {
-    if (highlightSet()) clearHighlight();
+    const bool hadHighlight = highlightSet();
+    if (hadHighlight) clearHighlight();
     for (int i : changedSinceOpen) {
         *graveliusTargets[i] = savedGravelius[i];
         *weibullTargets[i] = savedWeibull[i];
     }
     for (int i : changedSinceOpen) rebuildQuantity(i);
+    // Otherwise the tree would keep showing the cleared highlight until
+    // something else asks for a frame.
+    if (hadHighlight && changedSinceOpen.empty()) rebuildQuantity(0);
 }
 
 void CurveDialog::toggleAutoProof() {

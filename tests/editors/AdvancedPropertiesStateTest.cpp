@@ -125,6 +125,32 @@ TEST_F(AdvancedPropertiesStateTest, SliderTextsReadBackAsTheirValues) {
     }
 }
 
+TEST_F(AdvancedPropertiesStateTest, IntegerRowSliderTextsReadBackAsTheWholePart) {
+    struct Case {
+        const char* maximum;
+        int position;
+        const char* text;
+        int stored;
+    };
+    // Tiny and huge values would come out with an exponent, which an
+    // integer row would read as its leading digit.
+    const Case cases[] = {
+        {"50", 333, "16.65", 16},
+        {"0.05", 1, "0", 0},
+        {"-0.05", 1, "0", 0},
+        {"1e12", 1000, "2147483647", INT_MAX},
+        {"-1e12", 1000, "-2147483648", INT_MIN},
+        {"2e9", 1000, "2000000000", 2000000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        state->changeMaximumText(kLeafType, c.maximum);
+        state->moveSlider(kLeafType, c.position);
+        EXPECT_EQ(state->valueText(kLeafType), c.text);
+        EXPECT_EQ(params->leafType, c.stored);
+    }
+}
+
 TEST_F(AdvancedPropertiesStateTest, TypedValuesAreNotLimitedToTheSliderRange) {
     state->changeValueText(kLeafType, "7");
     EXPECT_EQ(params->leafType, 7);
@@ -224,6 +250,7 @@ TEST_F(AdvancedPropertiesStateTest, ChangesWhileInitializingAreIgnored) {
 }
 
 // What a typed text stores in an integer, a 32-bit float and a double row.
+// An integer row reads a whole number only: no fraction, no exponent.
 struct Conversion {
     const char* text;
     int asInt;
@@ -231,7 +258,6 @@ struct Conversion {
     double asDouble;
 };
 
-constexpr int kOldAge = 1000;
 constexpr float kOldThickness = 0.01f;
 constexpr double kOldHeight = 5.0;
 
@@ -243,7 +269,7 @@ TEST_F(AdvancedPropertiesStateTest, ConversionsStoreTheLongestLeadingNumber) {
         {"", 0, 0.0f, 0.0},
         {"  42abc", 42, 42.0f, 42.0},
         {"\t\n+7", 7, 7.0f, 7.0},
-        {"-3e2", -300, -300.0f, -300.0},
+        {"-3e2", -3, -300.0f, -300.0},
         {"3e", 3, 3.0f, 3.0},
         {"1.5e+x", 1, 1.5f, 1.5},
         {".5", 0, 0.5f, 0.5},
@@ -252,16 +278,18 @@ TEST_F(AdvancedPropertiesStateTest, ConversionsStoreTheLongestLeadingNumber) {
         {"-", 0, 0.0f, 0.0},
         {"0x10", 0, 0.0f, 0.0},
         {"2,5", 2, 2.0f, 2.0},
-        {"1e10", INT_MAX, 1e10f, 1e10},
+        {"1e10", 1, 1e10f, 1e10},
         {"2147483648", INT_MAX, 2147483648.0f, 2147483648.0},
         {"-2147483649", INT_MIN, -2147483649.0f, -2147483649.0},
-        {"1e400", INT_MAX, FLT_MAX, DBL_MAX},
-        {"-1e400", INT_MIN, -FLT_MAX, -DBL_MAX},
-        {"1e39", INT_MAX, FLT_MAX, 1e39},
-        {"nan", kOldAge, kOldThickness, kOldHeight},
-        {"-NaN(1)", kOldAge, kOldThickness, kOldHeight},
-        {"inf", kOldAge, kOldThickness, kOldHeight},
-        {" -Infinity", kOldAge, kOldThickness, kOldHeight},
+        {"-2147483648", INT_MIN, -2147483648.0f, -2147483648.0},
+        {"99999999999999999999999", INT_MAX, 1e23f, 1e23},
+        {"1e400", 1, FLT_MAX, DBL_MAX},
+        {"-1e400", -1, -FLT_MAX, -DBL_MAX},
+        {"1e39", 1, FLT_MAX, 1e39},
+        {"nan", 0, kOldThickness, kOldHeight},
+        {"-NaN(1)", 0, kOldThickness, kOldHeight},
+        {"inf", 0, kOldThickness, kOldHeight},
+        {" -Infinity", 0, kOldThickness, kOldHeight},
     };
     state->clickAutoProof();
     for (const Conversion& c : cases) {

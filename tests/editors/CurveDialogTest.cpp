@@ -272,21 +272,30 @@ TEST_F(CurveDialogTest, HighlightNeedsAutoProofAndGoesAtTheNextPendingApply) {
     EXPECT_EQ(renderState.highlightGTo, -1);
 }
 
-TEST_F(CurveDialogTest, OkAndCancelClearTheHighlight) {
-    for (bool ok : {true, false}) {
-        SCOPED_TRACE(ok);
-        rebuilt.clear();
+TEST_F(CurveDialogTest, OkAndCancelClearTheHighlightAndDrawWithoutIt) {
+    struct Case {
+        bool ok;
+        bool edit;
+    };
+    // Each close draws the tree once more, so the cleared highlight does not
+    // stay on screen; a Cancel after an edit draws through the edit's rebuild.
+    const Case cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ok " << c.ok << " edit " << c.edit);
+        SetUp();
+        left = right = CurveEditorCore{};
         open(CurveDesign::Strands);
         dialog->toggleColorLevels();
+        if (c.edit) dragInterior(left, 0, 65, 1);
         dialog->pointRange(1, 0, 10000);
         ASSERT_EQ(renderState.highlightWTo, 50);
         rebuilt.clear();
-        if (ok) dialog->ok();
+        if (c.ok) dialog->ok();
         else dialog->cancel();
         EXPECT_EQ(renderState.highlightWFrom, -1);
         EXPECT_EQ(renderState.highlightWTo, -1);
-        // OK draws once more without the highlight; Cancel with no edits rebuilds nothing.
-        EXPECT_EQ(rebuilt.size(), ok ? 1u : 0u);
+        EXPECT_EQ(rebuilt, (std::vector<Q>{Q::Strands}));
+        EXPECT_TRUE(c.ok || changedTables().empty());
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,6 +20,7 @@ using namespace fernwick;
 namespace {
 
 constexpr int kHeight = static_cast<int>(AdvancedRow::TrunkHeight);
+constexpr int kThickness = static_cast<int>(AdvancedRow::StrandThickness);
 constexpr int kLeafType = static_cast<int>(AdvancedRow::LeafType);
 constexpr int kWind = static_cast<int>(AdvancedRow::WindSpeed);
 
@@ -102,6 +105,34 @@ private slots:
         QCOMPARE(result, 2);
         QVERIFY(asOpened());
         QCOMPARE(redraws, 3);
+    }
+
+    void releasingTheThumbWritesItsValue() {
+        QString text;
+        float thickness = 0;
+        int redrawsAfterRelease = -1;
+        runDialog([&](AdvancedPropertiesDialog* dialog) {
+            QSlider* slider = dialog->slider(kThickness);
+            QStyleOptionSlider option;
+            option.initFrom(slider);
+            option.orientation = slider->orientation();
+            option.minimum = slider->minimum();
+            option.maximum = slider->maximum();
+            option.sliderPosition = option.sliderValue = slider->value();
+            const QRect handle =
+                slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+            // A press and release on the thumb, without moving it.
+            QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+            QTest::mouseRelease(slider, Qt::LeftButton, {}, handle.center());
+            text = dialog->valueBox(kThickness)->text();
+            thickness = params->strandThickness;
+            redrawsAfterRelease = redraws;
+            QTest::mouseClick(button(dialog, "OK"), Qt::LeftButton);
+        });
+        // The thumb stood at 499 for 0.01: the box now says what the thumb says.
+        QCOMPARE(text, QString("0.00998"));
+        QCOMPARE(thickness, 0.00998f);
+        QCOMPARE(redrawsAfterRelease, 1);
     }
 
     void typingAppliesAndEscapeIsCancel() {
