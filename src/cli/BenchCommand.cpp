@@ -161,6 +161,7 @@ int run(const std::vector<std::string>& args) {
     GlView view;
     view.initGl(*model);
     view.resizeGl(o.width, o.height);
+    view.setRenderer(RendererKind::Immediate);  // the reference; the batched one is driven below
 
     const RenderState start = model->renderState;
     const BranchPainter painter = model->painter;

@@ -1,9 +1,18 @@
 #include "geometry/MeshCanvas.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
+#include "geometry/MeshStores.h"
+
 namespace fernwick {
+
+using namespace meshstores;
+
+// A vertex is written as eight floats in a row.
+static_assert(sizeof(MeshVertex) == 8 * sizeof(float) && offsetof(MeshVertex, position) == 0,
+              "position, normal, texture coordinates");
 
 int64_t TreeMesh::triangleCount() const {
     int64_t n = 0;
@@ -22,29 +31,27 @@ int64_t TreeMesh::lineCount() const {
 }
 
 void MeshCanvas::Frame::set(const Mat4& m) {
-    std::memcpy(a, m.m, 3 * sizeof(float));
-    std::memcpy(a + 3, m.m + 4, 3 * sizeof(float));
-    std::memcpy(a + 6, m.m + 8, 3 * sizeof(float));
-    std::memcpy(a + 9, m.m + 12, 3 * sizeof(float));
-    const float* c0 = a;
-    const float* c1 = a + 3;
-    const float* c2 = a + 6;
+    for (int c = 0; c < 4; ++c) {
+        std::memcpy(a[c], m.m + 4 * c, 3 * sizeof(float));
+        a[c][3] = 0;
+    }
     auto cross = [](const float* u, const float* v, float* w) {
         w[0] = u[1] * v[2] - u[2] * v[1];
         w[1] = u[2] * v[0] - u[0] * v[2];
         w[2] = u[0] * v[1] - u[1] * v[0];
+        w[3] = 0;
     };
-    cross(c1, c2, cof);
-    cross(c2, c0, cof + 3);
-    cross(c0, c1, cof + 6);
+    cross(a[1], a[2], cof[0]);
+    cross(a[2], a[0], cof[1]);
+    cross(a[0], a[1], cof[2]);
 }
 
 void MeshCanvas::Frame::point(const float* p, float* out) const {
-    for (int k = 0; k < 3; ++k) out[k] = a[k] * p[0] + a[3 + k] * p[1] + a[6 + k] * p[2] + a[9 + k];
+    for (int k = 0; k < 3; ++k) out[k] = a[0][k] * p[0] + a[1][k] * p[1] + a[2][k] * p[2] + a[3][k];
 }
 
 void MeshCanvas::Frame::normal(const float* n, float* out) const {
-    for (int k = 0; k < 3; ++k) out[k] = cof[k] * n[0] + cof[3 + k] * n[1] + cof[6 + k] * n[2];
+    for (int k = 0; k < 3; ++k) out[k] = cof[0][k] * n[0] + cof[1][k] * n[1] + cof[2][k] * n[2];
 }
 
 MeshCanvas::MeshCanvas()
@@ -82,13 +89,19 @@ void MeshCanvas::useRun(MeshPrimitive primitive) {
 }
 
 void MeshCanvas::appendTransformed(const Frame& f, const std::vector<QuadricVertex>& local) {
-    MeshVertex* out = mesh_.vertices.grow(local.size());
+    const Quad a0 = load(f.a[0]), a1 = load(f.a[1]), a2 = load(f.a[2]), a3 = load(f.a[3]);
+    const Quad c0 = load(f.cof[0]), c1 = load(f.cof[1]), c2 = load(f.cof[2]);
+    float* out = mesh_.vertices.grow(local.size())->position;
     for (const QuadricVertex& v : local) {
-        f.point(v.position, out->position);
-        f.normal(v.normal, out->normal);
-        out->texCoord[0] = v.texCoord[0];
-        out->texCoord[1] = v.texCoord[1];
-        ++out;
+        const Quad p = add(add(add(mul(a0, splat(v.position[0])), mul(a1, splat(v.position[1]))),
+                               mul(a2, splat(v.position[2]))),
+                           a3);
+        const Quad n =
+            add(add(mul(c0, splat(v.normal[0])), mul(c1, splat(v.normal[1]))), mul(c2, splat(v.normal[2])));
+        Quad lo, hi;
+        packVertex(p, n, v.texCoord[0], v.texCoord[1], lo, hi);
+        store8(out, lo, hi);
+        out += 8;
     }
 }
 
@@ -101,9 +114,23 @@ const std::vector<uint32_t>& MeshCanvas::cylinderIndices(int slices, int stacks)
     return indexTemplates_.back().indices;
 }
 
+const MeshCanvas::SliceTable& MeshCanvas::sliceTable(int slices) {
+    if (static_cast<size_t>(slices) >= sliceTables_.size()) sliceTables_.resize(slices + 1);
+    SliceTable& t = sliceTables_[slices];
+    if (t.s.empty()) {
+        const std::vector<double>& sines = tessellation_.sines(slices);
+        const std::vector<double>& cosines = tessellation_.cosines(slices);
+        for (int i = 0; i <= slices; ++i) {
+            t.sin.push_back(static_cast<float>(sines[i]));
+            t.cos.push_back(static_cast<float>(cosines[i]));
+            t.s.push_back(static_cast<float>(1.0 - static_cast<double>(i) / slices));
+        }
+    }
+    return t;
+}
+
 void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base) {
-    uint32_t* out = mesh_.indices.grow(local.size());
-    for (uint32_t i : local) *out++ = i + base;
+    storeIndices(mesh_.indices.grow(local.size()), local.data(), local.size(), base);
     mesh_.runs.back().indexCount += static_cast<uint32_t>(local.size());
 }
 
@@ -113,44 +140,44 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
+    const Quad a0 = load(f.a[0]), a1 = load(f.a[1]), a2 = load(f.a[2]), a3 = load(f.a[3]);
 
     // The tessellation's values, placed on the fly: each slice's direction
     // and normal are transformed once and shared by all rings.
-    const std::vector<double>& sines = tessellation_.sines(slices);
-    const std::vector<double>& cosines = tessellation_.cosines(slices);
+    const SliceTable& table = sliceTable(slices);
     const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
-    const float scale = static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz));
-    const float fnz = static_cast<float>(nz);
-    slice_.resize(slices + 1);
+    const Quad scale = splat(static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz)));
+    const Quad fnz = splat(static_cast<float>(nz));
+    const Quad c0 = load(f.cof[0]), c1 = load(f.cof[1]), c2 = load(f.cof[2]);
+    constexpr int kSliceFloats = 12;
+    slice_.resize(size_t(slices + 1) * kSliceFloats);
     for (int i = 0; i <= slices; ++i) {
-        const float sn = static_cast<float>(sines[i]);
-        const float cs = static_cast<float>(cosines[i]);
-        Slice& sl = slice_[i];
-        for (int k = 0; k < 3; ++k) {
-            sl.direction[k] = f.a[k] * sn + f.a[3 + k] * cs;
-            sl.normal[k] = (f.cof[k] * sn + f.cof[3 + k] * cs + f.cof[6 + k] * fnz) * scale;
-        }
-        sl.s = static_cast<float>(1.0 - static_cast<double>(i) / slices);
+        const Quad sn = splat(table.sin[i]);
+        const Quad cs = splat(table.cos[i]);
+        const Quad direction = add(mul(a0, sn), mul(a1, cs));
+        const Quad normal = mul(add(add(mul(c0, sn), mul(c1, cs)), mul(c2, fnz)), scale);
+        Quad lo, hi;
+        packVertex(direction, normal, table.s[i], 0, lo, hi);
+        // Each a vertex's half but for the lane the ring fills in.
+        const Quad nx = onlyW(lo);
+        const Quad rest = clearW(hi);
+        float* sl = slice_.data() + i * kSliceFloats;
+        std::memcpy(sl, &direction, sizeof(Quad));
+        std::memcpy(sl + 4, &nx, sizeof(Quad));
+        std::memcpy(sl + 8, &rest, sizeof(Quad));
     }
 
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
-    MeshVertex* out = mesh_.vertices.grow(GluTessellation::cylinderVertexCount(slices, stacks));
+    float* out = mesh_.vertices.grow(GluTessellation::cylinderVertexCount(slices, stacks))->position;
     for (int j = 0; j <= stacks; ++j) {
         const double t = static_cast<double>(j) / stacks;
-        const float r = static_cast<float>(baseRadius + (topRadius - baseRadius) * t);
-        const float z = static_cast<float>(height * t);
-        const float ft = static_cast<float>(t);
-        const float w[3] = {f.a[6] * z + f.a[9], f.a[7] * z + f.a[10], f.a[8] * z + f.a[11]};
-        for (int i = 0; i <= slices; ++i, ++out) {
-            const Slice& sl = slice_[i];
-            out->position[0] = r * sl.direction[0] + w[0];
-            out->position[1] = r * sl.direction[1] + w[1];
-            out->position[2] = r * sl.direction[2] + w[2];
-            out->normal[0] = sl.normal[0];
-            out->normal[1] = sl.normal[1];
-            out->normal[2] = sl.normal[2];
-            out->texCoord[0] = sl.s;
-            out->texCoord[1] = ft;
+        const Quad r = splat(static_cast<float>(baseRadius + (topRadius - baseRadius) * t));
+        const Quad w = add(mul(a2, splat(static_cast<float>(height * t))), a3);
+        const Quad ft = onlyW(splat(static_cast<float>(t)));
+        const float* sl = slice_.data();
+        for (int i = 0; i <= slices; ++i, sl += kSliceFloats, out += 8) {
+            const Quad position = add(mul(r, load(sl)), w);
+            store8(out, orBits(clearW(position), load(sl + 4)), orBits(load(sl + 8), ft));
         }
     }
     appendIndices(cylinderIndices(slices, stacks), first);
@@ -165,11 +192,16 @@ void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRad
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
-    tessellation_.diskVertices(innerRadius, outerRadius, slices, loops, scratch_);
+    const DiskShape shape{innerRadius, outerRadius, slices, loops};
+    // Compared bitwise: a radius of -0 or NaN is a shape of its own.
+    if (std::memcmp(&shape, &disk_, sizeof shape) != 0 || diskVertices_.empty()) {
+        disk_ = shape;
+        tessellation_.diskVertices(innerRadius, outerRadius, slices, loops, diskVertices_);
+        diskIndices_.clear();
+        GluTessellation::diskTriangles(innerRadius, slices, loops, 0, diskIndices_);
+    }
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
-    appendTransformed(f, scratch_);
-    diskIndices_.clear();
-    GluTessellation::diskTriangles(innerRadius, slices, loops, 0, diskIndices_);
+    appendTransformed(f, diskVertices_);
     appendIndices(diskIndices_, first);
     const QuadricVertex last = GluTessellation::diskLastVertex();
     std::memcpy(normal_, last.normal, sizeof(normal_));

@@ -32,9 +32,11 @@ public:
     void endLineLoop() override;
 
 private:
+    // The matrix's columns and the columns of its cofactor matrix, each
+    // padded to four floats.
     struct Frame {
-        float a[12];    // the matrix's three columns and translation
-        float cof[9];   // the columns of its cofactor matrix
+        alignas(16) float a[4][4];
+        alignas(16) float cof[3][4];
         void set(const Mat4& m);
         void point(const float* p, float* out) const;
         void normal(const float* n, float* out) const;
@@ -47,22 +49,32 @@ private:
     void appendIndices(const std::vector<uint32_t>& local, uint32_t base);
     const std::vector<uint32_t>& cylinderIndices(int slices, int stacks);
 
-    struct Slice {
-        float direction[3];  // the slice's unit direction, transformed
-        float normal[3];
-        float s;
+    // Per slice count: the slices' sines, cosines and s coordinates as floats.
+    struct SliceTable {
+        std::vector<float> sin, cos, s;
     };
+    const SliceTable& sliceTable(int slices);
     struct IndexTemplate {
         int slices;
         int stacks;
         std::vector<uint32_t> indices;
     };
+    // The local vertices and triangles of the last disk drawn: the leaves of
+    // a branch are all one size.
+    struct DiskShape {
+        double innerRadius = 0;
+        double outerRadius = 0;
+        int slices = 0;
+        int loops = 0;
+    };
 
     TreeMesh mesh_;
     GluTessellation tessellation_;
-    std::vector<QuadricVertex> scratch_;
-    std::vector<Slice> slice_;
+    std::vector<SliceTable> sliceTables_;  // indexed by slice count
+    std::vector<float> slice_;              // per slice: direction, normal, (ny, nz, s, 0)
     std::vector<IndexTemplate> indexTemplates_;
+    DiskShape disk_;
+    std::vector<QuadricVertex> diskVertices_;
     std::vector<uint32_t> diskIndices_;
     float color_[4];
     TextureSlot texture_;

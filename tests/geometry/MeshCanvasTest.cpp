@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
@@ -108,6 +111,68 @@ TEST(MeshCanvasTest, LineLoopsCloseAndInheritTheLastQuadricVertex) {
         EXPECT_NEAR(v.normal[2], 0.0f, 1e-6);
         EXPECT_FLOAT_EQ(v.texCoord[0], 0.5f);
         EXPECT_FLOAT_EQ(v.texCoord[1], 1.0f);
+    }
+}
+
+TEST(MeshCanvasTest, EachPrimitiveInAFrameIsWhatItIsDrawnAlone) {
+    // Shapes are kept from one primitive to the next; a change of any of
+    // their inputs, or a return to an earlier shape, must not reuse a stale one.
+    struct Shape {
+        bool disk;
+        double inner, outer, height;  // a cylinder's base and top radius, a disk's inner and outer
+        int slices, stacks;
+    };
+    const Shape shapes[] = {
+        {true, 0, 0.3, 0, 4, 1},  {true, 0, 0.3, 0, 4, 1},   {true, 0, 0.5, 0, 4, 1},
+        {true, 0.1, 0.5, 0, 4, 1}, {true, 0.1, 0.5, 0, 6, 3}, {true, 0, 0.5, 0, 6, 3},
+        {false, 1, 0.5, 2, 10, 5}, {false, 1, 0.5, 2, 5, 1},  {false, 0.5, 1, -1, 10, 5},
+        {false, -1, 0.5, 2, 7, 2}, {true, 0, 0.3, 0, 4, 1},   {false, 1, 0.5, 2, 10, 5},
+    };
+    auto draw = [](MeshCanvas& canvas, const Shape& s, const Mat4& m) {
+        if (s.disk) {
+            canvas.disk(m, s.inner, s.outer, s.slices, s.stacks);
+        } else {
+            canvas.cylinder(m, s.inner, s.outer, s.height, s.slices, s.stacks);
+        }
+    };
+    auto matrix = [](size_t i) {
+        MatrixStack stack;
+        stack.translate(0.5f * i, -1.0f, 2.0f);
+        stack.rotate(17.0f * i + 3, 0.3f, 1.0f, -0.2f);
+        Mat4 scale = Mat4::identity();  // unequal scales: normals differ from the directions
+        scale.m[0] = 1.0f + 0.1f * i;
+        scale.m[5] = 0.8f;
+        scale.m[10] = 1.2f;
+        stack.multiply(scale);
+        return stack.top();
+    };
+
+    MeshCanvas all;
+    all.beginFrame();
+    std::vector<size_t> firstVertex, firstIndex;
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        firstVertex.push_back(all.mesh().vertices.size());
+        firstIndex.push_back(all.mesh().indices.size());
+        draw(all, shapes[i], matrix(i));
+    }
+    firstVertex.push_back(all.mesh().vertices.size());
+    firstIndex.push_back(all.mesh().indices.size());
+
+    for (size_t i = 0; i < std::size(shapes); ++i) {
+        SCOPED_TRACE(i);
+        MeshCanvas alone;
+        alone.beginFrame();
+        draw(alone, shapes[i], matrix(i));
+        const TreeMesh& a = all.mesh();
+        const TreeMesh& b = alone.mesh();
+        ASSERT_EQ(firstVertex[i + 1] - firstVertex[i], b.vertices.size());
+        ASSERT_EQ(firstIndex[i + 1] - firstIndex[i], b.indices.size());
+        EXPECT_EQ(std::memcmp(a.vertices.data() + firstVertex[i], b.vertices.data(),
+                              b.vertices.size() * sizeof(MeshVertex)),
+                  0);
+        for (size_t k = 0; k < b.indices.size(); ++k) {
+            ASSERT_EQ(a.indices[firstIndex[i] + k], b.indices[k] + firstVertex[i]) << "index " << k;
+        }
     }
 }
 
