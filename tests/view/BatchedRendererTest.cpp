@@ -86,6 +86,9 @@ struct PictureCase {
     bool clientArrays;       // the plain 1.1 path
 };
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class BatchedPictureTest : public BatchedRendererTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(BatchedPictureTest, DrawsThePictureOfTheImmediateRenderer) {

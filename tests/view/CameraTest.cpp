@@ -28,6 +28,9 @@ struct DragCase {
     double distance, yaw, pitch;  // expected afterwards, in units and degrees
 };
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(CameraDrag, TurnsAndMovesByATenthPerPixel) {

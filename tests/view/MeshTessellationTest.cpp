@@ -130,6 +130,9 @@ std::vector<Triangle> meshTriangles(const TreeMesh& mesh) {
     return out;
 }
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
+
 class MeshTessellationTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MeshTessellationTest, MatchesGluVertexForVertex) {
