@@ -24,14 +24,16 @@ protected:
 };
 
 TEST_F(ParameterCommandsTest, SaveOffersTreeFilesFirst) {
-    prompts.accept = false;
+    prompts.answers.push_back({false, "", 0});
     saveParameters(*model, curves, prompts);
-    ASSERT_EQ(prompts.askedFilters.size(), 2u);
-    EXPECT_EQ(prompts.askedFilters[0].text, "Tree files");
-    EXPECT_EQ(prompts.askedFilters[0].pattern, "*.tree");
-    EXPECT_EQ(prompts.askedFilters[1].text, "All");
-    EXPECT_EQ(prompts.askedFilters[1].pattern, "*.*");
-    EXPECT_EQ(prompts.askedSelectedFilter, 1);
+    ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+    const std::vector<FileFilter>& filters = prompts.saveDialogs[0].filters;
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].text, "Tree files");
+    EXPECT_EQ(filters[0].pattern, "*.tree");
+    EXPECT_EQ(filters[1].text, "All");
+    EXPECT_EQ(filters[1].pattern, "*.*");
+    EXPECT_EQ(prompts.saveDialogs[0].initialFilter, 1);
     EXPECT_EQ(folder.entryCount(), 0u);  // cancelled: nothing written
     EXPECT_TRUE(prompts.errors.empty());
 }
@@ -51,8 +53,7 @@ TEST_F(ParameterCommandsTest, SaveCompletesANameWithoutExtensionOnlyForTreeFiles
         SCOPED_TRACE(std::string(c.typed) + " filter " + std::to_string(c.filter));
         TempFolder fresh;
         std::filesystem::create_directory(fresh.file("d.x"));
-        prompts.answerPath = fresh.file(c.typed);
-        prompts.answerFilter = c.filter;
+        prompts.answers.push_back({true, fresh.file(c.typed), c.filter});
         saveParameters(*model, curves, prompts);
         EXPECT_TRUE(prompts.errors.empty());
         EXPECT_TRUE(std::filesystem::is_regular_file(fresh.file(c.written)));
@@ -66,15 +67,16 @@ TEST_F(ParameterCommandsTest, LoadUsesThePathAsChosen) {
     std::vector<std::string> tokens = defaultDesignTokens();
     tokens[0] = "321";
     writeBytes(folder.file("oak"), designText(tokens));
-    prompts.answerPath = folder.file("oak");
+    prompts.answers.push_back({true, folder.file("oak"), 0});
     EXPECT_TRUE(loadParameters(*model, curves, prompts));
     EXPECT_EQ(model->appliedParams.treeAge, 321);
-    EXPECT_EQ(prompts.askedFilters.size(), 2u);
-    EXPECT_EQ(prompts.askedSelectedFilter, 1);
+    ASSERT_EQ(prompts.openDialogs.size(), 1u);
+    EXPECT_EQ(prompts.openDialogs[0].filters.size(), 2u);
+    EXPECT_EQ(prompts.openDialogs[0].initialFilter, 1);
 
     // Vanished between the dialog and the read: reported, nothing changes.
     prompts.errors.clear();
-    prompts.answerPath = folder.file("gone.tree");
+    prompts.answers.push_back({true, folder.file("gone.tree"), 0});
     EXPECT_FALSE(loadParameters(*model, curves, prompts));
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + folder.file("gone.tree") + "\"");
@@ -82,7 +84,7 @@ TEST_F(ParameterCommandsTest, LoadUsesThePathAsChosen) {
 
     // Cancelled: no read, no message.
     prompts.errors.clear();
-    prompts.accept = false;
+    prompts.answers.push_back({false, "", 0});
     EXPECT_FALSE(loadParameters(*model, curves, prompts));
     EXPECT_TRUE(prompts.errors.empty());
     EXPECT_EQ(model->appliedParams.treeAge, 321);
