@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScriptedPrompts.h"
+#include "StrandTally.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TextureImage.h"
@@ -30,25 +31,6 @@ std::unique_ptr<TreeModel> defaultTree() {
     loadTextureImages(*model, p.barkTexturePath, p.leafTexturePath, true, true, prompts);
     EXPECT_TRUE(prompts.errors.empty()) << "run from the build folder, where img/ is";
     return model;
-}
-
-// Segments and final branches of the default strand table, counted apart
-// from the generator.
-struct Tally {
-    long segments = 0;
-    long finals = 0;
-};
-
-void tallyStrands(int n, int g, int w, Tally& tally) {
-    if (n <= 0 || (g != 0 && (g >= 15 || w >= 50))) return;
-    ++tally.segments;
-    if (n == 1) {
-        ++tally.finals;
-        return;
-    }
-    const int major = int(std::floor((n - 2) * (0.75 + 0.01 * g) + 0.5)) + 1;
-    tallyStrands(n - major, g + 1, w + 1, tally);
-    tallyStrands(major, g, w + 1, tally);
 }
 
 MeshVertex vertex(float x, float y, float z, float nz) {
@@ -119,7 +101,7 @@ TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
         SCOPED_TRACE(c.name);
         model->appliedParams.treeAge = c.age;
         model->appliedParams.showLeaves = true;
-        Tally tally;
+        StrandTally tally;
         tallyStrands(c.age, 0, 0, tally);
         ExportOptions options;
         options.lowQuality = c.lowQuality;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "StrandTally.h"
 #include "TreeFixture.h"
 
 namespace fernwick {
@@ -261,30 +262,12 @@ TEST_F(BranchGeneratorTest, WireframeSegmentIsThreeLoops) {
     EXPECT_EQ(canvas.texture(), -1) << "wireframe binds no texture";
 }
 
-// The strand splitting written out on its own: segments, finals and leaves
-// of a default tree of the given root.
-struct Tally {
-    int64_t segments = 0, finals = 0;
-};
-void tallyStrands(int n, int g, int w, Tally& tally) {
-    if (n <= 0 || (g != 0 && (g >= 15 || w >= 50))) return;
-    ++tally.segments;
-    if (n == 1) {
-        ++tally.finals;
-        return;
-    }
-    const double fraction = 0.75 + 0.01 * g;  // the default strand table
-    const int major = int(std::floor((n - 2) * fraction + 0.5)) + 1;
-    tallyStrands(n - major, g + 1, w + 1, tally);
-    tallyStrands(major, g, w + 1, tally);
-}
-
 TEST_F(BranchGeneratorTest, DefaultTreeMatchesAnIndependentStrandCount) {
     for (int age : {1000, 10000}) {
         SCOPED_TRACE(age);
         SetUp();
         params().treeAge = age;
-        Tally tally;
+        StrandTally tally;
         tallyStrands(age, 0, 0, tally);
         RecordingCanvas canvas(0);
         const FrameResult result = frame(canvas);
