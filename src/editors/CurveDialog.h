@@ -50,8 +50,8 @@ public:
 
 private:
     void clearHighlight();
-    // A table is rebuilt only from curves that can be evaluated: an empty or
-    // one-point curve (left by a bad file) would be read past its end.
+    // A table is rebuilt only from curves of two points or more: one built
+    // from an empty or one-point curve would hold nothing the user designed.
     void rebuildQuantity(int i);
     bool validIndex(int i) const;
 

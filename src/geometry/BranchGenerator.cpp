@@ -7,7 +7,6 @@
 namespace fernwick {
 
 namespace {
-constexpr int kCentreTexel = (128 * kTextureSize + 128) * 4;
 constexpr float kZAxis[3] = {0.0f, 0.0f, 1.0f};
 }  // namespace
 

@@ -4,11 +4,6 @@
 
 namespace fernwick {
 
-namespace {
-// Column 128, row 128 of a 256 x 256 RGBA image.
-constexpr size_t kCentreTexel = (128 * kTextureSize + 128) * 4;
-}  // namespace
-
 void MeshFrameCache::fillKey(Key& key, const TreeModel& model, const FrameSetup& setup) const {
     std::memset(&key, 0, sizeof key);
     std::memcpy(&key.params, &model.workingParams, sizeof key.params);

@@ -15,6 +15,10 @@ constexpr int kTextureBytes = kTextureSize * kTextureSize * 4;
 // 256 x 256 texels of R, G, B, A bytes, row 0 the image's top row.
 using PixelBuffer = std::array<uint8_t, kTextureBytes>;
 
+// Byte offset of the texel at column 128, row 128: its colour is the bark's
+// and the leaves' drawing colour.
+constexpr int kCentreTexel = (128 * kTextureSize + 128) * 4;
+
 // The one tree of the program: the design twice (applied, and the copy the
 // generator reads), the render state and the texture pixels.
 struct TreeModel {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ParamsFixture.h"
 #include "editors/AdvancedPropertiesState.h"
 #include "model/DefaultParameters.h"
 
@@ -39,10 +40,7 @@ protected:
 };
 
 TEST_F(AdvancedPropertiesLocaleTest, BoxesAreWrittenAndReadWithADecimalPoint) {
-    auto params = std::make_unique<TreeParams>();
-    std::memset(params.get(), 0, sizeof(TreeParams));
-    CurvePairs curves;
-    setDefaultDesign(*params, curves);
+    auto params = defaultParams();
     int redraws = 0;
     AdvancedPropertiesState state(*params, [&redraws] { ++redraws; });
     state.initialize();

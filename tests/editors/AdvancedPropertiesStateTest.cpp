@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ParamsFixture.h"
 #include "editors/AdvancedPropertiesState.h"
 #include "model/DefaultParameters.h"
 
@@ -23,12 +24,8 @@ constexpr int kWind = static_cast<int>(AdvancedRow::WindSpeed);
 class AdvancedPropertiesStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        params = std::make_unique<TreeParams>();
-        std::memset(params.get(), 0, sizeof(TreeParams));
-        CurvePairs curves;
-        setDefaultDesign(*params, curves);
-        opening = std::make_unique<TreeParams>();
-        std::memcpy(opening.get(), params.get(), sizeof(TreeParams));
+        params = defaultParams();
+        opening = copyOf(*params);
         state = std::make_unique<AdvancedPropertiesState>(*params, [this] { ++redraws; });
         state->initialize();
     }

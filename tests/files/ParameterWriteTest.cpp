@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ParamsFixture.h"
 #include "DesignText.h"
 #include "files/NumberText.h"
 #include "files/ParameterFile.h"
@@ -17,13 +18,6 @@
 
 namespace fernwick {
 namespace {
-
-// TreeParams is large; keep it off the stack and zeroed like the program's.
-std::unique_ptr<TreeParams> zeroParams() {
-    auto params = std::make_unique<TreeParams>();
-    std::memset(params.get(), 0, sizeof(TreeParams));
-    return params;
-}
 
 std::string written(const TreeParams& params, const CurvePairs& curves) {
     std::ostringstream out;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "ParamsFixture.h"
 #include "editors/AdvancedPropertiesDialog.h"
 #include "model/DefaultParameters.h"
 
@@ -67,12 +68,8 @@ private:
 
 private slots:
     void init() {
-        params = std::make_unique<TreeParams>();
-        std::memset(params.get(), 0, sizeof(TreeParams));
-        CurvePairs curves;
-        setDefaultDesign(*params, curves);
-        opening = std::make_unique<TreeParams>();
-        std::memcpy(opening.get(), params.get(), sizeof(TreeParams));
+        params = defaultParams();
+        opening = copyOf(*params);
         redraws = 0;
     }
 
