@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -8,6 +9,15 @@
 #include "model/TreeModel.h"
 
 namespace fernwick {
+
+// Far beyond any real design; reading stops there so that a huge or endless
+// input cannot exhaust memory.
+constexpr std::size_t kMaxDesignBytes = 16u << 20;
+
+// What readParameterFile opens: the window only regular files, since a pipe
+// or a device could keep it waiting for ever; the command-line tool also
+// pipes the user names, such as a process substitution.
+enum class DesignSource { RegularFile, FileOrPipe };
 
 // Stream cores: no disk, no prompts. On failure error (when given) says why.
 bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePairs& curves,
@@ -25,7 +35,7 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
 // tables and both texture images (the GL upload is the caller's). A file
 // that cannot be opened or is malformed is reported through prompts and
 // changes nothing; the result is then false.
-bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves,
-                       Prompts& prompts);
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts,
+                       DesignSource source = DesignSource::RegularFile);
 
 }  // namespace fernwick
