@@ -23,15 +23,24 @@ std::string folderOf(const std::string& path) {
 }
 
 // Saving through a symbolic link writes the file it points to, as editors
-// do, and creates it when the link dangles. False (errno set) for a loop.
+// do, and creates it when the link dangles. False (errno set) when the link
+// leads nowhere a file could be, a loop for instance.
 bool resolveTarget(const std::string& path, std::string& target) {
     target = path;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (stat(path.c_str(), &info) == 0) {
+        // A link to a pipe (/dev/stdout) names no path; it is written through.
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved)) target = resolved;
+        return true;
+    }
+    if (errno != ENOENT) return false;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info;
         if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
         char buffer[PATH_MAX];
         const ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
-        if (n < 0) return false;
+        if (n <= 0) return false;
         const std::string link(buffer, static_cast<std::size_t>(n));
         target = link[0] == '/' ? link : folderOf(target) + link;
     }
