@@ -39,6 +39,25 @@ void fill(const std::string& path) {
     if (fd >= 0) close(fd);
 }
 
+bool writeText(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY);
+    const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
+// A mount table of this process's own. Without the right to make one, a
+// user namespace of its own grants it (where the system allows those).
+bool privateMounts() {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeText("/proc/self/setgroups", "deny") ||
+            !writeText("/proc/self/uid_map", "0 " + uid + " 1") || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
+            return false;
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 // Runs in a child with its own mount table, so the small file system is
 // seen by nothing else and goes away with it. The result is what went wrong.
 std::string saveOnAFullDisk(const std::string& mountPoint) {
@@ -93,7 +112,7 @@ TEST(FullDiskSave, OldDesignSurvivesAndTheMessageIsTrue) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(report[0]);
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        if (!privateMounts()) {
             const std::string why = std::strerror(errno);
             (void)!write(report[1], why.data(), why.size());
             _exit(kNoPrivateMount);
