@@ -26,8 +26,10 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
 // and curves; on failure leaves both exactly as they were.
 bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, std::string* error);
 
-// Writes the applied design to path through a temporary file renamed over
-// it, so a failed save leaves any old file intact. Errors go to prompts.
+// Writes the applied design to path with writeFileAtomically, so a failed
+// save leaves any old file intact unless it had to be written in place and
+// failed after its space was reserved. Errors go to prompts, with the
+// system's reason, and say which of the two happened.
 bool writeParameterFile(const std::string& path, const TreeModel& model, const CurvePairs& curves,
                         Prompts& prompts);
 
