@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "DialogKeys.h"
+
 #include "editors/CurveControl.h"
 #include "editors/CurveDialogLauncher.h"
 #include "editors/CurveDialogWindow.h"
@@ -84,28 +86,51 @@ private slots:
         QVERIFY(std::memcmp(&fresh.strandTable, &params.strandTable, sizeof params.strandTable) == 0);
     }
 
-    void enterAppliesAndOkKeeps() {
+    // With auto-proof off a drag waits for Apply; Enter does what the focused
+    // button does, and Apply from an editor or a check box.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("openAfterEnter");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("editor") << "rightEditor" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("check box") << "colorLevels" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("Apply") << "applyButton" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("OK") << "okButton" << false << int(QDialog::Accepted) << true;
+        QTest::newRow("Cancel") << "cancelButton" << false << int(QDialog::Rejected) << false;
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, focus);
+        QFETCH(bool, openAfterEnter);
+        QFETCH(int, result);
+        QFETCH(bool, edited);
+        bool reached = false, open = false;
         size_t rebuildsAfterEnter = 0;
-        bool stillOpen = false;
         whenOpen([&](CurveDialogWindow* dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(activateDialog(dialog));
             dialog->findChild<QCheckBox*>("autoProof")->click();
             QVERIFY(!dialog->state().autoProof);
             CurveControl* right = dialog->rightEditor();
             drag(right, QPoint(right->width() / 3, right->height() / 5), QPoint(right->width() / 3, 4));
             QVERIFY(rebuilt.empty());
-            QTest::keyClick(dialog, Qt::Key_Return);
+            right->setFocus(Qt::MouseFocusReason);
+            reached = tabTo(dialog->findChild<QWidget*>(focus));
+            pressEnter();
             rebuildsAfterEnter = rebuilt.size();
-            stillOpen = dialog->isVisible();
-            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            open = dialog->isVisible();
+            if (open) QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         const CurvePairs opened = curves;
-        const int result = openCurveDesign(nullptr, CurveDesign::Gravimorphism, curves, renderState, recorder());
-        QCOMPARE(result, int(QDialog::Accepted));
+        const int closedWith = openCurveDesign(nullptr, CurveDesign::Gravimorphism, curves, renderState, recorder());
+        QVERIFY(reached);
+        QCOMPARE(open, openAfterEnter);
+        QCOMPARE(closedWith, result);
+        QCOMPARE(curves[5].weibull != opened[5].weibull, edited);
+        // One rebuild: Apply's, OK's own apply, or Cancel's restore; none would
+        // mean Enter did nothing.
         QCOMPARE(rebuildsAfterEnter, size_t(1));
-        QVERIFY(stillOpen);
-        QVERIFY(curves[5].weibull != opened[5].weibull);
-        QCOMPARE(rebuilt, std::vector<DesignQuantity>{DesignQuantity::Gravimorphism});
     }
 
     void layoutAndScreenshot() {
