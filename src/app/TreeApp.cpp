@@ -1,5 +1,7 @@
 #include "app/TreeApp.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,16 @@ void TreeApp::uploadTextures() {
     glView.uploadTexture(model->leafTexture, model->leafPixels);
 }
 
+void TreeApp::stepLeafSize(double factor) {
+    float& size = model->appliedParams.leafSize;
+    const double next = static_cast<double>(size) * factor;
+    // An infinite size draws no leaves and cannot be saved, so the steps stop
+    // at the largest float (and bring an infinite size typed in back from there).
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    size = std::fabs(next) > kLargest ? static_cast<float>(std::copysign(kLargest, next)) : static_cast<float>(next);
+    requestRedraw();
+}
+
 void TreeApp::toggleFlag(CommandId command, bool& flag) {
     flag = !flag;
     if (mainWindow) mainWindow->setChecked(command, flag);
@@ -197,14 +209,8 @@ void TreeApp::onCommand(int identifier) {
         if (mainWindow) mainWindow->setChecked(CommandId::LightingEnabled, lightingEnabled);
         requestRedraw();
         return;
-    case CommandId::EnlargeLeafSize:
-        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 1.1);
-        requestRedraw();
-        return;
-    case CommandId::ReduceLeafSize:
-        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 0.9090909090909091);
-        requestRedraw();
-        return;
+    case CommandId::EnlargeLeafSize: stepLeafSize(1.1); return;
+    case CommandId::ReduceLeafSize: stepLeafSize(0.9090909090909091); return;
     case CommandId::SaveParameters: saveParameters(*model, curvePairs, *prompts); return;
     case CommandId::LoadParameters:
         if (loadParameters(*model, curvePairs, *prompts)) uploadTextures();

@@ -67,6 +67,7 @@ public:
 private:
     void toggleAnimation(CommandId command, bool& flag);
     void toggleFlag(CommandId command, bool& flag);
+    void stepLeafSize(double factor);
     void setTexture(CommandId command);
     void exportImage();
 };
