@@ -66,6 +66,23 @@ void TreeApp::onCreate() {
     if (commandLine.empty() || !readParameterFile(commandLine, *model, curvePairs, *prompts)) {
         setDefaultParameters();
     }
+    savedDesign.remember(model->appliedParams, curvePairs);
+}
+
+bool TreeApp::mayDiscardDesign() {
+    if (!savedDesign.differs(model->appliedParams, curvePairs)) return true;
+    switch (prompts->askSaveChanges()) {
+    case SaveChangesAnswer::Save: return saveDesign();
+    case SaveChangesAnswer::Discard: return true;
+    case SaveChangesAnswer::Cancel: break;
+    }
+    return false;
+}
+
+bool TreeApp::saveDesign() {
+    if (!saveParameters(*model, curvePairs, *prompts)) return false;
+    savedDesign.remember(model->appliedParams, curvePairs);
+    return true;
 }
 
 void TreeApp::initGl() {
@@ -190,7 +207,7 @@ void TreeApp::onCommand(int identifier) {
     TreeParams& params = model->appliedParams;
     switch (static_cast<CommandId>(identifier)) {
     case CommandId::Exit:
-        if (mainWindow) mainWindow->quit(0);
+        if (mayDiscardDesign() && mainWindow) mainWindow->quit(0);
         return;
     case CommandId::Grow: toggleAnimation(CommandId::Grow, growing); return;
     case CommandId::OrbitAround: toggleAnimation(CommandId::OrbitAround, orbiting); return;
@@ -211,9 +228,13 @@ void TreeApp::onCommand(int identifier) {
         return;
     case CommandId::EnlargeLeafSize: stepLeafSize(1.1); return;
     case CommandId::ReduceLeafSize: stepLeafSize(0.9090909090909091); return;
-    case CommandId::SaveParameters: saveParameters(*model, curvePairs, *prompts); return;
+    case CommandId::SaveParameters: saveDesign(); return;
     case CommandId::LoadParameters:
-        if (loadParameters(*model, curvePairs, *prompts)) uploadTextures();
+        if (!mayDiscardDesign()) return;
+        if (loadParameters(*model, curvePairs, *prompts)) {
+            savedDesign.remember(model->appliedParams, curvePairs);
+            uploadTextures();
+        }
         requestRedraw();
         return;
     case CommandId::ExportImage: exportImage(); return;

@@ -13,12 +13,12 @@ std::vector<FileFilter> treeFilters() { return {{"Tree files", "*.tree"}, {"All"
 
 }  // namespace
 
-void saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
+bool saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
     int filter = kTreeFilesFilter;
     std::string path;
-    if (!prompts.askSavePath(treeFilters(), filter, path)) return;
-    if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return;
-    writeParameterFile(path, model, curves, prompts);
+    if (!prompts.askSavePath(treeFilters(), filter, path)) return false;
+    if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return false;
+    return writeParameterFile(path, model, curves, prompts);
 }
 
 bool loadParameters(TreeModel& model, CurvePairs& curves, Prompts& prompts) {

@@ -10,6 +10,9 @@ struct FileFilter {
     std::string pattern;  // "*.tree"
 };
 
+// The answers to "Save changes to the design?".
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+
 // Message boxes and file dialogs, reached through one interface so that
 // tests (and the command-line tool) can answer them without a person.
 class Prompts {
@@ -35,6 +38,10 @@ public:
         (void)path;
         return true;
     }
+
+    // Asked before a design with unsaved changes would be thrown away. Without
+    // a person to answer nothing is thrown away.
+    virtual SaveChangesAnswer askSaveChanges() { return SaveChangesAnswer::Cancel; }
 };
 
 }  // namespace fernwick

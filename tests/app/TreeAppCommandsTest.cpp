@@ -6,32 +6,14 @@
 #include <fstream>
 #include <limits>
 
-#include "RecordingWindowHost.h"
-#include "ScriptedPrompts.h"
-#include "app/TreeApp.h"
+#include "TreeAppFixture.h"
 #include "files/TempFolder.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
 namespace {
 
-// The application without GL: commands that touch GL only do so once initGl ran.
-class TreeAppCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app.mainWindow = &window;
-        app.prompts = &prompts;
-        app.onCreate();
-        prompts.errors.clear();  // the default images may not be found from here
-        window.invalidations = 0;
-    }
-    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
-
-    TreeModel model;
-    TreeApp app{model};
-    RecordingWindowHost window;
-    ScriptedPrompts prompts;
-};
+using TreeAppCommandsTest = TreeAppFixture;
 
 TEST(TreeAppConstructionTest, StartValues) {
     TreeModel model;

@@ -26,6 +26,7 @@ private slots:
     void openDialogListsFiltersAndReportsTheChoice();
     void cancelledDialogChangesNothing();
     void openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing();
+    void saveChangesOffersSaveDiscardAndCancel();
 };
 
 void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
@@ -144,6 +145,42 @@ void QtPromptsTest::openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing() {
         QCOMPARE(accept, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(mode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save) QVERIFY(confirms);
+    }
+}
+
+
+void QtPromptsTest::saveChangesOffersSaveDiscardAndCancel() {
+    QWidget owner;
+    QtPrompts prompts(&owner);
+    const struct {
+        QMessageBox::StandardButton press;  // NoButton: Escape
+        SaveChangesAnswer answer;
+    } cases[] = {
+        {QMessageBox::Save, SaveChangesAnswer::Save},
+        {QMessageBox::Discard, SaveChangesAnswer::Discard},
+        {QMessageBox::Cancel, SaveChangesAnswer::Cancel},
+        {QMessageBox::NoButton, SaveChangesAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        QStringList buttons;
+        bool saveIsDefault = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        QCOMPARE(prompts.askSaveChanges(), c.answer);
+        QCOMPARE(text, QString("Save changes to the design?"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+        QVERIFY(saveIsDefault);
     }
 }
 

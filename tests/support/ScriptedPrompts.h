@@ -33,7 +33,17 @@ public:
         return yes;
     }
 
+    SaveChangesAnswer askSaveChanges() override {
+        ++saveChangesQuestions;
+        if (saveChangesAnswers.empty()) return SaveChangesAnswer::Discard;
+        const SaveChangesAnswer a = saveChangesAnswers.front();
+        saveChangesAnswers.pop_front();
+        return a;
+    }
+
     std::deque<Answer> answers;
+    std::deque<SaveChangesAnswer> saveChangesAnswers;  // empty: discard
+    int saveChangesQuestions = 0;
     std::deque<bool> replaceAnswers;  // empty: replace
     std::vector<std::string> replaceQuestions;
     std::vector<std::string> errors;

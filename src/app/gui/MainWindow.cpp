@@ -113,6 +113,10 @@ void MainWindow::fitOuterSize() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!destroyed_ && !app_.mayDiscardDesign()) {
+        event->ignore();
+        return;
+    }
     if (!destroyed_) {
         destroyed_ = true;
         timer_.stop();

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace fernwick {
 
@@ -17,6 +18,20 @@ bool QtPrompts::confirmReplace(const std::string& path) {
         QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QString::fromStdString(path)),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
+}
+
+SaveChangesAnswer QtPrompts::askSaveChanges() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Fernwick"), QStringLiteral("Save changes to the design?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
+    box.setDefaultButton(QMessageBox::Save);
+    // Some platform themes name the buttons otherwise; the question names these.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Save)) return SaveChangesAnswer::Save;
+    if (box.clickedButton() == box.button(QMessageBox::Discard)) return SaveChangesAnswer::Discard;
+    return SaveChangesAnswer::Cancel;  // also Esc and the close box
 }
 
 QStringList QtPrompts::nameFilters(const std::vector<FileFilter>& filters) {

@@ -18,6 +18,7 @@ public:
     bool askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
     bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
     bool confirmReplace(const std::string& path) override;
+    SaveChangesAnswer askSaveChanges() override;
 
     // "Tree files (*.tree)" for each filter, in order.
     static QStringList nameFilters(const std::vector<FileFilter>& filters);
