@@ -166,7 +166,7 @@ void TreeApp::setTexture(CommandId command) {
     const bool bark = command == CommandId::SetBarkTexture;
     int selected = kJpegFilter;
     std::string path;
-    if (!prompts->askOpenPath(imageFileFilters(), selected, path)) return;
+    if (!prompts->askOpenPath(FileKind::Images, imageFileFilters(), selected, path)) return;
     if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
         // The path field holds 259 characters; a cut path would name another file.
         prompts->showError("Load image failed:\nThe path is longer than 259 characters:\n" + path);
@@ -188,7 +188,7 @@ void TreeApp::setTexture(CommandId command) {
 void TreeApp::exportImage() {
     int selected = kJpegFilter;
     std::string path;
-    if (!prompts->askSavePath(imageFileFilters(), selected, path)) return;
+    if (!prompts->askSavePath(FileKind::Exports, imageFileFilters(), selected, path)) return;
     if (selected >= 1 && selected <= static_cast<int>(imageFilters().size()) &&
         !completeSaveName(path, imageFilters()[selected - 1].extension, *prompts)) {
         return;

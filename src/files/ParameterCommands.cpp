@@ -16,7 +16,7 @@ std::vector<FileFilter> treeFilters() { return {{"Tree files", "*.tree"}, {"All"
 bool saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
     int filter = kTreeFilesFilter;
     std::string path;
-    if (!prompts.askSavePath(treeFilters(), filter, path)) return false;
+    if (!prompts.askSavePath(FileKind::Designs, treeFilters(), filter, path)) return false;
     if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return false;
     return writeParameterFile(path, model, curves, prompts);
 }
@@ -24,7 +24,7 @@ bool saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& p
 bool loadParameters(TreeModel& model, CurvePairs& curves, Prompts& prompts) {
     int filter = kTreeFilesFilter;
     std::string path;
-    if (!prompts.askOpenPath(treeFilters(), filter, path)) return false;
+    if (!prompts.askOpenPath(FileKind::Designs, treeFilters(), filter, path)) return false;
     return readParameterFile(path, model, curves, prompts);
 }
 

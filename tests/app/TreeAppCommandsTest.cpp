@@ -254,6 +254,7 @@ TEST_F(TreeAppCommandsTest, CancelledTextureDialogChangesNothing) {
     EXPECT_EQ(std::string(model.appliedParams.barkTexturePath), bark);
     ASSERT_EQ(prompts.openDialogs.size(), 1u);
     EXPECT_EQ(prompts.openDialogs[0].initialFilter, 2);
+    EXPECT_EQ(prompts.openDialogs[0].kind, FileKind::Images);
     ASSERT_EQ(prompts.openDialogs[0].filters.size(), 4u);
     EXPECT_EQ(prompts.openDialogs[0].filters[1].text, "JPEG image");
     EXPECT_EQ(window.invalidations, 0);
