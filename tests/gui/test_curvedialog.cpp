@@ -133,6 +133,34 @@ private slots:
         QCOMPARE(rebuildsAfterEnter, size_t(1));
     }
 
+    // Each editor names its own orders: 15 Gravelius, 50 Weibull.
+    void pointOrderFollowsThePointerInBothEditors() {
+        CurveDialogWindow dialog(curveDesignRequest(CurveDesign::Strands, curves, renderState, recorder()));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const struct {
+            CurveControl* editor;
+            double x, y;
+            const char* text;
+        } cases[] = {
+            {dialog.leftEditor(), 0.6, 0.9, "9-9 of 15"},
+            {dialog.rightEditor(), 0.5, 0.9, "25-25 of 50"},
+            {dialog.rightEditor(), 0.0, 0.5, "0-50 of 50"},  // an end point: itself to its neighbour
+            {dialog.leftEditor(), 1.0, curves[0].gravelius.back().y, "0-15 of 15"},
+        };
+        auto* label = dialog.findChild<QLabel*>("pointOrder");
+        for (const auto& c : cases) {
+            const int w = c.editor->width(), h = c.editor->height();
+            const QPoint at(std::min(int(w * c.x), w - 1), int(h - h * c.y));
+            // The first move into a widget may only enter it.
+            QTest::mouseMove(c.editor, at + QPoint(at.x() > 0 ? -1 : 1, 0));
+            QTest::mouseMove(c.editor, at);
+            QCoreApplication::processEvents();
+            QCOMPARE(label->text(), QString(c.text));
+        }
+        dialog.reject();
+    }
+
     void layoutAndScreenshot() {
         CurveDialogWindow dialog(
             curveDesignRequest(CurveDesign::BranchingAngles, curves, renderState, recorder()));
