@@ -1,14 +1,13 @@
 #include "app/gui/MainWindow.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalBlocker>
-#include <QLabel>
-#include <QResizeEvent>
+#include <algorithm>
 
 #include "app/TreeApp.h"
 #include "app/gui/AboutDialog.h"
