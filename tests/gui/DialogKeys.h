@@ -6,19 +6,18 @@
 
 namespace fernwick {
 
-// Makes the dialog the active window, so that focus moves and key presses
-// reach it as they would from a user, whatever another test window holds.
-inline bool activateDialog(QDialog* dialog) {
+// Key presses go to the dialog's own focus widget: tests may share one
+// display, and another test's window may take the active state meanwhile.
+inline void activateDialog(QDialog* dialog) {
     dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    return QTest::qWaitForWindowActive(dialog);
 }
 
-// Presses Tab until target has the focus; false when the tab order never
-// reaches it.
-inline bool tabTo(QWidget* target) {
+// Presses Tab until target has the dialog's focus; false when the tab order
+// never reaches it.
+inline bool tabTo(QDialog* dialog, QWidget* target) {
     for (int presses = 0; presses < 80; ++presses) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = dialog->focusWidget();
         if (focus == target) return true;
         if (!focus) return false;
         QTest::keyClick(focus, Qt::Key_Tab);
@@ -26,9 +25,9 @@ inline bool tabTo(QWidget* target) {
     return false;
 }
 
-// Enter, as a user presses it: to the widget that has the focus.
-inline void pressEnter() {
-    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Return);
+// A key as a user presses it: to the widget that has the focus.
+inline void pressKey(QDialog* dialog, Qt::Key key) {
+    if (QWidget* focus = dialog->focusWidget()) QTest::keyClick(focus, key);
 }
 
 }  // namespace fernwick

@@ -191,7 +191,7 @@ private slots:
         QFETCH(double, windAtClose);
         bool applied = false, open = false, reached = false;
         const int closedWith = runDialog([&](AdvancedPropertiesDialog* dialog) {
-            QVERIFY(activateDialog(dialog));
+            activateDialog(dialog);
             QTest::mouseClick(dialog->autoProofBox(), Qt::LeftButton);
             QLineEdit* box = dialog->valueBox(kWind);
             box->setFocus(Qt::MouseFocusReason);
@@ -201,11 +201,11 @@ private slots:
                               : focus == "slider"     ? dialog->slider(kWind)
                               : focus == "auto-proof" ? static_cast<QWidget*>(dialog->autoProofBox())
                                                       : button(dialog, focus);
-            reached = tabTo(target);
-            pressEnter();
+            reached = tabTo(dialog, target);
+            pressKey(dialog, Qt::Key_Return);
             applied = params->windSpeed == 3.25;
             open = dialog->isVisible();
-            if (open) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (open) pressKey(dialog, Qt::Key_Escape);
         });
         QVERIFY(reached);
         QCOMPARE(applied, appliedAtEnter);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -109,15 +110,15 @@ private slots:
         size_t rebuildsAfterEnter = 0;
         whenOpen([&](CurveDialogWindow* dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QVERIFY(activateDialog(dialog));
+            activateDialog(dialog);
             dialog->findChild<QCheckBox*>("autoProof")->click();
             QVERIFY(!dialog->state().autoProof);
             CurveControl* right = dialog->rightEditor();
             drag(right, QPoint(right->width() / 3, right->height() / 5), QPoint(right->width() / 3, 4));
             QVERIFY(rebuilt.empty());
             right->setFocus(Qt::MouseFocusReason);
-            reached = tabTo(dialog->findChild<QWidget*>(focus));
-            pressEnter();
+            reached = tabTo(dialog, dialog->findChild<QWidget*>(focus));
+            pressKey(dialog, Qt::Key_Return);
             rebuildsAfterEnter = rebuilt.size();
             open = dialog->isVisible();
             if (open) QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
@@ -152,10 +153,12 @@ private slots:
         for (const auto& c : cases) {
             const int w = c.editor->width(), h = c.editor->height();
             const QPoint at(std::min(int(w * c.x), w - 1), int(h - h * c.y));
-            // The first move into a widget may only enter it.
-            QTest::mouseMove(c.editor, at + QPoint(at.x() > 0 ? -1 : 1, 0));
-            QTest::mouseMove(c.editor, at);
-            QCoreApplication::processEvents();
+            // Sent, not moved with the display's pointer, which other tests share;
+            // then only the editor's queued notice is handled.
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), c.editor->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(c.editor, &move);
+            QCoreApplication::sendPostedEvents(c.editor, QEvent::MetaCall);
             QCOMPARE(label->text(), QString(c.text));
         }
         dialog.reject();
