@@ -132,8 +132,8 @@ public:
         ++errorCount;
         lastError = message;
     }
-    bool askOpenPath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
-    bool askSavePath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askOpenPath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askSavePath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
 
     int errorCount = 0;
     std::string lastError;
