@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "files/MeshExport.h"
+
+namespace fernwick {
+
+struct ExportCommandOptions {
+    std::string design;  // empty: the defaults
+    std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
+    ExportOptions mesh;
+};
+
+// fernwick-cli export: 0 when the mesh was written, else 1 (the reason
+// printed).
+int runExport(const ExportCommandOptions& options);
+
+}  // namespace fernwick

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace fernwick {
+
+struct StatsOptions {
+    std::string design;  // empty: the defaults
+    bool json = false;
+};
+
+// fernwick-cli stats: 0 when the counts were printed, 1 when the design
+// cannot be read.
+int runStats(const StatsOptions& options);
+
+}  // namespace fernwick
