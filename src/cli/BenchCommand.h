@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fernwick {
 
 struct BenchOptions {
     std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     int width = 600;
     int height = 600;
     long frames = 10;
@@ -14,6 +16,7 @@ struct BenchOptions {
     bool json = false;
     bool clientArrays = false;
     bool plainMalloc = false;
+    bool quiet = false;  // no progress, even on a terminal
 };
 
 // fernwick-cli bench: 0 when the times were printed, else 1.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/MeshExport.h"
 
@@ -8,6 +9,7 @@ namespace fernwick {
 
 struct ExportCommandOptions {
     std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
     ExportOptions mesh;
 };

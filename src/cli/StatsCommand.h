@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fernwick {
 
 struct StatsOptions {
     std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     bool json = false;
 };
 
