@@ -7,6 +7,7 @@
 #include "files/DesignSetting.h"
 #include "files/ParameterFile.h"
 #include "files/TextureImage.h"
+#include "files/TextureLookup.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 
@@ -30,8 +31,16 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
         }
     }
     buildAllTables(params, curves);
-    loadTextureImages(model, params.barkTexturePath, params.leafTexturePath, true, true, prompts);
+    const std::string folder = path == kStandardStream ? std::string() : folderOf(path);
+    loadTextureImages(model, params.barkTexturePath, params.leafTexturePath, true, true, prompts, folder);
     return true;
+}
+
+bool imagesAccepted(const CliPrompts& prompts, bool allowMissing) {
+    if (allowMissing || prompts.errorCount == 0) return true;
+    std::fprintf(stderr, "fernwick-cli: an image of the design cannot be loaded; --allow-missing-images goes on "
+                         "without it\n");
+    return false;
 }
 
 }  // namespace fernwick

@@ -17,4 +17,8 @@ namespace fernwick {
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings = {});
 
+// After loadDesign: false, with a word on stderr, when an image of the
+// design was not loaded (reported already) and missing ones are not allowed.
+bool imagesAccepted(const CliPrompts& prompts, bool allowMissing);
+
 }  // namespace fernwick

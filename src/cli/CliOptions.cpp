@@ -97,6 +97,11 @@ CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings
             "", "");
 }
 
+CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow) {
+    return app.add_flag("--allow-missing-images", allow,
+                        "go on when an image of the design cannot be loaded (it is drawn transparent)");
+}
+
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help) {
     return app.add_option(name, path, help)->required()->check(notEmpty, "", "");
 }

@@ -35,6 +35,8 @@ CLI::Option* addDesign(CLI::App& app, std::string& design);
 // --set NAME=VALUE, repeatable: a stored property of the design by its field
 // name; a bad name or value is refused while parsing.
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
+// --allow-missing-images: go on when an image of the design cannot be loaded.
+CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
 // -o/--output; check returns an empty string for a good name, else why not.

@@ -42,6 +42,7 @@ CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<ExportCommandOptions>();
     addDesign(command, o->design);
     addDesignSettings(command, o->settings);
+    addAllowMissingImages(command, o->allowMissingImages);
     addOutput(command, o->output, "the mesh: .obj, .glb or .gltf (- writes GLB to standard output)",
               meshNameProblem);
     addWholeNumber(command, "--frames", o->mesh.frames, 1, kMaxFrames, "export the last of N frames (default 1)");
@@ -61,6 +62,7 @@ int runExport(const ExportCommandOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
 
     // Sized first, so a huge tree age is refused before it takes the memory.
     const FrameSetup setup = prepareExportFrame(*model, o.mesh);

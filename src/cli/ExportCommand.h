@@ -9,6 +9,7 @@ namespace fernwick {
 
 struct ExportCommandOptions {
     std::string design;  // empty: the defaults
+    bool allowMissingImages = false;
     std::vector<std::string> settings;  // NAME=VALUE, applied in order
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
     ExportOptions mesh;

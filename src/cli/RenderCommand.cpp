@@ -35,6 +35,7 @@ CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<RenderOptions>();
     addDesign(command, o->design);
     addDesignSettings(command, o->settings);
+    addAllowMissingImages(command, o->allowMissingImages);
     addOutput(command, o->output,
               "the picture (- writes standard output); a pattern such as turn%04d.png writes every frame, "
               "numbered from 0",
@@ -72,6 +73,7 @@ int runRender(const RenderOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
 
     BatchedRenderer::keepDriverMemory();
     HeadlessContext context;

@@ -7,6 +7,7 @@ namespace fernwick {
 
 struct RenderOptions {
     std::string design;      // empty: the defaults
+    bool allowMissingImages = false;
     std::vector<std::string> settings;  // NAME=VALUE, applied in order
     std::string output;      // "-": standard output; with a %d, a name per frame (FramePattern)
     std::string format;      // an image extension; empty: the output's own, PNG for standard output

@@ -9,6 +9,7 @@
 #include "files/AtomicFile.h"
 #include "files/NumberText.h"
 #include "files/TextureImage.h"
+#include "files/TextureLookup.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
@@ -137,7 +138,7 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
     if (!readDesignFile(path, model.appliedParams, curves, prompts)) return false;
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts);
+                      true, prompts, folderOf(path));
     return true;
 }
 
