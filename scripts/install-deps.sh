@@ -14,6 +14,7 @@ packages=(
   locales-all
   libjpeg62-turbo-dev
   libcli11-dev
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()
