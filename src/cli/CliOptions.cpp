@@ -32,6 +32,13 @@ bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
     return true;
 }
 
+std::string outputPath(const std::string& argument) {
+    // Not /dev/stdout: for output to a deleted file that link resolves to
+    // nothing, and an atomic save would rename its temporary over /dev/stdout.
+    // Nothing can be made in this folder, so every writer writes in place.
+    return argument == kStandardStream ? "/proc/self/fd/1" : argument;
+}
+
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
 }

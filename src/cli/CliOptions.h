@@ -20,6 +20,10 @@ constexpr long kMaxFrames = 100000;
 // The name standing for standard input (a design) or output (a picture, a mesh).
 constexpr const char* kStandardStream = "-";
 
+// A path for a file argument: standard output for "-", else itself. Only for
+// writers that take nothing but a path; bytes in hand go to
+// writeStandardOutput (CliOutput.h) instead.
+std::string outputPath(const std::string& argument);
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
 
