@@ -9,32 +9,48 @@
 #include "files/DesignSetting.h"
 #include "files/ParameterFile.h"
 #include "files/TextureImage.h"
-#include "files/TextureLookup.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
 
+namespace {
+
+// readParameterFile for a design with no file, and so no folder of its own.
+bool readStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+    std::string error;
+    if (!readParameters(std::cin, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load standard input: " + error);
+        return false;
+    }
+    buildAllTables(model.appliedParams, curves);
+    loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
+                      true, prompts);
+    return true;
+}
+
+}  // namespace
+
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings) {
-    TreeParams& params = model.appliedParams;
     if (path == kStandardStream) {
-        if (!readDesignStream(std::cin, "standard input", params, curves, prompts)) return false;
+        if (!readStandardInput(model, curves, prompts)) return false;
     } else if (!path.empty()) {
-        if (!readDesignFile(path, params, curves, prompts)) return false;
+        if (!readParameterFile(path, model, curves, prompts)) return false;
     } else {
-        setDefaultDesign(params, curves);
+        setDefaultDesign(model.appliedParams, curves);
+        loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath,
+                          true, true, prompts);
     }
+    // Scalars only: the images stay as loaded, the tables are built again.
     for (const std::string& setting : settings) {
         std::string error;
-        if (!applyDesignSetting(params, setting, &error)) {
+        if (!applyDesignSetting(model.appliedParams, setting, &error)) {
             prompts.showError("--set: " + error);
             return false;
         }
     }
-    buildAllTables(params, curves);
-    const std::string folder = path == kStandardStream ? std::string() : folderOf(path);
-    loadTextureImages(model, params.barkTexturePath, params.leafTexturePath, true, true, prompts, folder);
+    if (!settings.empty()) buildAllTables(model.appliedParams, curves);
     return true;
 }
 

@@ -86,7 +86,7 @@ CLI::Option* addDesign(CLI::App& app, std::string& design) {
 }
 
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
-    return app.add_option("--set", settings, "override a property of the design, e.g. treeAge=200 (repeatable)")
+    return app.add_option("--set", settings, "override a scalar of the design, e.g. treeAge=200 (repeatable)")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->check(

@@ -34,7 +34,7 @@ CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value,
 CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
 // The optional DESIGN.tree positional ("-" reads standard input).
 CLI::Option* addDesign(CLI::App& app, std::string& design);
-// --set NAME=VALUE, repeatable: a stored property of the design by its field
+// --set NAME=VALUE, repeatable: a scalar of the design by its field
 // name; a bad name or value is refused while parsing.
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
 // --allow-missing-images: go on when an image of the design cannot be loaded.

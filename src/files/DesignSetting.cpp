@@ -1,7 +1,6 @@
 #include "files/DesignSetting.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "files/NumberText.h"
 
@@ -35,13 +34,6 @@ bool setShowLeaves(TreeParams& p, const std::string& text) {
     return true;
 }
 
-template <char (TreeParams::*field)[kPathCapacity]>
-bool setPathField(TreeParams& p, const std::string& text) {
-    if (text.size() >= kPathCapacity || text.find('\n') != std::string::npos) return false;
-    setPath(p.*field, text.c_str());
-    return true;
-}
-
 struct Setting {
     const char* name;
     const char* kind;  // what a good value is, for the message
@@ -49,8 +41,6 @@ struct Setting {
 };
 
 const Setting kSettings[] = {
-    {"barkTexturePath", "a path of at most 259 characters", &setPathField<&TreeParams::barkTexturePath>},
-    {"leafTexturePath", "a path of at most 259 characters", &setPathField<&TreeParams::leafTexturePath>},
     {"treeAge", "a whole number", &setInteger<&TreeParams::treeAge>},
     {"trunkHeight", "a finite number", &setReal<&TreeParams::trunkHeight>},
     {"strandThickness", "a finite number", &setSingle<&TreeParams::strandThickness>},

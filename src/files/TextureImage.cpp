@@ -20,13 +20,13 @@ std::string cannotRead(const std::string& file) {
 
 bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& prompts,
                       const std::string& designFolder) {
-    const std::string file = locateTextureFile(path, designFolder);
-    QImageReader reader(QString::fromStdString(file));
+    const std::string located = locateTextureFile(path, designFolder);
+    QImageReader reader(QString::fromStdString(located));
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull()) {
-        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, cannotRead(file)));
+        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, cannotRead(located)));
         return false;
     }
     // Non-premultiplied, so transparent texels keep their stored colour.

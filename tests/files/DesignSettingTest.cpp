@@ -16,7 +16,7 @@ struct Design {
     CurvePairs curves;
     Design() { setDefaultDesign(*params, curves); }
 
-    // The written file's lines up to the first curve: two paths, ten scalars.
+    // The written file's ten scalars, after its two paths.
     std::vector<std::string> head() const {
         std::ostringstream out;
         std::string error;
@@ -24,7 +24,7 @@ struct Design {
         std::istringstream in(out.str());
         std::vector<std::string> items;
         std::string line;
-        for (int i = 0; i < 2 && std::getline(in, line); ++i) items.push_back(line);
+        for (int i = 0; i < 2; ++i) std::getline(in, line);
         std::string token;
         for (int i = 0; i < 10 && in >> token; ++i) items.push_back(token);
         return items;
@@ -34,15 +34,15 @@ struct Design {
 // Each name sets the field the file stores at its place, and only that one.
 TEST(DesignSetting, EachNameSetsItsOwnFieldOfTheFile) {
     const std::vector<std::string> names = designSettingNames();
-    ASSERT_EQ(names.size(), 12u);
+    ASSERT_EQ(names.size(), 10u);
     const std::vector<std::string> before = Design().head();
     for (std::size_t i = 0; i < names.size(); ++i) {
         Design d;
-        const std::string value = names[i] == "showLeaves" ? "0" : i < 2 ? "x\\y.png" : "7";
+        const std::string value = names[i] == "showLeaves" ? "0" : "7";
         std::string error;
         ASSERT_TRUE(applyDesignSetting(*d.params, names[i] + "=" + value, &error)) << names[i] << ": " << error;
         std::vector<std::string> want = before;
-        want[i] = i < 2 ? value + "\r" : value;
+        want[i] = value;
         EXPECT_EQ(d.head(), want) << names[i];
     }
 }
@@ -64,6 +64,7 @@ TEST(DesignSetting, BadSettingsAreRefusedAndChangeNothing) {
         "leafSize=1e39",       // past a float
         "showLeaves=2",
         "showLeaves=true",
+        "barkTexturePath=x.png",  // not a scalar
     };
     for (const char* setting : bad) {
         Design d;
@@ -75,12 +76,8 @@ TEST(DesignSetting, BadSettingsAreRefusedAndChangeNothing) {
     }
     Design d;
     std::string error;
-    EXPECT_FALSE(applyDesignSetting(*d.params, "barkTexturePath=" + std::string(260, 'a'), &error));
-    EXPECT_TRUE(applyDesignSetting(*d.params, "barkTexturePath=" + std::string(259, 'a'), &error)) << error;
     EXPECT_TRUE(applyDesignSetting(*d.params, "trunkHeight=-2.5e+1", &error)) << error;
     EXPECT_EQ(d.params->trunkHeight, -25.0);
-    EXPECT_TRUE(applyDesignSetting(*d.params, "leafTexturePath=", &error)) << error;
-    EXPECT_STREQ(d.params->leafTexturePath, "");
 }
 
 TEST(DesignSetting, AnUnknownNameListsTheKnownOnes) {
