@@ -9,11 +9,11 @@
 
 namespace fernwick {
 
-// Fills model and curves from the design file at path ("-": standard input),
-// or with the defaults when path is empty, loading both texture images as
-// the program does; then applies each NAME=VALUE of settings to the
-// scalars. False (the reason already printed) when the design cannot be
-// read or a setting is bad.
+// Fills model and curves from the design file at path, or with the defaults
+// when path is empty, loading both texture images as the program does.
+// False (the reason already printed) when the design file cannot be read.
+// "-" reads standard input; each NAME=VALUE of settings then overrides a
+// scalar, and a bad one is reported and makes the result false.
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings = {});
 
