@@ -1,18 +1,76 @@
 #include "cli/CliDesign.h"
 
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
+#include "files/DesignSetting.h"
 #include "files/ParameterFile.h"
 #include "files/TextureImage.h"
 #include "model/DefaultParameters.h"
+#include "model/DistributionTables.h"
 
 namespace fernwick {
 
-bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
-    // Unlike the window, the tool reads a pipe the user names: <(generate-design).
-    if (!path.empty()) return readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe);
-    setDefaultDesign(model.appliedParams, curves);
-    loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath,
-                      true, true, prompts);
+namespace {
+
+// readParameterFile for a design with no file, and so no folder of its own.
+bool readStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+    std::string error;
+    if (!readParameters(std::cin, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load standard input: " + error);
+        return false;
+    }
+    buildAllTables(model.appliedParams, curves);
+    loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
+                      true, prompts);
     return true;
+}
+
+}  // namespace
+
+bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
+                const std::vector<std::string>& settings) {
+    if (path == kStandardStream) {
+        if (!readStandardInput(model, curves, prompts)) return false;
+    } else if (!path.empty()) {
+        // Unlike the window, the tool reads a pipe the user names: <(generate-design).
+        if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe)) return false;
+    } else {
+        setDefaultDesign(model.appliedParams, curves);
+        loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath,
+                          true, true, prompts);
+    }
+    // Scalars only: the images stay as loaded, the tables are built again.
+    for (const std::string& setting : settings) {
+        std::string error;
+        if (!applyDesignSetting(model.appliedParams, setting, &error)) {
+            prompts.showError("--set: " + error);
+            return false;
+        }
+    }
+    if (!settings.empty()) buildAllTables(model.appliedParams, curves);
+    return true;
+}
+
+bool writeDesign(const std::string& path, const TreeModel& model, const CurvePairs& curves, CliPrompts& prompts) {
+    if (path != kStandardStream) return writeParameterFile(path, model, curves, prompts);
+    std::ostringstream text;
+    std::string error;
+    if (writeParameters(text, model.appliedParams, curves, &error) && writeStandardOutput(text.str(), &error)) {
+        return true;
+    }
+    prompts.showError("Cannot write the design to standard output: " + error);
+    return false;
+}
+
+bool imagesAccepted(const CliPrompts& prompts, bool allowMissing) {
+    if (allowMissing || prompts.errorCount == 0) return true;
+    std::fprintf(stderr, "fernwick-cli: an image of the design cannot be loaded; --allow-missing-images goes on "
+                         "without it\n");
+    return false;
 }
 
 }  // namespace fernwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/CliPrompts.h"
 #include "model/ParamCurve.h"
@@ -11,6 +12,17 @@ namespace fernwick {
 // Fills model and curves from the design file (or pipe) at path, or with the defaults
 // when path is empty, loading both texture images as the program does.
 // False (the reason already printed) when the design file cannot be read.
-bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts);
+// "-" reads standard input; each NAME=VALUE of settings then overrides a
+// scalar, and a bad one is reported and makes the result false.
+bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
+                const std::vector<std::string>& settings = {});
+
+// Writes the design to path ("-": standard output) as the program saves it;
+// false with the reason reported through prompts.
+bool writeDesign(const std::string& path, const TreeModel& model, const CurvePairs& curves, CliPrompts& prompts);
+
+// After loadDesign: false, with a word on stderr, when an image of the
+// design was not loaded (reported already) and missing ones are not allowed.
+bool imagesAccepted(const CliPrompts& prompts, bool allowMissing);
 
 }  // namespace fernwick

@@ -28,8 +28,7 @@ const Encoder kEncoders[] = {
     {"PNG", {"png"}},
 };
 
-const Encoder* encoderFor(const std::string& path) {
-    const std::string extension = fileExtensionLower(path);
+const Encoder* encoderFor(const std::string& extension) {
     for (const Encoder& encoder : kEncoders) {
         for (const char* e : encoder.extensions) {
             if (e && extension == e) return &encoder;
@@ -53,21 +52,36 @@ bool encodeWithQt(const char* format, const uint8_t* rgb, int width, int height,
 
 }  // namespace
 
-bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage) {
+bool imageFormatKnown(const std::string& extension) { return encoderFor(extension) != nullptr; }
+
+bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int height, std::string& bytes,
+                 std::string* errorMessage) {
     auto fail = [errorMessage](const std::string& description) {
         if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
         return false;
     };
-    const Encoder* encoder = encoderFor(path);
+    const Encoder* encoder = encoderFor(format);
     if (!encoder) return fail("No image encoder is known for the extension of this file name.");
     if (!rgb || width <= 0 || height <= 0) return fail("There is no picture to save.");
 
-    std::string bytes;
     std::string reason;
     const bool encoded = std::strcmp(encoder->format, "GIF") == 0
                              ? encodeGif(rgb, width, height, bytes, &reason)
                              : encodeWithQt(encoder->format, rgb, width, height, bytes);
     if (!encoded) return fail(reason.empty() ? "The image encoder failed." : reason);
+    return true;
+}
+
+bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
+               const std::string& format) {
+    auto fail = [errorMessage](const std::string& description) {
+        if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
+        return false;
+    };
+    std::string bytes;
+    const std::string extension = format.empty() ? fileExtensionLower(path) : format;
+    if (!encodeImage(extension, rgb, width, height, bytes, errorMessage)) return false;
+    std::string reason;
 
     switch (writeFileAtomically(path, bytes, &reason)) {
     case AtomicWriteResult::Written: return true;

@@ -12,6 +12,7 @@
 #include "files/NumberText.h"
 #include "files/QuotedText.h"
 #include "files/TextureImage.h"
+#include "files/TextureLookup.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
@@ -168,7 +169,7 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
     }
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts);
+                      true, prompts, folderOf(path));
     return true;
 }
 

@@ -15,8 +15,9 @@
 namespace fernwick {
 namespace {
 
-const char* const kCannotRead =
-    "Load image failed:\n80004005 - The file cannot be opened or is not an image it can read.";
+std::string cannotRead(const std::string& file) {
+    return "Load image failed:\n80004005 - The file \"" + file + "\" cannot be opened or is not an image it can read.";
+}
 
 TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     char pattern[] = "/tmp/fernwick-app-XXXXXX";
@@ -55,8 +56,8 @@ TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     }));
     ASSERT_EQ(prompts.errors.size(), 3u);
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
-    EXPECT_EQ(prompts.errors[1], kCannotRead);
-    EXPECT_EQ(prompts.errors[2], kCannotRead);
+    EXPECT_EQ(prompts.errors[1], cannotRead(fifo));
+    EXPECT_EQ(prompts.errors[2], cannotRead(fifo));
     EXPECT_EQ(model.appliedParams.treeAge, 7);
 
     // Set texture to a pipe.
@@ -64,7 +65,7 @@ TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     prompts.errors.clear();
     EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCommand(static_cast<int>(CommandId::SetBarkTexture)); }));
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], kCannotRead);
+    EXPECT_EQ(prompts.errors[0], cannotRead(fifo));
 
     std::filesystem::remove_all(folder);
 }

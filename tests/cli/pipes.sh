@@ -12,15 +12,19 @@ rc=$?
 [ $rc -eq 0 ] || fail "check of a piped design exited $rc: $(cat "$work/err")"
 echo "$out" | grep -q "valid design: tree age 1000" || fail "check of a piped design: $out"
 
-# Images that are pipes nobody writes to: reported at once, never waited on.
+# Images that are pipes nobody writes to: reported at once, never waited on;
+# an image that cannot be loaded fails the command unless it is allowed.
 mkfifo "$work/pipe.jpg"
 { printf '%s\r\n%s\r\n' "$work/pipe.jpg" "$work/pipe.jpg"; tail -n +3 "$work/d.tree"; } > "$work/pipes.tree"
-out=$(timeout 60 "$cli" check "$work/pipes.tree" 2>"$work/err")
+timeout 60 "$cli" check "$work/pipes.tree" >/dev/null 2>&1
 rc=$?
-[ $rc -eq 0 ] || fail "check with pipes as images exited $rc"
+[ $rc -eq 1 ] || fail "check with pipes as images exited $rc, not 1"
+out=$(timeout 60 "$cli" check --allow-missing-images "$work/pipes.tree" 2>"$work/err")
+rc=$?
+[ $rc -eq 0 ] || fail "check --allow-missing-images with pipes as images exited $rc"
 echo "$out" | grep -q "some images not loaded" || fail "check with pipes as images: $out"
 [ "$(grep -c 'Load image failed' "$work/err")" -eq 2 ] || fail "pipes as images: $(cat "$work/err")"
-timeout 60 "$cli" render "$work/pipes.tree" -o "$work/pipes.png" --size 64x64 2>"$work/err"
+timeout 60 "$cli" render --allow-missing-images "$work/pipes.tree" -o "$work/pipes.png" --size 64x64 2>"$work/err"
 rc=$?
 [ $rc -eq 0 ] || fail "render with pipes as images exited $rc: $(cat "$work/err")"
 [ -s "$work/pipes.png" ] || fail "render with pipes as images wrote no picture"
