@@ -85,13 +85,13 @@ class GluCountCanvas : public Canvas {
 public:
     void setColor(float, float, float, float) override {}
     void bindTexture(TextureSlot) override {}
-    void cylinder(const Mat4&, double, double, double, int slices, int stacks) override {
-        if (slices < 1 || stacks < 1) return;
+    void cylinder(const Mat4&, double base, double top, double height, int slices, int stacks) override {
+        if (!GluTessellation::drawsCylinder(base, top, height, slices, stacks)) return;
         vertices += int64_t(stacks) * (slices + 1) * 2;
         triangles += 2 * int64_t(slices) * stacks;
     }
-    void disk(const Mat4&, double inner, double, int slices, int loops) override {
-        if (slices < 1 || loops < 1) return;
+    void disk(const Mat4&, double inner, double outer, int slices, int loops) override {
+        if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
         const int fanLoops = inner == 0.0 ? 1 : 0;
         vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
         triangles += GluTessellation::diskTriangleCount(inner, slices, loops);

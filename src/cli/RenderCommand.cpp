@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "render [DESIGN.tree] -o OUT.png [--size WxH] [--frames N] [--wind] [--grow] [--orbit] "
-    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves]";
+    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves] [--renderer immediate|batched]";
 
 int usage(const std::string& message) { return usageError("render", kUsage, message); }
 
@@ -43,6 +43,7 @@ struct RenderOptions {
     bool colorLevels = false;
     bool lowQuality = false;
     bool noLeaves = false;
+    RendererKind renderer = RendererKind::Batched;
 };
 
 // 0 when the options are good, else the exit code (the message printed).
@@ -69,6 +70,11 @@ int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
                 return usage("--background needs sky or white");
             }
             o.sky = args[++i] == "sky";
+        } else if (a == "--renderer") {
+            if (!hasValue || (args[i + 1] != "immediate" && args[i + 1] != "batched")) {
+                return usage("--renderer needs immediate or batched");
+            }
+            o.renderer = args[++i] == "immediate" ? RendererKind::Immediate : RendererKind::Batched;
         } else if (a == "--wind") {
             o.wind = true;
         } else if (a == "--grow") {
@@ -129,6 +135,7 @@ int run(const std::vector<std::string>& args) {
     app->curvePairs = curves;
     app->initGl();
     app->onSize(o.width, o.height);
+    app->glView.setRenderer(o.renderer);
 
     const RenderState& rs = model->renderState;
     setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.sky);

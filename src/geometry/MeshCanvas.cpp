@@ -136,7 +136,7 @@ void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base
 
 void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
                           int slices, int stacks) {
-    if (slices < 1 || stacks < 1) return;
+    if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, stacks)) return;
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
@@ -146,8 +146,10 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     // and normal are transformed once and shared by all rings.
     const SliceTable& table = sliceTable(slices);
     const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
-    const Quad scale = splat(static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz)));
+    const Quad scale = splat(static_cast<float>(GluTessellation::cylinderNormalScale(baseRadius, topRadius, height)));
     const Quad fnz = splat(static_cast<float>(nz));
+    // Times one is exact: only a flat cylinder's normals lose their sideways part.
+    const Quad side = splat(GluTessellation::flatCylinder(height) ? 0.0f : 1.0f);
     const Quad c0 = load(f.cof[0]), c1 = load(f.cof[1]), c2 = load(f.cof[2]);
     constexpr int kSliceFloats = 12;
     slice_.resize(size_t(slices + 1) * kSliceFloats);
@@ -155,7 +157,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         const Quad sn = splat(table.sin[i]);
         const Quad cs = splat(table.cos[i]);
         const Quad direction = add(mul(a0, sn), mul(a1, cs));
-        const Quad normal = mul(add(add(mul(c0, sn), mul(c1, cs)), mul(c2, fnz)), scale);
+        const Quad normal = mul(add(mul(add(mul(c0, sn), mul(c1, cs)), side), mul(c2, fnz)), scale);
         Quad lo, hi;
         packVertex(direction, normal, table.s[i], 0, lo, hi);
         // Each a vertex's half but for the lane the ring fills in.
@@ -188,7 +190,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
 }
 
 void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
-    if (slices < 1 || loops < 1) return;
+    if (!GluTessellation::drawsDisk(innerRadius, outerRadius, slices, loops)) return;
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);

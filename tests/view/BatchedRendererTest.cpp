@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"ColourByLevels", [](TreeModel& m) { m.renderState.colorByLevels = true; }, 0,
                                   false},
                       PictureCase{"WindAfterTenFrames", [](TreeModel& m) { m.renderState.windSway = true; }, 10,
+                                  false},
+                      // Sizes GLU refuses to draw: both renderers leave those primitives out.
+                      PictureCase{"NegativeTrunkHeight", [](TreeModel& m) { m.appliedParams.trunkHeight = -3; }, 0,
+                                  false},
+                      PictureCase{"NegativeStrandThickness",
+                                  [](TreeModel& m) { m.appliedParams.strandThickness = -0.01f; }, 0, false},
+                      PictureCase{"NegativeLeafSize", [](TreeModel& m) { m.appliedParams.leafSize = -0.1f; }, 0,
                                   false}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
