@@ -118,8 +118,11 @@ void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
     copyFrameInputs(model, *a.model);
     a.setup = prepareFrame(*a.model, growing);
     fillKey(a.key, *a.model, a.setup);
-    // A still tree draws the mesh it has.
-    if (std::memcmp(&a.key, &key_, sizeof key_) == 0) return;
+    // A still tree draws the mesh it has, and needs no second one kept.
+    if (std::memcmp(&a.key, &key_, sizeof key_) == 0) {
+        if (a.canvas->mesh().vertices.capacity() > 0) a.canvas = std::make_unique<MeshCanvas>();
+        return;
+    }
     a.canvas->continueFrom(*canvas_);
     a.ready = true;
     a.thread = std::thread([this] {
