@@ -13,6 +13,8 @@ packages=(
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
   locales-all
   libjpeg62-turbo-dev
+  libcli11-dev
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/MeshExport.h"
+
+namespace fernwick {
+
+struct ExportCommandOptions {
+    std::string design;  // empty: the defaults
+    bool allowMissingImages = false;
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
+    std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
+    ExportOptions mesh;
+};
+
+// fernwick-cli export: 0 when the mesh was written, else 1 (the reason
+// printed).
+int runExport(const ExportCommandOptions& options);
+
+}  // namespace fernwick
