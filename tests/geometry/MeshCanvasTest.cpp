@@ -167,9 +167,12 @@ TEST(MeshCanvasTest, EachPrimitiveInAFrameIsWhatItIsDrawnAlone) {
         const TreeMesh& b = alone.mesh();
         ASSERT_EQ(firstVertex[i + 1] - firstVertex[i], b.vertices.size());
         ASSERT_EQ(firstIndex[i + 1] - firstIndex[i], b.indices.size());
-        EXPECT_EQ(std::memcmp(a.vertices.data() + firstVertex[i], b.vertices.data(),
-                              b.vertices.size() * sizeof(MeshVertex)),
-                  0);
+        // Shapes GLU refuses leave nothing, and nothing to compare.
+        if (!b.vertices.empty()) {
+            EXPECT_EQ(std::memcmp(a.vertices.data() + firstVertex[i], b.vertices.data(),
+                                  b.vertices.size() * sizeof(MeshVertex)),
+                      0);
+        }
         for (size_t k = 0; k < b.indices.size(); ++k) {
             ASSERT_EQ(a.indices[firstIndex[i] + k], b.indices[k] + firstVertex[i]) << "index " << k;
         }
