@@ -208,7 +208,7 @@ TEST(MeshCanvasTest, AnotherFrameReusesTheStorage) {
 namespace fernwick {
 namespace {
 
-TEST(MeshCanvasTest, TheStackRuleLeavesThinStraightSegmentsTheirEndRingsOnly) {
+TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
     StackRule adaptive = StackRule::adaptive(0.01, 10000);  // a trunk of radius 1
     struct Case {
         StackRule rule;
@@ -222,9 +222,10 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinStraightSegmentsTheirEndRingsOnly) {
         {one, 0.9, 0.2, 1},
         {adaptive, 0.1, 0.08, 1},     // thin and nearly straight
         {adaptive, 0.08, 0.1, 1},     // either way round
-        {adaptive, 0.1, 0.05, 5},     // narrows too much
+        {adaptive, 0.1, 0.05, 2},     // narrows too much for one
+        {adaptive, 0.1, 0.0, 2},      // a cone
         {adaptive, 0.3, 0.28, 5},     // thick enough for the lighting along it
-        {adaptive, 0.1, 0.0, 5},      // a cone
+        {adaptive, 0.3, 0.0, 5}
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top);
