@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
 #include "files/DesignSetting.h"
 #include "files/ParameterFile.h"
 #include "files/TextureImage.h"
@@ -34,6 +36,17 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
     const std::string folder = path == kStandardStream ? std::string() : folderOf(path);
     loadTextureImages(model, params.barkTexturePath, params.leafTexturePath, true, true, prompts, folder);
     return true;
+}
+
+bool writeDesign(const std::string& path, const TreeModel& model, const CurvePairs& curves, CliPrompts& prompts) {
+    if (path != kStandardStream) return writeParameterFile(path, model, curves, prompts);
+    std::ostringstream text;
+    std::string error;
+    if (writeParameters(text, model.appliedParams, curves, &error) && writeStandardOutput(text.str(), &error)) {
+        return true;
+    }
+    prompts.showError("Cannot write the design to standard output: " + error);
+    return false;
 }
 
 bool imagesAccepted(const CliPrompts& prompts, bool allowMissing) {

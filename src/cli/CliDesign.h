@@ -17,6 +17,10 @@ namespace fernwick {
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings = {});
 
+// Writes the design to path ("-": standard output) as the program saves it;
+// false with the reason reported through prompts.
+bool writeDesign(const std::string& path, const TreeModel& model, const CurvePairs& curves, CliPrompts& prompts);
+
 // After loadDesign: false, with a word on stderr, when an image of the
 // design was not loaded (reported already) and missing ones are not allowed.
 bool imagesAccepted(const CliPrompts& prompts, bool allowMissing);

@@ -32,11 +32,6 @@ bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
     return true;
 }
 
-std::string outputPath(const std::string& argument) {
-    // The writers write a device in place, so standard output needs no path of its own.
-    return argument == kStandardStream ? "/dev/stdout" : argument;
-}
-
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
 }

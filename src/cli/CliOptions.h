@@ -20,8 +20,6 @@ constexpr long kMaxFrames = 100000;
 // The name standing for standard input (a design) or output (a picture, a mesh).
 constexpr const char* kStandardStream = "-";
 
-// Where a file argument is opened: standard output for "-", else itself.
-std::string outputPath(const std::string& argument);
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
 

@@ -7,7 +7,6 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
-#include "files/ParameterFile.h"
 
 namespace fernwick {
 namespace {
@@ -30,7 +29,7 @@ int runConvert(const ConvertOptions& o) {
     CurvePairs curves;
     CliPrompts prompts;
     if (!loadDesign(o.input, *model, curves, prompts)) return 1;
-    return writeParameterFile(outputPath(o.output), *model, curves, prompts) ? 0 : 1;
+    return writeDesign(o.output, *model, curves, prompts) ? 0 : 1;
 }
 
 }  // namespace fernwick

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "cli/CliCommand.h"
+#include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
-#include "files/ParameterFile.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {
@@ -28,7 +28,7 @@ int runDefaults(const DefaultsOptions& o) {
     CurvePairs curves;
     setDefaultDesign(model->appliedParams, curves);
     CliPrompts prompts;
-    return writeParameterFile(outputPath(o.output), *model, curves, prompts) ? 0 : 1;
+    return writeDesign(o.output, *model, curves, prompts) ? 0 : 1;
 }
 
 }  // namespace fernwick

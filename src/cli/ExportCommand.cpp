@@ -10,6 +10,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
 #include "cli/CliPrompts.h"
 #include "files/FileNames.h"
 #include "files/GltfWriter.h"
@@ -83,10 +84,12 @@ int runExport(const ExportCommandOptions& o) {
 
     std::string error;
     const MeshFormat format = formatOf(o.output);
-    const std::string path = outputPath(o.output);
-    const bool written = format == MeshFormat::Obj
-                             ? writeObjFiles(path, *mesh, *model, &error)
-                             : writeGltfFile(path, *mesh, *model, format == MeshFormat::Glb, &error);
+    std::string bytes;
+    const bool written = o.output == kStandardStream
+                             ? gltfDocument(*mesh, *model, true, bytes, &error) && writeStandardOutput(bytes, &error)
+                         : format == MeshFormat::Obj
+                             ? writeObjFiles(o.output, *mesh, *model, &error)
+                             : writeGltfFile(o.output, *mesh, *model, format == MeshFormat::Glb, &error);
     if (!written) {
         std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
                      error.c_str());

@@ -11,6 +11,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "cli/FramePattern.h"
@@ -108,7 +109,12 @@ int runRender(const RenderOptions& o) {
     const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
     auto write = [&](const std::string& name) {
         const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
-        if (saveImage(outputPath(name), rgb.data(), o.width, o.height, &error, format)) return true;
+        std::string bytes;
+        const bool written = name == kStandardStream
+                                 ? encodeImage(format, rgb.data(), o.width, o.height, bytes, &error) &&
+                                       writeStandardOutput(bytes, &error)
+                                 : saveImage(name, rgb.data(), o.width, o.height, &error, format);
+        if (written) return true;
         std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
                      error.c_str());
         return false;

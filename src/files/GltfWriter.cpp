@@ -168,14 +168,20 @@ bool gltfBytes(const ExportMesh& mesh, const std::string& barkPng, const std::st
     return true;
 }
 
-bool writeGltfFile(const std::string& path, const ExportMesh& mesh, const TreeModel& model, bool binary,
-                   std::string* error) {
-    std::string barkPng, leafPng, bytes;
+bool gltfDocument(const ExportMesh& mesh, const TreeModel& model, bool binary, std::string& bytes,
+                  std::string* error) {
+    std::string barkPng, leafPng;
     if (!encodeTexturePng(model.barkPixels, barkPng) || !encodeTexturePng(model.leafPixels, leafPng)) {
         if (error) *error = "cannot encode the texture images as PNG";
         return false;
     }
-    if (!gltfBytes(mesh, barkPng, leafPng, binary, bytes, error)) return false;
+    return gltfBytes(mesh, barkPng, leafPng, binary, bytes, error);
+}
+
+bool writeGltfFile(const std::string& path, const ExportMesh& mesh, const TreeModel& model, bool binary,
+                   std::string* error) {
+    std::string bytes;
+    if (!gltfDocument(mesh, model, binary, bytes, error)) return false;
     std::string reason;
     if (writeFileAtomically(path, bytes, &reason) != AtomicWriteResult::Written) {
         if (error) *error = reason;

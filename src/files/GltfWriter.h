@@ -14,6 +14,10 @@ namespace fernwick {
 bool gltfBytes(const ExportMesh& mesh, const std::string& barkPng, const std::string& leafPng, bool binary,
                std::string& bytes, std::string* error);
 
+// gltfBytes with the model's texture buffers encoded.
+bool gltfDocument(const ExportMesh& mesh, const TreeModel& model, bool binary, std::string& bytes,
+                  std::string* error);
+
 // Encodes the model's texture buffers and writes the document to path.
 // False with the reason in *error (when given); an old file stays intact.
 bool writeGltfFile(const std::string& path, const ExportMesh& mesh, const TreeModel& model, bool binary,

@@ -37,6 +37,11 @@ const Encoder* encoderFor(const std::string& extension) {
     return nullptr;
 }
 
+bool fail(std::string* errorMessage, const std::string& description) {
+    if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
+    return false;
+}
+
 bool encodeWithQt(const char* format, const uint8_t* rgb, int width, int height, std::string& out) {
     QImage image(width, height, QImage::Format_RGB888);
     if (image.isNull()) return false;
@@ -54,29 +59,33 @@ bool encodeWithQt(const char* format, const uint8_t* rgb, int width, int height,
 
 bool imageFormatKnown(const std::string& extension) { return encoderFor(extension) != nullptr; }
 
-bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
-               const std::string& format) {
-    auto fail = [errorMessage](const std::string& description) {
-        if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
-        return false;
-    };
-    const Encoder* encoder = encoderFor(format.empty() ? fileExtensionLower(path) : format);
-    if (!encoder) return fail("No image encoder is known for the extension of this file name.");
-    if (!rgb || width <= 0 || height <= 0) return fail("There is no picture to save.");
+bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int height, std::string& bytes,
+                 std::string* errorMessage) {
+    const Encoder* encoder = encoderFor(format);
+    if (!encoder) return fail(errorMessage, "No image encoder is known for the extension of this file name.");
+    if (!rgb || width <= 0 || height <= 0) return fail(errorMessage, "There is no picture to save.");
 
-    std::string bytes;
     std::string reason;
     const bool encoded = std::strcmp(encoder->format, "GIF") == 0
                              ? encodeGif(rgb, width, height, bytes, &reason)
                              : encodeWithQt(encoder->format, rgb, width, height, bytes);
-    if (!encoded) return fail(reason.empty() ? "The image encoder failed." : reason);
+    if (!encoded) return fail(errorMessage, reason.empty() ? "The image encoder failed." : reason);
+    return true;
+}
 
+bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
+               const std::string& format) {
+    std::string bytes;
+    const std::string extension = format.empty() ? fileExtensionLower(path) : format;
+    if (!encodeImage(extension, rgb, width, height, bytes, errorMessage)) return false;
+
+    std::string reason;
     switch (writeFileAtomically(path, bytes, &reason)) {
     case AtomicWriteResult::Written: return true;
-    case AtomicWriteResult::CannotOpen: return fail("The file cannot be created: " + reason + ".");
+    case AtomicWriteResult::CannotOpen: return fail(errorMessage, "The file cannot be created: " + reason + ".");
     case AtomicWriteResult::WriteFailed: break;
     }
-    return fail("The file cannot be written: " + reason + ".");
+    return fail(errorMessage, "The file cannot be written: " + reason + ".");
 }
 
 }  // namespace fernwick

@@ -15,6 +15,11 @@ namespace fernwick {
 bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
                const std::string& format = std::string());
 
+// The encoding half of saveImage: the file's bytes in the format an
+// extension (lower case, no dot) names; the same errors.
+bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int height, std::string& bytes,
+                 std::string* errorMessage);
+
 // True when saveImage knows the format of this extension (lower case, no dot).
 bool imageFormatKnown(const std::string& extension);
 

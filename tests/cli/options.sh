@@ -70,6 +70,14 @@ done
 [ "$(head -c 4 "$work/stdout.glb")" = glTF ] || fail "export -o - is not a GLB"
 [ "$(number_at "$work/stdout.glb" 8 4)" = "$(stat -c %s "$work/stdout.glb")" ] || fail "export -o - length field"
 grep -q '^standard output: bark' "$work/err" || fail "export -o - summary: $(cat "$work/err")"
+for command in "render --size 8x8 -o -" "export -o -" "defaults -"; do
+    # shellcheck disable=SC2086
+    "$cli" $command > /dev/full 2> "$work/err"
+    rc=$?
+    [ $rc = 1 ] || fail "$command into a full standard output exited $rc"
+    grep -q 'standard output' "$work/err" || fail "$command into a full standard output: $(cat "$work/err")"
+done
+"$cli" defaults - | cmp -s - <("$cli" defaults /dev/stdout) || fail "defaults - differs from the file"
 "$cli" defaults "$work/d.tree" || fail "defaults failed"
 "$cli" stats --json < "$work/d.tree" > "$work/defaults.json" || fail "stats of the defaults failed"
 "$cli" stats --json - < "$work/d.tree" > "$work/stdin.json" || fail "stats of standard input failed"
