@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "cli/CliPrompts.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
+#include "geometry/MeshFrameCache.h"
 #include "view/BatchedRenderer.h"
 #include "view/GlView.h"
 #include "view/HeadlessContext.h"
 #include "view/MeshRenderer.h"
+#include "view/PictureDiff.h"
 
 namespace fernwick {
 namespace {
@@ -56,13 +59,13 @@ class GluCountCanvas : public Canvas {
 public:
     void setColor(float, float, float, float) override {}
     void bindTexture(TextureSlot) override {}
-    void cylinder(const Mat4&, double, double, double, int slices, int stacks) override {
-        if (slices < 1 || stacks < 1) return;
+    void cylinder(const Mat4&, double base, double top, double height, int slices, int stacks) override {
+        if (!GluTessellation::drawsCylinder(base, top, height, slices, stacks)) return;
         vertices += int64_t(stacks) * (slices + 1) * 2;
         triangles += 2 * int64_t(slices) * stacks;
     }
-    void disk(const Mat4&, double inner, double, int slices, int loops) override {
-        if (slices < 1 || loops < 1) return;
+    void disk(const Mat4&, double inner, double outer, int slices, int loops) override {
+        if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
         const int fanLoops = inner == 0.0 ? 1 : 0;
         vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
         triangles += GluTessellation::diskTriangleCount(inner, slices, loops);
@@ -137,7 +140,7 @@ int runBench(const BenchOptions& o) {
     const RenderState start = model->renderState;
     const BranchPainter painter = model->painter;
     const Mat4 camera = cameraMatrix();
-    ModeResult immediate, batched, floor, generate;
+    ModeResult immediate, batched, floor, gluFloor, generate;
 
     {
         GluCountCanvas counter;
@@ -152,23 +155,45 @@ int runBench(const BenchOptions& o) {
     MeshRenderer still;
     still.init(o.clientArrays);
     TreeMesh stillMesh;
+    // GLU's triangles as the renderer drew them before the atlas and the
+    // lean cylinders: one draw, one texture bind and one colour per run.
+    MeshRenderer gluStill;
+    gluStill.init(o.clientArrays);
+    MeshCanvas gluCanvas;
+    {
+        model->renderState = start;
+        model->painter = painter;
+        MatrixStack stack;
+        stack.loadIdentity();
+        gluCanvas.beginFrame();
+        drawTree(*model, stack, gluCanvas, false);
+        gluStill.upload(gluCanvas.mesh());
+    }
     auto drawImmediate = [&] { view.renderScene(*model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); };
     auto drawBatched = [&] {
         clearFrame(*model);
         fast.drawTree(*model, camera, false);
+        // A frame is not done until the next one could start: its build ahead counts.
+        fast.cache().waitAhead();
     };
-    // The limit: one mesh, uploaded once and only drawn again.
-    auto drawFloor = [&] {
+    // The limits: one mesh, uploaded once and only drawn again.
+    auto drawStill = [&](MeshRenderer& renderer, const TreeMesh& mesh, const MeshRenderer::Textures& textures) {
         clearFrame(*model);
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(camera.m);
-        still.draw(stillMesh, model->barkTexture, model->leafTexture);
+        renderer.draw(mesh, textures);
+    };
+    auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
+    auto drawGluFloor = [&] {
+        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(model->barkTexture, model->leafTexture));
     };
 
     // The modes take turns frame by frame, each frame from the same
     // animation state, so that a busy machine slows all of them alike. The
-    // first round warms caches and buffers up and is not counted.
-    std::vector<double> immediateMs, batchedMs, floorMs;
+    // first round warms caches and buffers up and is not counted. The last
+    // round's pictures are compared.
+    std::vector<double> immediateMs, batchedMs, floorMs, gluFloorMs;
+    std::vector<uint8_t> immediatePicture, batchedPicture;
     model->renderState = start;
     model->painter = painter;
     CliProgress progress("fernwick-cli bench: round", o.frames + 1, CliProgress::shouldShow(o.quiet));
@@ -177,61 +202,72 @@ int runBench(const BenchOptions& o) {
         const RenderState before = model->renderState;
         const BranchPainter painterBefore = model->painter;
         const double a = elapsedMs(drawImmediate);
+        if (i == o.frames) immediatePicture = view.readPixels(o.width, o.height);
         model->renderState = before;
         model->painter = painterBefore;
         const double b = elapsedMs(drawBatched);
+        if (i == o.frames) batchedPicture = view.readPixels(o.width, o.height);
         if (i == 0) {
             stillMesh = fast.cache().mesh();
             still.upload(stillMesh);
         }
         const double c = elapsedMs(drawFloor);
+        const double d = elapsedMs(drawGluFloor);
         if (i == 0) continue;
         immediateMs.push_back(a);
         batchedMs.push_back(b);
         floorMs.push_back(c);
+        gluFloorMs.push_back(d);
     }
     progress.finish();
+    const PictureDiff diff = PictureDiff::between(immediatePicture, batchedPicture);
     immediate.ms = median(immediateMs);
     batched.ms = median(batchedMs);
     floor.ms = median(floorMs);
+    gluFloor.ms = median(gluFloorMs);
     batched.vertices = floor.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
     batched.triangles = floor.triangles = fast.cache().mesh().triangleCount();
+    gluFloor.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
+    gluFloor.triangles = gluCanvas.mesh().triangleCount();
+    gluStill.release();
     still.release();
     fast.release();
 
-    // The CPU side alone: the per-frame steps untimed, the generation into
-    // the mesh timed.
+    // The CPU side alone: the renderer's mesh built in place every frame.
     {
         model->renderState = start;
         model->painter = painter;
-        MeshCanvas canvas;
-        MatrixStack stack;
+        MeshFrameCache cache;
+        cache.setBuildAhead(false);
+        cache.setStackRule(StackRule::Kind::Adaptive);
         std::vector<double> times;
         for (long i = 0; i <= o.frames; ++i) {
-            const FrameSetup setup = prepareFrame(*model, false);
+            cache.invalidate();
             const auto t0 = std::chrono::steady_clock::now();
-            canvas.beginFrame();
-            generateFrame(*model, setup, stack, canvas);
+            cache.update(*model, false);
             if (i > 0) times.push_back(msSince(t0));
         }
         generate.ms = median(times);
-        generate.vertices = static_cast<int64_t>(canvas.mesh().vertices.size());
-        generate.triangles = canvas.mesh().triangleCount();
+        generate.vertices = static_cast<int64_t>(cache.mesh().vertices.size());
+        generate.triangles = cache.mesh().triangleCount();
     }
     view.shutdownGl(*model);
 
     const struct {
         const char* name;
         const ModeResult& r;
-    } rows[] = {{"immediate", immediate}, {"batched", batched}, {"floor", floor}, {"generate", generate}};
+    } rows[] = {{"immediate", immediate}, {"batched", batched},   {"floor", floor},
+                {"gluFloor", gluFloor},   {"generate", generate}};
     if (o.json) {
         std::printf("{");
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < std::size(rows); ++i) {
             std::printf("%s\"%s\": {\"ms\": %.3f, \"vertices\": %lld, \"triangles\": %lld}", i ? ", " : "",
                         rows[i].name, rows[i].r.ms, static_cast<long long>(rows[i].r.vertices),
                         static_cast<long long>(rows[i].r.triangles));
         }
-        std::printf("}\n");
+        std::printf(", \"pictureDiff\": {\"over8\": %lld, \"over32\": %lld, \"pixels\": %lld}}\n",
+                    static_cast<long long>(diff.over8), static_cast<long long>(diff.over32),
+                    static_cast<long long>(diff.pixels));
     } else {
         std::printf("%dx%d, %ld frames, wind %s, %s\n", o.width, o.height, o.frames, o.wind ? "on" : "off",
                     o.clientArrays ? "client arrays" : "buffer objects where available");
@@ -242,6 +278,10 @@ int runBench(const BenchOptions& o) {
         }
         if (batched.ms > 0) std::printf("immediate / batched: %.2fx\n", immediate.ms / batched.ms);
         if (floor.ms > 0) std::printf("batched / floor: %.2fx\n", batched.ms / floor.ms);
+        if (gluFloor.ms > 0) std::printf("batched / gluFloor: %.2fx\n", batched.ms / gluFloor.ms);
+        std::printf("pictures: %lld of %lld pixels differ by more than 8 levels, %lld by more than 32\n",
+                    static_cast<long long>(diff.over8), static_cast<long long>(diff.pixels),
+                    static_cast<long long>(diff.over32));
     }
     return 0;
 }

@@ -55,6 +55,8 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--color-levels", o->colorLevels, "colour the branches by their order");
     command.add_flag("--low-quality", o->lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->noLeaves, "leave the leaves out");
+    command.add_option("--renderer", o->renderer, "batched, or immediate: GLU, the reference (default batched)")
+        ->check(CLI::IsMember({"immediate", "batched"}));
     command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] { return runRender(*o); };
 }
@@ -91,6 +93,7 @@ int runRender(const RenderOptions& o) {
     app->curvePairs = curves;
     app->initGl();
     app->onSize(o.width, o.height);
+    app->glView.setRenderer(o.renderer == "immediate" ? RendererKind::Immediate : RendererKind::Batched);
 
     const RenderState& rs = model->renderState;
     setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");

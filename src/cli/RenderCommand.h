@@ -23,6 +23,7 @@ struct RenderOptions {
     bool colorLevels = false;
     bool lowQuality = false;
     bool noLeaves = false;
+    std::string renderer = "batched";  // or "immediate": GLU, the reference
     bool quiet = false;  // no progress, even on a terminal
 };
 

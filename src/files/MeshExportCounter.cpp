@@ -14,14 +14,15 @@ void MeshExportCounter::add(int64_t vertices, int64_t triangles) {
     }
 }
 
-void MeshExportCounter::cylinder(const Mat4&, double, double, double, int slices, int stacks) {
-    if (slices < 1 || stacks < 1) return;
+void MeshExportCounter::cylinder(const Mat4&, double baseRadius, double topRadius, double height, int slices,
+                                 int stacks) {
+    if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, stacks)) return;
     add(GluTessellation::cylinderVertexCount(slices, stacks),
         GluTessellation::cylinderTriangleCount(slices, stacks));
 }
 
-void MeshExportCounter::disk(const Mat4&, double innerRadius, double, int slices, int loops) {
-    if (slices < 1 || loops < 1) return;
+void MeshExportCounter::disk(const Mat4&, double innerRadius, double outerRadius, int slices, int loops) {
+    if (!GluTessellation::drawsDisk(innerRadius, outerRadius, slices, loops)) return;
     add(GluTessellation::diskVertexCount(innerRadius, slices, loops),
         GluTessellation::diskTriangleCount(innerRadius, slices, loops));
 }

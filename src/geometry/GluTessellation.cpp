@@ -39,8 +39,14 @@ const GluTessellation::Table& GluTessellation::table(int slices) {
 }
 
 double GluTessellation::cylinderNormalZ(double baseRadius, double topRadius, double height) {
-    // A flat cylinder has no slope to speak of; GL is left with +z then.
-    return height != 0.0 ? (baseRadius - topRadius) / height : 0.0;
+    if (flatCylinder(height)) return baseRadius > topRadius ? 1.0 : -1.0;
+    return (baseRadius - topRadius) / height;
+}
+
+double GluTessellation::cylinderNormalScale(double baseRadius, double topRadius, double height) {
+    if (flatCylinder(height)) return 1.0;
+    const double nz = cylinderNormalZ(baseRadius, topRadius, height);
+    return 1.0 / std::sqrt(1.0 + nz * nz);
 }
 
 void GluTessellation::cylinderTriangles(int slices, int stacks, uint32_t firstVertex, std::vector<uint32_t>& out) {
@@ -123,9 +129,10 @@ void GluTessellation::diskTriangles(double innerRadius, int slices, int loops, u
 
 QuadricVertex GluTessellation::cylinderLastVertex(double baseRadius, double topRadius, double height) {
     const double nz = cylinderNormalZ(baseRadius, topRadius, height);
-    const double scale = 1.0 / std::sqrt(1.0 + nz * nz);
+    const double scale = cylinderNormalScale(baseRadius, topRadius, height);
+    const double ny = flatCylinder(height) ? 0.0 : scale;
     QuadricVertex v;
-    set(v, 0, topRadius, height, 0, scale, nz * scale, 0, 1);
+    set(v, 0, topRadius, height, 0, ny, nz * scale, 0, 1);
     return v;
 }
 

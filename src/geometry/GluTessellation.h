@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,20 @@ struct QuadricVertex {
 // Sine tables are kept per slice count, so a frame computes no trigonometry.
 class GluTessellation {
 public:
+    // Whether GLU draws the primitive at all: it refuses too few slices,
+    // stacks or loops, a negative size, and a disk without an outer radius
+    // or with its inner radius outside it. NaN passes, as GLU's comparisons let it.
+    // A cylinder of no height and equal radii has no side to take a normal
+    // from, and GLU refuses it too.
+    static bool drawsCylinder(double baseRadius, double topRadius, double height, int slices, int stacks) {
+        if (slices < 2 || stacks < 1 || baseRadius < 0.0 || topRadius < 0.0 || height < 0.0) return false;
+        const double delta = baseRadius - topRadius;
+        return std::sqrt(delta * delta + height * height) != 0.0;
+    }
+    static bool drawsDisk(double innerRadius, double outerRadius, int slices, int loops) {
+        return !(slices < 2 || loops < 1 || outerRadius <= 0.0 || innerRadius < 0.0 || innerRadius > outerRadius);
+    }
+
     // The cylinder's vertices are those of ring j (0 at the base) and slice i
     // (0..slices, the last repeating the first position with texture s = 0),
     // at index j * (slices + 1) + i: slice i at angle 2 pi i / slices sits at
@@ -48,8 +63,11 @@ public:
     const std::vector<double>& sines(int slices) { return table(slices).sin; }
     const std::vector<double>& cosines(int slices) { return table(slices).cos; }
 
-    // The slope term of the cylinder normal (before normalisation).
+    // The cylinder normal is (sin, cos, normalZ) scaled by normalScale; a
+    // flat one (height 0) has no side, and GLU gives it (0, 0, +-1).
     static double cylinderNormalZ(double baseRadius, double topRadius, double height);
+    static double cylinderNormalScale(double baseRadius, double topRadius, double height);
+    static bool flatCylinder(double height) { return height == 0.0; }
 
 private:
     struct Table {

@@ -78,11 +78,20 @@ private:
     size_t capacity_ = 0;
 };
 
-// One vertex as the batched renderer hands it to GL.
+// One vertex as the batched renderer hands it to GL. The colour is the run's
+// (the current GL colour when it was drawn), so a whole frame draws in one call.
 struct MeshVertex {
     float position[3];
     float normal[3];
     float texCoord[2];
+    float color[4];
+};
+
+// Where a texture's (s, t) lands in the texture the mesh is drawn with:
+// s * scale[0] + offset[0], t * scale[1] + offset[1].
+struct TextureWindow {
+    float scale[2] = {1.0f, 1.0f};
+    float offset[2] = {0.0f, 0.0f};
 };
 
 enum class MeshPrimitive : uint8_t { Triangles, Lines };

@@ -10,9 +10,11 @@ namespace fernwick {
 
 using namespace meshstores;
 
-// A vertex is written as eight floats in a row.
-static_assert(sizeof(MeshVertex) == 8 * sizeof(float) && offsetof(MeshVertex, position) == 0,
-              "position, normal, texture coordinates");
+// A vertex is written as twelve floats in a row.
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float) && offsetof(MeshVertex, position) == 0 &&
+                  offsetof(MeshVertex, color) == 8 * sizeof(float),
+              "position, normal, texture coordinates, colour");
+constexpr int kVertexFloats = 12;
 
 int64_t TreeMesh::triangleCount() const {
     int64_t n = 0;
@@ -69,6 +71,20 @@ void MeshCanvas::setColor(float r, float g, float b, float a) {
 
 void MeshCanvas::bindTexture(TextureSlot texture) { texture_ = texture; }
 
+void MeshCanvas::setTextureWindow(TextureSlot slot, const TextureWindow& window) {
+    windows_[slot == TextureSlot::Bark ? 0 : 1] = window;
+}
+
+void MeshCanvas::continueFrom(const MeshCanvas& other) {
+    stackRule_ = other.stackRule_;
+    windows_[0] = other.windows_[0];
+    windows_[1] = other.windows_[1];
+    std::memcpy(color_, other.color_, sizeof color_);
+    texture_ = other.texture_;
+    std::memcpy(normal_, other.normal_, sizeof normal_);
+    std::memcpy(texCoord_, other.texCoord_, sizeof texCoord_);
+}
+
 void MeshCanvas::useRun(MeshPrimitive primitive) {
     if (!mesh_.runs.empty()) {
         const MeshRun& last = mesh_.runs.back();
@@ -91,6 +107,8 @@ void MeshCanvas::useRun(MeshPrimitive primitive) {
 void MeshCanvas::appendTransformed(const Frame& f, const std::vector<QuadricVertex>& local) {
     const Quad a0 = load(f.a[0]), a1 = load(f.a[1]), a2 = load(f.a[2]), a3 = load(f.a[3]);
     const Quad c0 = load(f.cof[0]), c1 = load(f.cof[1]), c2 = load(f.cof[2]);
+    const Quad color = load(color_);
+    const TextureWindow& w = window();
     float* out = mesh_.vertices.grow(local.size())->position;
     for (const QuadricVertex& v : local) {
         const Quad p = add(add(add(mul(a0, splat(v.position[0])), mul(a1, splat(v.position[1]))),
@@ -99,9 +117,10 @@ void MeshCanvas::appendTransformed(const Frame& f, const std::vector<QuadricVert
         const Quad n =
             add(add(mul(c0, splat(v.normal[0])), mul(c1, splat(v.normal[1]))), mul(c2, splat(v.normal[2])));
         Quad lo, hi;
-        packVertex(p, n, v.texCoord[0], v.texCoord[1], lo, hi);
-        store8(out, lo, hi);
-        out += 8;
+        packVertex(p, n, v.texCoord[0] * w.scale[0] + w.offset[0], v.texCoord[1] * w.scale[1] + w.offset[1], lo,
+                   hi);
+        store12(out, lo, hi, color);
+        out += kVertexFloats;
     }
 }
 
@@ -135,8 +154,9 @@ void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base
 }
 
 void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
-                          int slices, int stacks) {
-    if (slices < 1 || stacks < 1) return;
+                          int slices, int requestedStacks) {
+    if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, requestedStacks)) return;
+    const int stacks = stackRule_.stacks(baseRadius, topRadius, requestedStacks);
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
@@ -145,9 +165,13 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     // The tessellation's values, placed on the fly: each slice's direction
     // and normal are transformed once and shared by all rings.
     const SliceTable& table = sliceTable(slices);
+    const TextureWindow& w = window();
+    const Quad color = load(color_);
     const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
-    const Quad scale = splat(static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz)));
+    const Quad scale = splat(static_cast<float>(GluTessellation::cylinderNormalScale(baseRadius, topRadius, height)));
     const Quad fnz = splat(static_cast<float>(nz));
+    // Times one is exact: only a flat cylinder's normals lose their sideways part.
+    const Quad side = splat(GluTessellation::flatCylinder(height) ? 0.0f : 1.0f);
     const Quad c0 = load(f.cof[0]), c1 = load(f.cof[1]), c2 = load(f.cof[2]);
     constexpr int kSliceFloats = 12;
     slice_.resize(size_t(slices + 1) * kSliceFloats);
@@ -155,9 +179,9 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         const Quad sn = splat(table.sin[i]);
         const Quad cs = splat(table.cos[i]);
         const Quad direction = add(mul(a0, sn), mul(a1, cs));
-        const Quad normal = mul(add(add(mul(c0, sn), mul(c1, cs)), mul(c2, fnz)), scale);
+        const Quad normal = mul(add(mul(add(mul(c0, sn), mul(c1, cs)), side), mul(c2, fnz)), scale);
         Quad lo, hi;
-        packVertex(direction, normal, table.s[i], 0, lo, hi);
+        packVertex(direction, normal, table.s[i] * w.scale[0] + w.offset[0], 0, lo, hi);
         // Each a vertex's half but for the lane the ring fills in.
         const Quad nx = onlyW(lo);
         const Quad rest = clearW(hi);
@@ -172,12 +196,12 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     for (int j = 0; j <= stacks; ++j) {
         const double t = static_cast<double>(j) / stacks;
         const Quad r = splat(static_cast<float>(baseRadius + (topRadius - baseRadius) * t));
-        const Quad w = add(mul(a2, splat(static_cast<float>(height * t))), a3);
-        const Quad ft = onlyW(splat(static_cast<float>(t)));
+        const Quad z = add(mul(a2, splat(static_cast<float>(height * t))), a3);
+        const Quad ft = onlyW(splat(static_cast<float>(t) * w.scale[1] + w.offset[1]));
         const float* sl = slice_.data();
-        for (int i = 0; i <= slices; ++i, sl += kSliceFloats, out += 8) {
-            const Quad position = add(mul(r, load(sl)), w);
-            store8(out, orBits(clearW(position), load(sl + 4)), orBits(load(sl + 8), ft));
+        for (int i = 0; i <= slices; ++i, sl += kSliceFloats, out += kVertexFloats) {
+            const Quad position = add(mul(r, load(sl)), z);
+            store12(out, orBits(clearW(position), load(sl + 4)), orBits(load(sl + 8), ft), color);
         }
     }
     appendIndices(cylinderIndices(slices, stacks), first);
@@ -188,7 +212,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
 }
 
 void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
-    if (slices < 1 || loops < 1) return;
+    if (!GluTessellation::drawsDisk(innerRadius, outerRadius, slices, loops)) return;
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
@@ -222,6 +246,7 @@ void MeshCanvas::lineVertex(double x, double y, double z) {
     lineFrame_.normal(normal_, v.normal);
     v.texCoord[0] = texCoord_[0];
     v.texCoord[1] = texCoord_[1];
+    std::memcpy(v.color, color_, sizeof color_);
 }
 
 void MeshCanvas::endLineLoop() {

@@ -5,6 +5,7 @@
 #include "geometry/Canvas.h"
 #include "geometry/GluTessellation.h"
 #include "geometry/MeshBuffers.h"
+#include "geometry/StackRule.h"
 
 namespace fernwick {
 
@@ -21,6 +22,16 @@ public:
     // Starts a new frame; the arrays keep their storage.
     void beginFrame() { mesh_.clear(); }
     const TreeMesh& mesh() const { return mesh_; }
+
+    // GLU's stacks unless told otherwise; see StackRule.
+    void setStackRule(const StackRule& rule) { stackRule_ = rule; }
+    const StackRule& stackRule() const { return stackRule_; }
+    // Where each texture's coordinates are written (a place in an atlas);
+    // by default as GLU gives them.
+    void setTextureWindow(TextureSlot slot, const TextureWindow& window);
+    // Takes on the GL state another canvas's frames left behind, and its
+    // settings, so this one can build the frame that follows them.
+    void continueFrom(const MeshCanvas& other);
 
     void setColor(float r, float g, float b, float a) override;
     void bindTexture(TextureSlot texture) override;
@@ -68,7 +79,11 @@ private:
         int loops = 0;
     };
 
+    const TextureWindow& window() const { return windows_[texture_ == TextureSlot::Bark ? 0 : 1]; }
+
     TreeMesh mesh_;
+    StackRule stackRule_;
+    TextureWindow windows_[2];  // bark, leaf
     GluTessellation tessellation_;
     std::vector<SliceTable> sliceTables_;  // indexed by slice count
     std::vector<float> slice_;              // per slice: direction, normal, (ny, nz, s, 0)

@@ -1,10 +1,57 @@
 #include "geometry/MeshFrameCache.h"
 
 #include <cstring>
+#include <utility>
 
 namespace fernwick {
 
-void MeshFrameCache::fillKey(Key& key, const TreeModel& model, const FrameSetup& setup) const {
+namespace {
+
+// What a frame reads of the model, for a model the worker owns.
+void copyFrameInputs(const TreeModel& from, TreeModel& to) {
+    to.workingParams = from.workingParams;
+    to.appliedParams = from.appliedParams;
+    to.painter.leafFlutter = from.painter.leafFlutter;
+    std::memcpy(to.branchColor, from.branchColor, sizeof to.branchColor);
+    to.renderState = from.renderState;
+    to.barkPixels = from.barkPixels;
+    to.leafPixels = from.leafPixels;
+}
+
+}  // namespace
+
+MeshFrameCache::Ahead::Ahead() : model(std::make_unique<TreeModel>()), canvas(std::make_unique<MeshCanvas>()) {}
+
+MeshFrameCache::MeshFrameCache() : canvas_(std::make_unique<MeshCanvas>()), ahead_(std::make_unique<Ahead>()) {}
+
+MeshFrameCache::~MeshFrameCache() { waitAhead(); }
+
+void MeshFrameCache::waitAhead() {
+    if (ahead_->thread.joinable()) ahead_->thread.join();
+}
+
+void MeshFrameCache::invalidate() {
+    waitAhead();
+    ahead_->ready = false;
+    valid_ = false;
+}
+
+void MeshFrameCache::setBuildAhead(bool on) {
+    invalidate();
+    aheadOn_ = on;
+}
+
+void MeshFrameCache::setStackRule(StackRule::Kind kind) {
+    invalidate();
+    stackKind_ = kind;
+}
+
+void MeshFrameCache::setTextureWindow(TextureSlot slot, const TextureWindow& window) {
+    invalidate();
+    canvas_->setTextureWindow(slot, window);
+}
+
+void MeshFrameCache::fillKey(Key& key, const TreeModel& model, const FrameSetup& setup) {
     std::memset(&key, 0, sizeof key);
     std::memcpy(&key.params, &model.workingParams, sizeof key.params);
     key.rootStrands = setup.rootStrands;
@@ -28,19 +75,60 @@ void MeshFrameCache::fillKey(Key& key, const TreeModel& model, const FrameSetup&
     std::memcpy(key.leafTexel, model.leafPixels.data() + kCentreTexel, 4);
 }
 
+void MeshFrameCache::build(MeshCanvas& canvas, TreeModel& model, const FrameSetup& setup, MatrixStack& stack,
+                           FrameResult& result) const {
+    StackRule rule;
+    rule.kind = stackKind_;
+    if (stackKind_ == StackRule::Kind::Adaptive) {
+        rule = StackRule::adaptive(model.workingParams.strandThickness, setup.rootStrands);
+    }
+    canvas.setStackRule(rule);
+    canvas.beginFrame();
+    stack = MatrixStack();
+    stack.loadIdentity();
+    result = generateFrame(model, setup, stack, canvas);
+}
+
 bool MeshFrameCache::update(TreeModel& model, bool growing) {
     const FrameSetup setup = prepareFrame(model, growing);
     fillKey(next_, model, setup);
     if (valid_ && std::memcmp(&next_, &key_, sizeof key_) == 0) return false;
 
-    canvas_.beginFrame();
-    stack_ = MatrixStack();
-    stack_.loadIdentity();
-    result_ = generateFrame(model, setup, stack_, canvas_);
+    waitAhead();
+    if (valid_ && ahead_->ready && std::memcmp(&next_, &ahead_->key, sizeof next_) == 0) {
+        std::swap(canvas_, ahead_->canvas);
+        result_ = ahead_->result;
+        std::memcpy(model.branchColor, ahead_->model->branchColor, sizeof model.branchColor);
+        ++taken_;
+    } else {
+        build(*canvas_, model, setup, stack_, result_);
+    }
+    ahead_->ready = false;
     std::memcpy(&key_, &next_, sizeof key_);
     valid_ = true;
     ++builds_;
     return true;
+}
+
+void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
+    if (!aheadOn_ || !valid_) return;
+    waitAhead();
+    Ahead& a = *ahead_;
+    a.ready = false;
+    copyFrameInputs(model, *a.model);
+    a.setup = prepareFrame(*a.model, growing);
+    fillKey(a.key, *a.model, a.setup);
+    // A still tree draws the mesh it has, and needs no second one kept.
+    if (std::memcmp(&a.key, &key_, sizeof key_) == 0) {
+        if (a.canvas->mesh().vertices.capacity() > 0) a.canvas = std::make_unique<MeshCanvas>();
+        return;
+    }
+    a.canvas->continueFrom(*canvas_);
+    a.ready = true;
+    a.thread = std::thread([this] {
+        Ahead& b = *ahead_;
+        build(*b.canvas, *b.model, b.setup, b.stack, b.result);
+    });
 }
 
 }  // namespace fernwick

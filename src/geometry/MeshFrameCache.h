@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "geometry/FrameDriver.h"
 #include "geometry/MatrixStack.h"
@@ -13,14 +15,39 @@ namespace fernwick {
 // changed. Every frame still runs the per-frame steps (working copy, growth,
 // wind phase, flutter), so the animations advance as with the immediate
 // renderer. The mesh is in the tree's coordinates: the camera is not an input.
+//
+// While the tree moves (wind, growth), buildAhead() builds the frame that
+// would follow on a worker thread from a copy of the model; the next update
+// takes that mesh only when its inputs are exactly what the frame turned out
+// to read, so every frame is the one a build in place would give.
 class MeshFrameCache {
 public:
+    MeshFrameCache();
+    ~MeshFrameCache();
+    MeshFrameCache(const MeshFrameCache&) = delete;
+    MeshFrameCache& operator=(const MeshFrameCache&) = delete;
+
     // One frame's steps; true when the mesh was built anew.
     bool update(TreeModel& model, bool growing);
     // The next update rebuilds whatever its inputs.
-    void invalidate() { valid_ = false; }
+    void invalidate();
 
-    const TreeMesh& mesh() const { return canvas_.mesh(); }
+    // Starts building the next frame (as update(model, growing) would see
+    // it) when it differs from this one. The model is copied: it may change
+    // freely meanwhile.
+    void buildAhead(const TreeModel& model, bool growing);
+    // Waits for a build ahead to finish.
+    void waitAhead();
+    // Frames built ahead are taken, or built in place only.
+    void setBuildAhead(bool on);
+    int64_t framesTakenFromAhead() const { return taken_; }
+
+    // The canvas settings (see MeshCanvas); a change rebuilds. Adaptive
+    // stacks are resolved per frame from the design.
+    void setStackRule(StackRule::Kind kind);
+    void setTextureWindow(TextureSlot slot, const TextureWindow& window);
+
+    const TreeMesh& mesh() const { return canvas_->mesh(); }
     const FrameResult& result() const { return result_; }
     int64_t builds() const { return builds_; }
 
@@ -40,15 +67,34 @@ private:
         uint8_t barkTexel[4];  // the centre texels give the bark and leaf colours
         uint8_t leafTexel[4];
     };
-    void fillKey(Key& key, const TreeModel& model, const FrameSetup& setup) const;
+    static void fillKey(Key& key, const TreeModel& model, const FrameSetup& setup);
+    void build(MeshCanvas& canvas, TreeModel& model, const FrameSetup& setup, MatrixStack& stack,
+               FrameResult& result) const;
 
-    MeshCanvas canvas_;
+    // The frame being built ahead and what it is built from.
+    struct Ahead {
+        Ahead();
+        std::unique_ptr<TreeModel> model;
+        std::unique_ptr<MeshCanvas> canvas;
+        MatrixStack stack;
+        FrameSetup setup;
+        Key key;
+        FrameResult result;
+        std::thread thread;
+        bool ready = false;  // a build was started and its key is valid
+    };
+
+    std::unique_ptr<MeshCanvas> canvas_;
     MatrixStack stack_;
     Key key_;
     Key next_;
     bool valid_ = false;
     FrameResult result_;
     int64_t builds_ = 0;
+    StackRule::Kind stackKind_ = StackRule::Kind::Exact;
+    bool aheadOn_ = true;
+    std::unique_ptr<Ahead> ahead_;
+    int64_t taken_ = 0;
 };
 
 }  // namespace fernwick

@@ -43,10 +43,15 @@ inline void packVertex(Quad position, Quad normal, float s, float t, Quad& lo, Q
     hi = _mm_shuffle_ps(normal, _mm_setr_ps(s, t, 0, 0), _MM_SHUFFLE(1, 0, 2, 1));
 }
 
-// Writes eight floats.
+// Writes eight floats, or twelve.
 inline void store8(float* out, Quad lo, Quad hi) {
     _mm_storeu_ps(out, lo);
     _mm_storeu_ps(out + 4, hi);
+}
+inline void store12(float* out, Quad lo, Quad hi, Quad last) {
+    _mm_storeu_ps(out, lo);
+    _mm_storeu_ps(out + 4, hi);
+    _mm_storeu_ps(out + 8, last);
 }
 
 // out[i] = local[i] + base for n indices.
@@ -104,6 +109,10 @@ inline void packVertex(Quad position, Quad normal, float s, float t, Quad& lo, Q
 inline void store8(float* out, Quad lo, Quad hi) {
     std::memcpy(out, lo.v, sizeof lo.v);
     std::memcpy(out + 4, hi.v, sizeof hi.v);
+}
+inline void store12(float* out, Quad lo, Quad hi, Quad last) {
+    store8(out, lo, hi);
+    std::memcpy(out + 8, last.v, sizeof last.v);
 }
 
 inline void storeIndices(uint32_t* out, const uint32_t* local, size_t n, uint32_t base) {

@@ -5,6 +5,7 @@
 #include "geometry/MeshFrameCache.h"
 #include "model/TreeModel.h"
 #include "view/MeshRenderer.h"
+#include "view/TextureAtlas.h"
 
 namespace fernwick {
 
@@ -12,16 +13,17 @@ namespace fernwick {
 // canvas (the reference), or the recorded mesh from buffers.
 enum class RendererKind { Immediate, Batched };
 
-// The fast renderer: records the frame into a mesh, reusing the last mesh
-// when the frame's inputs did not change, and draws it in a few calls.
+// The fast renderer: records the frame into a lean mesh (see StackRule),
+// reusing the last mesh when the frame's inputs did not change, and draws it
+// with the atlas in one call (a few in wireframe). While the tree moves, the
+// next frame is built on a worker thread as this one is drawn.
 class BatchedRenderer {
 public:
+    BatchedRenderer();
+
     // Needs the view's context current; see MeshRenderer::init.
-    void init(bool forceClientArrays = false) {
-        renderer_.init(forceClientArrays);
-        cache_.invalidate();
-    }
-    void release() { renderer_.release(); }
+    void init(bool forceClientArrays = false);
+    void release();
 
     // The per-frame steps and the tree, drawn under camera (the modelview
     // the immediate renderer would start from). Leaves the modelview at camera.
@@ -29,9 +31,11 @@ public:
 
     bool lastFrameRebuilt() const { return rebuilt_; }
     const MeshFrameCache& cache() const { return cache_; }
+    MeshFrameCache& cache() { return cache_; }
     // Forgets the mesh, for example after the context was recreated.
     void invalidate() { cache_.invalidate(); }
     bool usesBuffers() const { return renderer_.usesBuffers(); }
+    uint32_t atlasTexture() const { return atlas_.texture(); }
     bool meshInBuffers() const { return renderer_.meshInBuffers(); }
     // See MeshRenderer::setBufferLimit.
     void setBufferLimit(size_t bytes) { renderer_.setBufferLimit(bytes); }
@@ -45,6 +49,7 @@ public:
 private:
     MeshFrameCache cache_;
     MeshRenderer renderer_;
+    TextureAtlas atlas_;
     bool rebuilt_ = false;
 };
 

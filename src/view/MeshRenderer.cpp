@@ -94,29 +94,29 @@ void MeshRenderer::upload(const TreeMesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void MeshRenderer::draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture) {
+void MeshRenderer::draw(const TreeMesh& mesh, const Textures& textures) {
     if (!initialised_) init();
     if (mesh.runs.empty()) return;
     if (useBuffers_ && !buffered_) {
         // Software GL crashes drawing so large a mesh from client arrays once
         // buffers were in use, so it goes through the buffers piece by piece.
-        drawInWindows(mesh, barkTexture, leafTexture);
+        drawInWindows(mesh, textures);
         return;
     }
     if (useBuffers_) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        drawRuns(mesh.runs.data(), mesh.runs.size(), nullptr, nullptr, barkTexture, leafTexture);
+        drawRuns(mesh.runs.data(), mesh.runs.size(), nullptr, nullptr, textures);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else {
         drawRuns(mesh.runs.data(), mesh.runs.size(), reinterpret_cast<const char*>(mesh.vertices.data()),
-                 reinterpret_cast<const char*>(mesh.indices.data()), barkTexture, leafTexture);
+                 reinterpret_cast<const char*>(mesh.indices.data()), textures);
     }
 }
 
 void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
-                            uint32_t barkTexture, uint32_t leafTexture) {
+                            const Textures& textures) {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -124,6 +124,11 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
     glVertexPointer(3, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, position));
     glNormalPointer(GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, normal));
     glTexCoordPointer(2, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, texCoord));
+    if (textures.atlas) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, color));
+        glBindTexture(GL_TEXTURE_2D, textures.atlasTexture);
+    }
 
     // GL's state on entry is not known, so the first run sends all of it.
     bool first = true;
@@ -131,9 +136,19 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
     GLuint bound = 0;
     bool boundKnown = false;
     float color[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count;) {
         const MeshRun& run = runs[i];
-        if (run.indexCount == 0) continue;
+        uint32_t indexCount = run.indexCount;
+        size_t next = i + 1;
+        if (textures.atlas) {
+            // The runs that follow on in the indices join this draw: order is kept.
+            while (next < count && runs[next].primitive == run.primitive &&
+                   runs[next].firstIndex == run.firstIndex + indexCount) {
+                indexCount += runs[next++].indexCount;
+            }
+        }
+        i = next;
+        if (indexCount == 0) continue;
         const bool lines = run.primitive == MeshPrimitive::Lines;
         // Outlines carry no texture coordinates of their own: drawn untextured.
         if (first || texturing == lines) {
@@ -144,30 +159,33 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
             }
             texturing = !lines;
         }
-        if (!lines) {
-            const GLuint name = run.texture == TextureSlot::Bark ? barkTexture : leafTexture;
-            if (!boundKnown || name != bound) {
-                glBindTexture(GL_TEXTURE_2D, name);
-                bound = name;
-                boundKnown = true;
+        if (!textures.atlas) {
+            if (!lines) {
+                const GLuint name = run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture;
+                if (!boundKnown || name != bound) {
+                    glBindTexture(GL_TEXTURE_2D, name);
+                    bound = name;
+                    boundKnown = true;
+                }
+            }
+            if (first || std::memcmp(color, run.color, sizeof color) != 0) {
+                glColor4fv(run.color);
+                std::memcpy(color, run.color, sizeof color);
             }
         }
-        if (first || std::memcmp(color, run.color, sizeof color) != 0) {
-            glColor4fv(run.color);
-            std::memcpy(color, run.color, sizeof color);
-        }
         first = false;
-        glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+        glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                        indexBase + size_t(run.firstIndex) * sizeof(uint32_t));
     }
 
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (textures.atlas) glDisableClientState(GL_COLOR_ARRAY);
     if (!texturing) glEnable(GL_TEXTURE_2D);
 }
 
-void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture) {
+void MeshRenderer::drawInWindows(const TreeMesh& mesh, const Textures& textures) {
     // Pieces are cut at multiples of 6 indices, whole triangles and lines both.
     constexpr uint32_t kPiece = 6 * 8192;
     // Windows well below the limit keep the copies they need small.
@@ -189,7 +207,7 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uin
                              vertexCapacity_, noLimit) &&
                         fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
                              windowIndices_.data(), indexCapacity_, noLimit);
-        if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, barkTexture, leafTexture);
+        if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         windowRuns_.clear();

@@ -9,8 +9,9 @@
 namespace fernwick {
 
 // Draws a TreeMesh: from vertex buffer objects where the context has them
-// (GL 1.5), from client-side arrays on a plain 1.1 context. One draw call
-// per run; the texture and the colour are sent only when a run changes them.
+// (GL 1.5), from client-side arrays on a plain 1.1 context. With an atlas the
+// colours come from the vertices and consecutive runs of one primitive are
+// one draw call; per run, each run is drawn with its own texture and colour.
 class MeshRenderer {
 public:
     MeshRenderer() = default;
@@ -27,9 +28,19 @@ public:
     // Copies the mesh into the buffers (nothing to copy for client arrays,
     // which read the mesh when it is drawn).
     void upload(const TreeMesh& mesh);
+    // The textures a mesh is drawn with: one atlas, or an image per slot.
+    struct Textures {
+        bool atlas = true;
+        uint32_t atlasTexture = 0;
+        uint32_t barkTexture = 0;
+        uint32_t leafTexture = 0;
+        static Textures inAtlas(uint32_t texture) { return Textures{true, texture, 0, 0}; }
+        static Textures perRun(uint32_t bark, uint32_t leaf) { return Textures{false, 0, bark, leaf}; }
+    };
+
     // Draws the last uploaded mesh (with client arrays: mesh itself) under
     // the current modelview matrix.
-    void draw(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture);
+    void draw(const TreeMesh& mesh, const Textures& textures);
 
     bool usesBuffers() const { return useBuffers_; }
     // Whether the last uploaded mesh is drawn from the buffers.
@@ -42,9 +53,9 @@ public:
 
 private:
     void drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
-                  uint32_t barkTexture, uint32_t leafTexture);
+                  const Textures& textures);
     // A mesh larger than the buffers: uploaded and drawn a window of it at a time.
-    void drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uint32_t leafTexture);
+    void drawInWindows(const TreeMesh& mesh, const Textures& textures);
 
     bool initialised_ = false;
     bool useBuffers_ = false;

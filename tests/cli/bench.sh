@@ -5,17 +5,22 @@
 . "$(dirname "$0")/lib/common.sh" "$1"
 
 json=$("$cli" bench --frames 1 --size 64x64 --json) || fail "bench --json exited $?"
-for mode in immediate batched floor generate; do
+for mode in immediate batched floor gluFloor generate; do
     for key in ms vertices triangles; do
         # "mode": { ... "key": number ... }
         echo "$json" | tr -d '\n ' | grep -Eq "\"$mode\":\{[^}]*\"$key\":[0-9.eE+-]+" ||
             fail "no $mode.$key in: $json"
     done
 done
-# The immediate and the batched renderer send the same triangles.
+# GLU's floor draws GLU's triangles; the batched renderer and its floor the
+# lean mesh, which has fewer.
 tri() { echo "$json" | tr -d '\n ' | sed -E "s/.*\"$1\":\{[^}]*\"triangles\":([0-9]+).*/\1/"; }
-[ "$(tri immediate)" = "$(tri batched)" ] || fail "triangle counts differ: $(tri immediate) vs $(tri batched)"
-[ "$(tri immediate)" -gt 0 ] 2>/dev/null || fail "no triangles drawn"
+[ "$(tri immediate)" = "$(tri gluFloor)" ] || fail "triangle counts differ: $(tri immediate) vs $(tri gluFloor)"
+[ "$(tri batched)" = "$(tri floor)" ] || fail "triangle counts differ: $(tri batched) vs $(tri floor)"
+[ "$(tri batched)" -gt 0 ] 2>/dev/null || fail "no triangles drawn"
+[ "$(tri batched)" -lt "$(tri immediate)" ] || fail "the lean mesh is not leaner: $(tri batched)"
+echo "$json" | tr -d '\n ' | grep -Eq '"pictureDiff":\{"over8":[0-9]+,"over32":[0-9]+,"pixels":4096\}' ||
+    fail "no pictureDiff of 64 x 64 pixels in: $json"
 
 "$cli" bench --frames x >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--frames x should be a usage error (exit 2)"

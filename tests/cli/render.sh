@@ -82,6 +82,16 @@ else
     fail "render with all view switches failed"
 fi
 
+# The reference renderer draws the same tree on request.
+if "$cli" render --renderer immediate -o "$work/immediate.bmp"; then
+    expect_pixel "$work/immediate.bmp" 0 0 "$sky"
+    expect_not_pixel "$work/immediate.bmp" 300 480 "$sky"
+else
+    fail "render --renderer immediate failed"
+fi
+"$cli" render --renderer batched -o "$work/batched.bmp" || fail "render --renderer batched failed"
+cmp -s "$work/tree.bmp" "$work/batched.bmp" || fail "--renderer batched is not the default"
+
 # The format follows the extension.
 "$cli" render -o "$work/tree.png" || fail "png render failed"
 [ "$(od -An -c -j 1 -N 3 "$work/tree.png" | tr -d ' ')" = "PNG" ] || fail "tree.png is not a PNG file"
@@ -102,6 +112,8 @@ expect_exit 2 --size 9000x10 -o "$work/bad.bmp"
 expect_exit 2 --frames 0 -o "$work/bad.bmp"
 expect_exit 2 --frames 2x -o "$work/bad.bmp"
 expect_exit 2 --background blue -o "$work/bad.bmp"
+expect_exit 2 --renderer gl -o "$work/bad.bmp"
+expect_exit 2 --renderer
 expect_exit 2 --bogus -o "$work/bad.bmp"
 expect_exit 2 one.tree two.tree -o "$work/bad.bmp"
 expect_exit 2 --size 10x10

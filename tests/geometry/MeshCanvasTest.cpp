@@ -167,9 +167,12 @@ TEST(MeshCanvasTest, EachPrimitiveInAFrameIsWhatItIsDrawnAlone) {
         const TreeMesh& b = alone.mesh();
         ASSERT_EQ(firstVertex[i + 1] - firstVertex[i], b.vertices.size());
         ASSERT_EQ(firstIndex[i + 1] - firstIndex[i], b.indices.size());
-        EXPECT_EQ(std::memcmp(a.vertices.data() + firstVertex[i], b.vertices.data(),
-                              b.vertices.size() * sizeof(MeshVertex)),
-                  0);
+        // Shapes GLU refuses leave nothing, and nothing to compare.
+        if (!b.vertices.empty()) {
+            EXPECT_EQ(std::memcmp(a.vertices.data() + firstVertex[i], b.vertices.data(),
+                                  b.vertices.size() * sizeof(MeshVertex)),
+                      0);
+        }
         for (size_t k = 0; k < b.indices.size(); ++k) {
             ASSERT_EQ(a.indices[firstIndex[i] + k], b.indices[k] + firstVertex[i]) << "index " << k;
         }
@@ -197,6 +200,88 @@ TEST(MeshCanvasTest, AnotherFrameReusesTheStorage) {
     EXPECT_EQ(mesh.indices.data(), indices);
     EXPECT_EQ(mesh.runs.data(), runs);
     EXPECT_EQ(mesh.runs.size(), 50u);
+}
+
+}  // namespace
+}  // namespace fernwick
+
+namespace fernwick {
+namespace {
+
+TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
+    StackRule adaptive = StackRule::adaptive(0.01, 10000);  // a trunk of radius 1
+    struct Case {
+        StackRule rule;
+        double base, top;
+        int stacks;  // drawn of the five asked for
+    };
+    StackRule one;
+    one.kind = StackRule::Kind::One;
+    const Case cases[] = {
+        {StackRule(), 0.1, 0.08, 5},  // GLU's by default
+        {one, 0.9, 0.2, 1},
+        {adaptive, 0.1, 0.08, 1},     // thin and nearly straight
+        {adaptive, 0.08, 0.1, 1},     // either way round
+        {adaptive, 0.1, 0.05, 2},     // narrows too much for one
+        {adaptive, 0.1, 0.0, 2},      // a cone
+        {adaptive, 0.3, 0.28, 5},     // thick enough for the lighting along it
+        {adaptive, 0.3, 0.0, 5}
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top);
+        MeshCanvas canvas;
+        canvas.setStackRule(c.rule);
+        canvas.beginFrame();
+        canvas.cylinder(Mat4::identity(), c.base, c.top, 2.0, 10, 5);
+        const TreeMesh& mesh = canvas.mesh();
+        ASSERT_EQ(mesh.vertices.size(), size_t(11 * (c.stacks + 1)));
+        EXPECT_EQ(mesh.triangleCount(), 20 * c.stacks);
+        // The end rings are where GLU puts them.
+        const MeshVertex& top = mesh.vertices[mesh.vertices.size() - 1];
+        EXPECT_FLOAT_EQ(top.position[2], 2.0f);
+        EXPECT_FLOAT_EQ(top.texCoord[1], 1.0f);
+    }
+    // The low-quality cylinder has one stack already.
+    MeshCanvas canvas;
+    canvas.setStackRule(adaptive);
+    canvas.beginFrame();
+    canvas.cylinder(Mat4::identity(), 0.5, 0.5, 2.0, 5, 1);
+    EXPECT_EQ(canvas.mesh().triangleCount(), 10);
+}
+
+TEST(MeshCanvasTest, VerticesCarryTheColourAndTheirTextureWindow) {
+    MeshCanvas canvas;
+    TextureWindow bark;
+    bark.scale[0] = 0.25f;
+    bark.scale[1] = 0.5f;
+    bark.offset[0] = 0.5f;
+    bark.offset[1] = 0.125f;
+    canvas.setTextureWindow(TextureSlot::Bark, bark);
+    canvas.beginFrame();
+    canvas.setColor(0.1f, 0.2f, 0.3f, 0.4f);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.cylinder(Mat4::identity(), 0.5, 0.4, 1.0, 4, 1);
+    canvas.setColor(1.5f, 0.0f, 1.0f, 200.0f / 255.0f);  // above 1 stays above 1, as glColor keeps it
+    canvas.bindTexture(TextureSlot::Leaf);
+    canvas.disk(Mat4::identity(), 0.0, 0.3, 4, 1);
+    const TreeMesh& mesh = canvas.mesh();
+    ASSERT_EQ(mesh.vertices.size(), 10u + 5u);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MeshVertex& v = mesh.vertices[i];
+        const float* want = i < 10 ? mesh.runs[0].color : mesh.runs[1].color;
+        EXPECT_EQ(std::memcmp(v.color, want, sizeof v.color), 0);
+        if (i < 10) {
+            // Slice i % 5 at s = 1 - (i % 5) / 4, ring i / 5 at t = i / 5, in the window.
+            EXPECT_FLOAT_EQ(v.texCoord[0], 0.5f + 0.25f * (1.0f - (i % 5) / 4.0f));
+            EXPECT_FLOAT_EQ(v.texCoord[1], 0.125f + 0.5f * float(i / 5));
+        } else {
+            EXPECT_GE(v.texCoord[0], 0.0f);  // the leaf's window is GLU's own
+            EXPECT_LE(v.texCoord[0], 1.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(mesh.vertices[10].texCoord[0], 0.5f);  // the disk's centre
+    EXPECT_FLOAT_EQ(mesh.vertices[10].texCoord[1], 0.5f);
 }
 
 }  // namespace

@@ -100,3 +100,59 @@ TEST_F(MeshFrameCacheTest, InvalidateForcesARebuild) {
 
 }  // namespace
 }  // namespace fernwick
+
+namespace fernwick {
+namespace {
+
+// Frames built ahead on the worker are the frames a build in place gives,
+// whatever happens between them: the wind and growth go on, a value is
+// edited, the wind stops, the tree is wired.
+TEST_F(MeshFrameCacheTest, FramesBuiltAheadAreTheFramesBuiltInPlace) {
+    struct Step {
+        const char* name;
+        std::function<void(TreeModel&)> between;  // run before the frame
+        bool growing;
+    };
+    const Step steps[] = {
+        {"wind", [](TreeModel& m) { m.renderState.windSway = true; }, false},
+        {"wind again", [](TreeModel&) {}, false},
+        {"an edit", [](TreeModel& m) { m.appliedParams.leafSize *= 1.5f; }, false},
+        {"after the edit", [](TreeModel&) {}, false},
+        {"growth", [](TreeModel&) {}, true},
+        {"growth again", [](TreeModel&) {}, true},
+        {"wind stops", [](TreeModel& m) { m.renderState.windSway = false; }, false},
+        {"still", [](TreeModel&) {}, false},
+        {"wireframe", [](TreeModel& m) { m.renderState.wireframe = true; }, false},
+    };
+    auto twin = std::make_unique<TreeModel>();
+    setDefaultDesign(twin->appliedParams, curves);
+    twin->appliedParams.treeAge = model->appliedParams.treeAge;
+    MeshFrameCache inPlace;
+    inPlace.setBuildAhead(false);
+    for (MeshFrameCache* c : {&cache, &inPlace}) c->setStackRule(StackRule::Kind::Adaptive);
+
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.between(*model);
+        step.between(*twin);
+        cache.update(*model, step.growing);
+        cache.buildAhead(*model, step.growing);
+        inPlace.update(*twin, step.growing);
+        EXPECT_TRUE(cache.mesh().vertices == inPlace.mesh().vertices);
+        EXPECT_TRUE(cache.mesh().indices == inPlace.mesh().indices);
+        ASSERT_EQ(cache.mesh().runs.size(), inPlace.mesh().runs.size());
+        for (size_t i = 0; i < cache.mesh().runs.size(); ++i) {
+            const MeshRun& a = cache.mesh().runs[i];
+            const MeshRun& b = inPlace.mesh().runs[i];
+            EXPECT_TRUE(a.primitive == b.primitive && a.texture == b.texture && a.firstIndex == b.firstIndex &&
+                        a.indexCount == b.indexCount && std::memcmp(a.color, b.color, sizeof a.color) == 0)
+                << "run " << i;
+        }
+        EXPECT_EQ(model->renderState.windTime, twin->renderState.windTime);
+    }
+    // The wind and growth frames after the first came from the worker.
+    EXPECT_GE(cache.framesTakenFromAhead(), 3);
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "RenderSupport.h"
 #include "geometry/MatrixStack.h"
+#include "files/ParameterFile.h"
 #include "view/BatchedRenderer.h"
+#include "view/PictureDiff.h"
 
 namespace fernwick {
 namespace {
@@ -84,7 +88,22 @@ struct PictureCase {
     std::function<void(TreeModel&)> setUp;
     int frames;              // frames rendered before the compared one
     bool clientArrays;       // the plain 1.1 path
+    // Large trees are held to the rule alone: at most 0.05 % of the pixels
+    // more than 8 levels off and 0.01 % more than 32 (their thinnest twigs
+    // are drawn leaner than GLU draws them); the others to a dozen pixels.
+    bool large = false;
 };
+
+// A preset's design over the test's textures.
+std::function<void(TreeModel&)> preset(const char* name, int32_t age = 0) {
+    return [name, age](TreeModel& m) {
+        std::ifstream in(std::string(FERNWICK_SOURCE_DIR) + "/presets/" + name);
+        CurvePairs curves;
+        std::string error;
+        ASSERT_TRUE(readParameters(in, m.appliedParams, curves, &error)) << name << ": " << error;
+        if (age) m.appliedParams.treeAge = age;
+    };
+}
 
 // Test listings name a case instead of dumping its bytes.
 void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
@@ -116,7 +135,12 @@ TEST_P(BatchedPictureTest, DrawsThePictureOfTheImmediateRenderer) {
 
     // The tree fills a good part of the picture, or the comparison says little.
     EXPECT_GT(reference.countUnlike(viewtest::kSky), width * height / 50);
-    EXPECT_LE(differingPixels(reference, actual), 12) << "against the immediate picture";
+    const PictureDiff diff = PictureDiff::between(reference.rgb, actual.rgb);
+    EXPECT_LE(diff.over8 * 2000, diff.pixels) << diff.over8 << " pixels more than 8 levels off";
+    EXPECT_LE(diff.over32 * 10000, diff.pixels) << diff.over32 << " pixels more than 32 levels off";
+    if (!c.large) {
+        EXPECT_LE(differingPixels(reference, actual), 12) << "against the immediate picture";
+    }
     viewtest::keepIfFailed(actual);
     if (HasFailure()) viewtest::keepImage(reference, std::string("reference_") + c.name);
 }
@@ -130,7 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"ColourByLevels", [](TreeModel& m) { m.renderState.colorByLevels = true; }, 0,
                                   false},
                       PictureCase{"WindAfterTenFrames", [](TreeModel& m) { m.renderState.windSway = true; }, 10,
-                                  false}),
+                                  false},
+                      // Sizes GLU refuses to draw: both renderers leave those primitives out.
+                      PictureCase{"NegativeTrunkHeight", [](TreeModel& m) { m.appliedParams.trunkHeight = -3; }, 0,
+                                  false},
+                      PictureCase{"NegativeStrandThickness",
+                                  [](TreeModel& m) { m.appliedParams.strandThickness = -0.01f; }, 0, false},
+                      PictureCase{"NegativeLeafSize", [](TreeModel& m) { m.appliedParams.leafSize = -0.1f; }, 0,
+                                  false},
+                      PictureCase{"AgeTenThousand", [](TreeModel& m) { m.appliedParams.treeAge = 10000; }, 0, false,
+                                  true},
+                      PictureCase{"OakInTheWind",
+                                  [](TreeModel& m) {
+                                      preset("oak.tree")(m);
+                                      m.renderState.windSway = true;
+                                  },
+                                  10, false, true},
+                      PictureCase{"Willow", preset("willow.tree"), 0, false, true}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {

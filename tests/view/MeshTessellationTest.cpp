@@ -175,7 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shape{"HighQualityTapered", false, 0.9, 0.45, 2.5, 10, 5},
                       Shape{"LowQualityStraight", false, 0.3, 0.3, 1.5, 5, 1},
                       Shape{"ConeToAPoint", false, 0.6, 0.0, 2.0, 10, 5},
-                      Shape{"Leaf", true, 0.0, 0.7, 0.0, 4, 1}),
+                      Shape{"Leaf", true, 0.0, 0.7, 0.0, 4, 1},
+                      // What GLU refuses the mesh refuses too; a flat cylinder it still draws.
+                      Shape{"NegativeHeight", false, 0.5, 0.3, -1.0, 10, 5},
+                      Shape{"NegativeBaseRadius", false, -0.5, 0.3, 2.0, 10, 5},
+                      Shape{"NegativeTopRadius", false, 0.5, -0.01, 2.0, 5, 1},
+                      Shape{"FlatCylinder", false, 0.5, 0.3, 0.0, 10, 5},
+                      Shape{"LeafWithoutSize", true, 0.0, 0.0, 0.0, 4, 1},
+                      Shape{"NegativeLeaf", true, 0.0, -0.1, 0.0, 4, 1},
+                      Shape{"RingInsideOut", true, 0.8, 0.5, 0.0, 6, 2}),
     [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace fernwick {
+
+// How many stacks the mesh gives a cylinder. Along a straight segment GLU's
+// inner rings add no shape, only vertices for the lighting between the ends,
+// and that lighting shows only where the segment is thick. A thin segment
+// that narrows a lot (a cone at a twig's end) keeps two: across each slice
+// GLU's texture runs straight from edge to edge, which two triangles over a
+// narrowing quad bend, and one ring halves that.
+struct StackRule {
+    enum class Kind : uint8_t { Exact, Adaptive, One };
+    Kind kind = Kind::Exact;
+    double leanBelow = 0.0;  // Adaptive: a larger end radius below this gets one stack
+
+    // The renderer's rule for a frame: for segments thinner than a fraction
+    // of the trunk, one stack where they narrow by at most kMaxTaper, else
+    // kNarrowingStacks. Decided in tree space, so the camera is no input.
+    static StackRule adaptive(double strandThickness, int32_t rootStrands);
+    static constexpr double kLeanFraction = 0.25;
+    static constexpr double kMaxTaper = 0.35;  // of the wider end's radius
+    static constexpr int kNarrowingStacks = 2;
+
+    int stacks(double baseRadius, double topRadius, int requested) const {
+        switch (kind) {
+        case Kind::Exact: return requested;
+        case Kind::One: return 1;
+        case Kind::Adaptive: {
+            const double wide = std::max(baseRadius, topRadius);
+            const double narrow = std::min(baseRadius, topRadius);
+            if (!(wide < leanBelow)) return requested;
+            return wide - narrow <= kMaxTaper * wide ? 1 : std::min(kNarrowingStacks, requested);
+        }
+        }
+        return requested;
+    }
+    bool operator==(const StackRule& o) const { return kind == o.kind && leanBelow == o.leanBelow; }
+};
+
+}  // namespace fernwick
