@@ -146,9 +146,14 @@ int run(const std::vector<std::string>& args) {
         app->requestRedraw();
         app->onPaint();
     }
-    const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
+    // The mesh and the GL's copy of it go before the image is read and
+    // encoded, and the framebuffer before it is encoded: at the largest
+    // sizes each is hundreds of megabytes.
     app->onDestroy();
+    app.reset();
+    const std::vector<uint8_t> rgb = GlView::readPixels(o.width, o.height);
+    context.destroy();
 
     if (!saveImage(o.output, rgb.data(), o.width, o.height, &error)) {
         std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", o.output.c_str(), error.c_str());

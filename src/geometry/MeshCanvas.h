@@ -20,6 +20,8 @@ public:
 
     // Starts a new frame; the arrays keep their storage.
     void beginFrame() { mesh_.clear(); }
+    // After a frame: gives back the storage a much larger frame left.
+    void releaseSpare() { mesh_.releaseSpare(); }
     const TreeMesh& mesh() const { return mesh_; }
 
     void setColor(float r, float g, float b, float a) override;

@@ -37,6 +37,7 @@ bool MeshFrameCache::update(TreeModel& model, bool growing) {
     stack_ = MatrixStack();
     stack_.loadIdentity();
     result_ = generateFrame(model, setup, stack_, canvas_);
+    canvas_.releaseSpare();
     std::memcpy(&key_, &next_, sizeof key_);
     valid_ = true;
     ++builds_;

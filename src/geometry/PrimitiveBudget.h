@@ -2,28 +2,45 @@
 
 #include <cstdint>
 
+#include "geometry/MeshBuffers.h"
+
 namespace fernwick {
 
-// The most a single frame may emit, counted in leaf squares (4 triangles):
-// a high-quality cylinder (100 triangles) costs kCylinderCost, a low-quality
-// one (10) kLowCylinderCost, and a disk, a line loop or one diamond of a
-// wireframe leaf chain 1. Real designs stay far below it: the default tree
-// costs about 55,000, a tree age of 10,000 about 550,000, and the largest
-// design within the advanced properties' default maxima (age 10,000, density
-// 50) about a million. It exists so that hostile values cannot make a frame
-// take many seconds on software GL or its mesh take gigabytes: at the limit
-// the mesh is about 270 MB.
-constexpr int64_t kPrimitiveBudget = 2000000;
-constexpr int64_t kCylinderCost = 25;
-constexpr int64_t kLowCylinderCost = 3;
+// A frame's limit is memory: each primitive costs the bytes the batched
+// renderer's mesh takes for it, plus a fixed charge for the time the
+// immediate renderer spends per GL primitive (a leaf takes it three times as
+// long per mesh byte as a cylinder would without it). Adjust the counts here
+// when the mesh canvas's tessellation or vertex changes.
+constexpr int64_t meshBytes(int64_t vertices, int64_t indices, int64_t runs) {
+    return vertices * int64_t(sizeof(MeshVertex)) + indices * int64_t(sizeof(uint32_t)) +
+           runs * int64_t(sizeof(MeshRun));
+}
+constexpr int64_t kPrimitiveCallBytes = 160;
+// 10 slices by 5 stacks: 66 vertices, 100 triangles; a run for its colour.
+constexpr int64_t kCylinderCost = meshBytes(66, 300, 1) + kPrimitiveCallBytes;
+// 5 slices by 1 stack: 12 vertices, 10 triangles.
+constexpr int64_t kLowCylinderCost = meshBytes(12, 30, 1) + kPrimitiveCallBytes;
+// A leaf square: a disk of 4 slices, one loop: 5 vertices, 4 triangles.
+constexpr int64_t kLeafCost = meshBytes(5, 12, 0) + kPrimitiveCallBytes;
+// The longest outline of a wireframe segment: 10 vertices, 10 lines.
+constexpr int64_t kOutlineCost = meshBytes(10, 20, 1) + kPrimitiveCallBytes;
+// One diamond of a wireframe leaf chain: 4 vertices, 4 lines, no call of its own.
+constexpr int64_t kDiamondCost = meshBytes(4, 8, 0);
+
+// The most one frame may cost. At this cost the mesh is about 0.9 GB; the
+// tree of age 100,000 at the default density costs about 0.8 GB and draws
+// whole, in about 5 s a frame on software GL. With the GL's copy of the mesh
+// drawn a window at a time (see MeshRenderer) and the largest offscreen
+// image, a process stays below 2 GB.
+constexpr int64_t kPrimitiveBudget = int64_t(960) << 20;
 
 class PrimitiveBudget {
 public:
     explicit PrimitiveBudget(int64_t limit = kPrimitiveBudget) : limit_(limit) {}
 
-    // Takes cost units; false (and the budget marked exhausted) when they
+    // Takes cost bytes; false (and the budget marked exhausted) when they
     // are not left.
-    bool spend(int64_t cost = 1) {
+    bool spend(int64_t cost) {
         if (used_ + cost > limit_) {
             exhausted_ = true;
             return false;

@@ -7,11 +7,26 @@ namespace fernwick {
 
 FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool growing) {
     rebuilt_ = cache_.update(model, growing);
-    if (rebuilt_) renderer_.upload(cache_.mesh());
+    if (rebuilt_) {
+        renderer_.upload(cache_.mesh());
+        giveBackAfterShrinking(cache_.mesh().bytes());
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(camera.m);
     renderer_.draw(cache_.mesh(), model.barkTexture, model.leafTexture);
     return cache_.result();
+}
+
+void BatchedRenderer::giveBackAfterShrinking(size_t meshBytes) {
+    // The mesh and the buffers have given their storage back by now; what
+    // the C library keeps of it (keepDriverMemory asks it to) goes too.
+    constexpr size_t kWorthTrimming = size_t(64) << 20;
+    if (largestMeshBytes_ > kWorthTrimming && meshBytes < largestMeshBytes_ / 4) {
+        malloc_trim(0);
+        largestMeshBytes_ = meshBytes;
+    } else if (meshBytes > largestMeshBytes_) {
+        largestMeshBytes_ = meshBytes;
+    }
 }
 
 void BatchedRenderer::keepDriverMemory() {

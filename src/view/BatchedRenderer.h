@@ -43,9 +43,14 @@ public:
     static void keepDriverMemory();
 
 private:
+    // Returns kept memory to the system when a frame is much smaller than
+    // the largest since the last time.
+    void giveBackAfterShrinking(size_t meshBytes);
+
     MeshFrameCache cache_;
     MeshRenderer renderer_;
     bool rebuilt_ = false;
+    size_t largestMeshBytes_ = 0;
 };
 
 }  // namespace fernwick
