@@ -100,6 +100,7 @@ void MeshRenderer::upload(const TreeMesh& mesh) {
         // What a larger mesh needed to be drawn in windows.
         std::vector<MeshRun>().swap(windowRuns_);
         std::vector<uint32_t>().swap(windowIndices_);
+        std::vector<MeshVertex>().swap(windowVertices_);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -196,13 +197,13 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uin
     windowRuns_.clear();
     windowIndices_.clear();
 
-    // Uploads the vertices lo..hi and the collected pieces rebased onto them, and draws them.
-    auto flush = [&] {
+    // Uploads the vertices and the collected pieces rebased onto them, and draws them.
+    auto draw = [&](const MeshVertex* vertices, size_t vertexCount) {
         if (windowRuns_.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
         const size_t noLimit = ~size_t(0);
-        const bool ok = fill(GL_ARRAY_BUFFER, (size_t(hi) - lo + 1) * sizeof(MeshVertex), mesh.vertices.data() + lo,
+        const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices,
                              vertexCapacity_, noLimit, false) &&
                         fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
                              windowIndices_.data(), indexCapacity_, noLimit, false);
@@ -212,6 +213,7 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uin
         windowRuns_.clear();
         windowIndices_.clear();
     };
+    auto flush = [&] { draw(mesh.vertices.data() + lo, size_t(hi) - lo + 1); };
 
     for (const MeshRun& run : mesh.runs) {
         for (uint32_t offset = 0; offset < run.indexCount; offset += kDrawPiece) {
@@ -220,6 +222,22 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uin
             const auto range = std::minmax_element(indices, indices + count);
             uint32_t newLo = *range.first;
             uint32_t newHi = *range.second;
+            if (size_t(newHi) - newLo + 1 > maxVertices) {
+                // Wider than a window (the closing line of a loop of millions
+                // of vertices): its vertices are copied out one by one.
+                flush();
+                MeshRun piece = run;
+                piece.firstIndex = 0;
+                piece.indexCount = count;
+                windowRuns_.push_back(piece);
+                windowVertices_.clear();
+                for (uint32_t k = 0; k < count; ++k) {
+                    windowVertices_.push_back(mesh.vertices[indices[k]]);
+                    windowIndices_.push_back(k);
+                }
+                draw(windowVertices_.data(), windowVertices_.size());
+                continue;
+            }
             if (!windowRuns_.empty()) {
                 newLo = std::min(newLo, lo);
                 newHi = std::max(newHi, hi);

@@ -60,6 +60,7 @@ private:
     bool buffered_ = false;  // the buffers hold the last uploaded mesh
     std::vector<MeshRun> windowRuns_;  // scratch of drawInWindows
     std::vector<uint32_t> windowIndices_;
+    std::vector<MeshVertex> windowVertices_;
     GlQueueLimit queue_;
 };
 
