@@ -33,6 +33,7 @@ public:
     void invalidate() { cache_.invalidate(); }
     bool usesBuffers() const { return renderer_.usesBuffers(); }
     bool meshInBuffers() const { return renderer_.meshInBuffers(); }
+    size_t bufferBytes() const { return renderer_.bufferBytes(); }
     // See MeshRenderer::setBufferLimit.
     void setBufferLimit(size_t bytes) { renderer_.setBufferLimit(bytes); }
 

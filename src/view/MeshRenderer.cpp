@@ -222,7 +222,8 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, uint32_t barkTexture, uin
             const auto range = std::minmax_element(indices, indices + count);
             uint32_t newLo = *range.first;
             uint32_t newHi = *range.second;
-            if (size_t(newHi) - newLo + 1 > maxVertices) {
+            const size_t span = size_t(newHi) - newLo + 1;
+            if (span > maxVertices && span > count) {
                 // Wider than a window (the closing line of a loop of millions
                 // of vertices): its vertices are copied out one by one.
                 flush();

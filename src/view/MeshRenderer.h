@@ -35,6 +35,8 @@ public:
     bool usesBuffers() const { return useBuffers_; }
     // Whether the last uploaded mesh is drawn from the buffers.
     bool meshInBuffers() const { return useBuffers_ && buffered_; }
+    // The storage the buffers hold, both together.
+    size_t bufferBytes() const { return vertexCapacity_ + indexCapacity_; }
 
     // Meshes larger than this (bytes, per buffer) are drawn a window at a
     // time, so that the copy software GL keeps of the buffers stays small
