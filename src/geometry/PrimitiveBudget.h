@@ -8,9 +8,9 @@ namespace fernwick {
 
 // A frame's limit is memory: each primitive costs the bytes the batched
 // renderer's mesh takes for it, plus a fixed charge for the time the
-// immediate renderer spends per GL primitive (a leaf takes it three times as
-// long per mesh byte as a cylinder would without it). Adjust the counts here
-// when the mesh canvas's tessellation or vertex changes.
+// immediate renderer spends per GL primitive (without it a leaf would take
+// nearly twice as long per charged byte as a cylinder). Adjust the counts
+// here when the mesh canvas's tessellation or vertex changes.
 constexpr int64_t meshBytes(int64_t vertices, int64_t indices, int64_t runs) {
     return vertices * int64_t(sizeof(MeshVertex)) + indices * int64_t(sizeof(uint32_t)) +
            runs * int64_t(sizeof(MeshRun));
@@ -27,11 +27,11 @@ constexpr int64_t kOutlineCost = meshBytes(10, 20, 1) + kPrimitiveCallBytes;
 // One diamond of a wireframe leaf chain: 4 vertices, 4 lines, no call of its own.
 constexpr int64_t kDiamondCost = meshBytes(4, 8, 0);
 
-// The most one frame may cost. At this cost the mesh is about 0.9 GB; the
-// tree of age 100,000 at the default density costs about 0.8 GB and draws
-// whole, in about 5 s a frame on software GL. With the GL's copy of the mesh
-// drawn a window at a time (see MeshRenderer) and the largest offscreen
-// image, a process stays below 2 GB.
+// The most one frame may cost. At this cost the mesh is at most 1 GB; the
+// tree of age 100,000 at the default density costs 0.92 GB and draws whole,
+// in 5 to 10 s a frame on software GL. With the GL's copy of a large mesh
+// drawn a window at a time (see MeshRenderer), a process stays below 2 GB
+// even with the largest offscreen image.
 constexpr int64_t kPrimitiveBudget = int64_t(960) << 20;
 
 class PrimitiveBudget {
