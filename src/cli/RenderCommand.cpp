@@ -107,8 +107,7 @@ int runRender(const RenderOptions& o) {
     setSwitch(*app, CommandId::OrbitAround, app->orbiting, o.orbit);
 
     const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
-    auto write = [&](const std::string& name) {
-        const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& rgb) {
         std::string bytes;
         const bool written = name == kStandardStream
                                  ? encodeImage(format, rgb.data(), o.width, o.height, bytes, &error) &&
@@ -129,14 +128,20 @@ int runRender(const RenderOptions& o) {
         for (long frame = 0; frame < o.frames && written; ++frame) {
             app->requestRedraw();
             app->onPaint();
-            if (everyFrame) written = write(sequence.name(frame));
+            if (everyFrame) written = write(sequence.name(frame), GlView::readPixels(o.width, o.height));
             progress.step(frame + 1);
         }
     }
-    if (written && !everyFrame) written = write(o.output);
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
+    // The mesh and the GL's copy of it go before the image is read and
+    // encoded, and the framebuffer before it is encoded: at the largest
+    // sizes each is hundreds of megabytes.
     app->onDestroy();
-    return written ? 0 : 1;
+    app.reset();
+    if (!written || everyFrame) return written ? 0 : 1;
+    const std::vector<uint8_t> rgb = GlView::readPixels(o.width, o.height);
+    context.destroy();
+    return write(o.output, rgb) ? 0 : 1;
 }
 
 }  // namespace fernwick

@@ -31,7 +31,7 @@ void printText(const FrameResult& r, const MeshCounts& m) {
     std::printf("leaf vertices: %" PRId64 "\n", m.leafVertices);
     std::printf("leaf triangles: %" PRId64 "\n", m.leafTriangles);
     if (r.truncated) {
-        std::printf("truncated: the frame reached its budget of %" PRId64 " leaf squares\n", kPrimitiveBudget);
+        std::printf("truncated: the frame reached its budget of %" PRId64 " MiB\n", kPrimitiveBudget >> 20);
     }
 }
 

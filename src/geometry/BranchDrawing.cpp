@@ -12,7 +12,7 @@ void BranchDrawing::drawSegment(double length, double baseRadius, double topRadi
     Canvas& canvas = target_.canvas;
     if (painter_.renderState->wireframe) {
         const double b = baseRadius, t = topRadius, L = length;
-        if (!target_.budget.spend()) return;
+        if (!target_.budget.spend(kOutlineCost)) return;
         target_.beginLineLoop();
         canvas.lineVertex(-b, 0, -b);
         canvas.lineVertex(-t, L, -t);
@@ -26,7 +26,7 @@ void BranchDrawing::drawSegment(double length, double baseRadius, double topRadi
         canvas.lineVertex(-t, L, -t);
         canvas.endLineLoop();
 
-        if (!target_.budget.spend()) return;
+        if (!target_.budget.spend(kOutlineCost)) return;
         target_.beginLineLoop();
         canvas.lineVertex(-b, 0, -b);
         canvas.lineVertex(b, 0, -b);
@@ -34,7 +34,7 @@ void BranchDrawing::drawSegment(double length, double baseRadius, double topRadi
         canvas.lineVertex(-b, 0, b);
         canvas.endLineLoop();
 
-        if (!target_.budget.spend()) return;
+        if (!target_.budget.spend(kOutlineCost)) return;
         target_.beginLineLoop();
         canvas.lineVertex(-t, L, -t);
         canvas.lineVertex(t, L, -t);
@@ -78,7 +78,7 @@ void BranchDrawing::drawLeaves(int type, float s, double length, int n, const fl
         case STAGGERED:
             if (n > 0 && n % 2 == 1) {
                 // The odd leaf stands upright on the tip, without flutter.
-                if (!target_.budget.spend()) return;
+                if (!target_.budget.spend(kLeafCost)) return;
                 MatrixStack& stack = target_.stack;
                 stack.push();
                 stack.translate(0.0f, s, 0.0f);
@@ -121,7 +121,7 @@ void BranchDrawing::drawLeafRow(float s, double length, int n, double turnPerLea
     const double step = length / n;
     const double dn = n;
     for (int i = 0; i < n; ++i) {
-        if (!target_.budget.spend()) return;
+        if (!target_.budget.spend(kLeafCost)) return;
         stack.push();
         stack.translate(0.0f, static_cast<float>(-i * step), 0.0f);
         // Not reduced modulo 360, and wide enough for any leaf count.
@@ -144,7 +144,7 @@ void BranchDrawing::drawBunch(float s, int n, const Flutter& flutter) {
     MatrixStack& stack = target_.stack;
     const int e = 90 / n;  // integer steps: 0 beyond 90 leaves, all at -135
     for (int i = 0; i < n; ++i) {
-        if (!target_.budget.spend()) return;
+        if (!target_.budget.spend(kLeafCost)) return;
         stack.push();
         // i * e stays within 90 because e is at most 90 / n.
         stack.rotate(static_cast<float>(i * e - 135), 1.0f, 0.0f, 0.0f);
@@ -157,15 +157,15 @@ void BranchDrawing::drawBunch(float s, int n, const Flutter& flutter) {
 
 void BranchDrawing::drawWireframeLeaves(float s, double length, int n) {
     Canvas& canvas = target_.canvas;
-    if (!target_.budget.spend()) return;
+    if (!target_.budget.spend(kOutlineCost)) return;
     target_.beginLineLoop();
     if (n > 0) {
         const double step = length / n;
         const double sd = s;
         for (int i = 0; i < n; ++i) {
-            // Each diamond is budgeted like a leaf square, so a huge density
-            // cannot spin here for billions of vertices.
-            if (!target_.budget.spend()) break;
+            // Each diamond is budgeted, so a huge density cannot spin here
+            // for billions of vertices.
+            if (!target_.budget.spend(kDiamondCost)) break;
             const double y = -i * step;
             const double z = (i % 2 == 0) ? sd : -sd;
             canvas.lineVertex(0, y, 0);

@@ -49,6 +49,19 @@ public:
         }
     }
     void clear() { size_ = 0; }
+    // Gives back storage when less than a quarter of it is in use, so a small
+    // frame after a large one does not keep the large one's memory; the
+    // margin keeps frames of about the same size from reallocating.
+    void releaseSpare() {
+        if (size_ >= capacity_ / 4) return;
+        size_t kept = 1024;
+        while (kept < size_) kept *= 2;
+        if (kept >= capacity_) return;
+        T* moved = static_cast<T*>(std::realloc(data_, kept * sizeof(T)));
+        if (!moved) return;  // the larger block stays usable
+        data_ = moved;
+        capacity_ = kept;
+    }
     void reserve(size_t n) {
         if (n <= capacity_) return;
         size_t grown = capacity_ ? capacity_ * 2 : 1024;
@@ -118,6 +131,15 @@ struct TreeMesh {
         vertices.clear();
         indices.clear();
         runs.clear();
+    }
+    void releaseSpare() {
+        vertices.releaseSpare();
+        indices.releaseSpare();
+        runs.releaseSpare();
+    }
+    size_t bytes() const {
+        return vertices.size() * sizeof(MeshVertex) + indices.size() * sizeof(uint32_t) +
+               runs.size() * sizeof(MeshRun);
     }
     int64_t triangleCount() const;
     int64_t lineCount() const;

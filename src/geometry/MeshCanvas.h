@@ -21,6 +21,8 @@ public:
 
     // Starts a new frame; the arrays keep their storage.
     void beginFrame() { mesh_.clear(); }
+    // After a frame: gives back the storage a much larger frame left.
+    void releaseSpare() { mesh_.releaseSpare(); }
     const TreeMesh& mesh() const { return mesh_; }
 
     // GLU's stacks unless told otherwise; see StackRule.

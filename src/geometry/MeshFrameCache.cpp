@@ -103,6 +103,7 @@ bool MeshFrameCache::update(TreeModel& model, bool growing) {
     } else {
         build(*canvas_, model, setup, stack_, result_);
     }
+    canvas_->releaseSpare();
     ahead_->ready = false;
     std::memcpy(&key_, &next_, sizeof key_);
     valid_ = true;

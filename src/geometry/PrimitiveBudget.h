@@ -2,28 +2,49 @@
 
 #include <cstdint>
 
+#include "geometry/MeshBuffers.h"
+
 namespace fernwick {
 
-// The most a single frame may emit, counted in leaf squares (4 triangles):
-// a high-quality cylinder (100 triangles) costs kCylinderCost, a low-quality
-// one (10) kLowCylinderCost, and a disk, a line loop or one diamond of a
-// wireframe leaf chain 1. Real designs stay far below it: the default tree
-// costs about 55,000, a tree age of 10,000 about 550,000, and the largest
-// design within the advanced properties' default maxima (age 10,000, density
-// 50) about a million. It exists so that hostile values cannot make a frame
-// take many seconds on software GL or its mesh take gigabytes: at the limit
-// the mesh is about 270 MB.
-constexpr int64_t kPrimitiveBudget = 2000000;
-constexpr int64_t kCylinderCost = 25;
-constexpr int64_t kLowCylinderCost = 3;
+// A frame's limit is memory: each primitive costs the bytes the batched
+// renderer's mesh takes for it, plus a fixed charge for the time the
+// immediate renderer spends per GL primitive (without it a leaf would take
+// nearly twice as long per charged byte as a cylinder). Adjust the counts
+// here when the mesh canvas's tessellation or vertex changes.
+constexpr int64_t meshBytes(int64_t vertices, int64_t indices, int64_t runs) {
+    return vertices * int64_t(sizeof(MeshVertex)) + indices * int64_t(sizeof(uint32_t)) +
+           runs * int64_t(sizeof(MeshRun));
+}
+constexpr int64_t kPrimitiveCallBytes = 160;
+// The renderer's lean cylinder at its largest for a thin segment: 10 slices
+// by 2 stacks, 33 vertices, 40 triangles; a run for its colour. Segments that
+// keep five stacks carry a sixteenth of the trunk's strands or more, so they
+// are few; most take one stack and less than the charge.
+constexpr int64_t kCylinderCost = meshBytes(33, 120, 1) + kPrimitiveCallBytes;
+// 5 slices by 1 stack: 12 vertices, 10 triangles.
+constexpr int64_t kLowCylinderCost = meshBytes(12, 30, 1) + kPrimitiveCallBytes;
+// A leaf square: a disk of 4 slices, one loop: 5 vertices, 4 triangles.
+constexpr int64_t kLeafCost = meshBytes(5, 12, 0) + kPrimitiveCallBytes;
+// The longest outline of a wireframe segment: 10 vertices, 10 lines.
+constexpr int64_t kOutlineCost = meshBytes(10, 20, 1) + kPrimitiveCallBytes;
+// One diamond of a wireframe leaf chain: 4 vertices, 4 lines, no call of its own.
+constexpr int64_t kDiamondCost = meshBytes(4, 8, 0);
+
+// The most one frame may cost. The tree of age 100,000 at the default density
+// costs about 0.7 GB and draws whole, in 5 to 10 s a frame on software GL.
+// While the tree moves the next frame's mesh is built beside the current one,
+// so there may be two; with the GL's copy of a large mesh drawn a window at a
+// time (see MeshRenderer), a process stays below 2 GB even with the largest
+// offscreen image.
+constexpr int64_t kPrimitiveBudget = int64_t(768) << 20;
 
 class PrimitiveBudget {
 public:
     explicit PrimitiveBudget(int64_t limit = kPrimitiveBudget) : limit_(limit) {}
 
-    // Takes cost units; false (and the budget marked exhausted) when they
+    // Takes cost bytes; false (and the budget marked exhausted) when they
     // are not left.
-    bool spend(int64_t cost = 1) {
+    bool spend(int64_t cost) {
         if (used_ + cost > limit_) {
             exhausted_ = true;
             return false;

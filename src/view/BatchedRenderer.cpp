@@ -25,7 +25,10 @@ void BatchedRenderer::release() {
 
 FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool growing) {
     rebuilt_ = cache_.update(model, growing);
-    if (rebuilt_) renderer_.upload(cache_.mesh());
+    if (rebuilt_) {
+        renderer_.upload(cache_.mesh());
+        giveBackAfterShrinking(cache_.mesh().bytes());
+    }
     // The next frame is generated while GL draws this one.
     cache_.buildAhead(model, growing);
     atlas_.update(model.barkPixels, model.leafPixels);
@@ -33,6 +36,18 @@ FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool
     glLoadMatrixf(camera.m);
     renderer_.draw(cache_.mesh(), MeshRenderer::Textures::inAtlas(atlas_.texture()));
     return cache_.result();
+}
+
+void BatchedRenderer::giveBackAfterShrinking(size_t meshBytes) {
+    // The mesh and the buffers have given their storage back by now; what
+    // the C library keeps of it (keepDriverMemory asks it to) goes too.
+    constexpr size_t kWorthTrimming = size_t(64) << 20;
+    if (largestMeshBytes_ > kWorthTrimming && meshBytes < largestMeshBytes_ / 4) {
+        malloc_trim(0);
+        largestMeshBytes_ = meshBytes;
+    } else if (meshBytes > largestMeshBytes_) {
+        largestMeshBytes_ = meshBytes;
+    }
 }
 
 void BatchedRenderer::keepDriverMemory() {

@@ -37,6 +37,7 @@ public:
     bool usesBuffers() const { return renderer_.usesBuffers(); }
     uint32_t atlasTexture() const { return atlas_.texture(); }
     bool meshInBuffers() const { return renderer_.meshInBuffers(); }
+    size_t bufferBytes() const { return renderer_.bufferBytes(); }
     // See MeshRenderer::setBufferLimit.
     void setBufferLimit(size_t bytes) { renderer_.setBufferLimit(bytes); }
 
@@ -47,10 +48,15 @@ public:
     static void keepDriverMemory();
 
 private:
+    // Returns kept memory to the system when a frame is much smaller than
+    // the largest since the last time.
+    void giveBackAfterShrinking(size_t meshBytes);
+
     MeshFrameCache cache_;
     MeshRenderer renderer_;
     TextureAtlas atlas_;
     bool rebuilt_ = false;
+    size_t largestMeshBytes_ = 0;
 };
 
 }  // namespace fernwick

@@ -54,6 +54,7 @@ void GlCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadi
     setTexturing(true);
     loadMatrix(modelview);
     gluCylinder(quadric, baseRadius, topRadius, height, slices, stacks);
+    queue_.add(2 * int64_t(slices) * stacks);
 }
 
 void GlCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
@@ -62,16 +63,24 @@ void GlCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadiu
     setTexturing(true);
     loadMatrix(modelview);
     gluDisk(quadric, innerRadius, outerRadius, slices, loops);
+    queue_.add(2 * int64_t(slices) * loops);
 }
 
 void GlCanvas::beginLineLoop(const Mat4& modelview) {
     setTexturing(false);
     loadMatrix(modelview);
     glBegin(GL_LINE_LOOP);
+    loopVertices_ = 0;
 }
 
-void GlCanvas::lineVertex(double x, double y, double z) { glVertex3d(x, y, z); }
+void GlCanvas::lineVertex(double x, double y, double z) {
+    glVertex3d(x, y, z);
+    ++loopVertices_;
+}
 
-void GlCanvas::endLineLoop() { glEnd(); }
+void GlCanvas::endLineLoop() {
+    glEnd();
+    queue_.add(loopVertices_);
+}
 
 }  // namespace fernwick

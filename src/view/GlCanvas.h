@@ -4,6 +4,7 @@
 
 #include "geometry/Canvas.h"
 #include "model/TreeModel.h"
+#include "view/GlQueueLimit.h"
 
 namespace fernwick {
 
@@ -42,6 +43,8 @@ private:
     bool textureKnown_ = false;
     bool texturingKnown_ = false;
     bool texturing_ = true;
+    GlQueueLimit queue_;
+    int32_t loopVertices_ = 0;
 };
 
 }  // namespace fernwick

@@ -169,19 +169,20 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     return result;
 }
 
-std::vector<uint8_t> GlView::readPixels(int width, int height) const {
+std::vector<uint8_t> GlView::readPixels(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
+    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL's rows run bottom to top; images are stored top row first.
-    std::vector<uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* src = bottomUp.data() + static_cast<size_t>(height - 1 - row) * rowBytes;
-        std::copy(src, src + rowBytes, topDown.data() + static_cast<size_t>(row) * rowBytes);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom to top; images are stored top row first. Turned
+    // over in place: at the largest size a second copy is 200 MB.
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * rowBytes),
+                         pixels.begin() + static_cast<ptrdiff_t>((top + 1) * rowBytes),
+                         pixels.begin() + static_cast<ptrdiff_t>(bottom * rowBytes));
     }
-    return topDown;
+    return pixels;
 }
 
 }  // namespace fernwick

@@ -35,7 +35,9 @@ public:
                      double yaw, double orbit, bool growing);
 
     // The colour buffer of the current frame as RGB bytes, top row first.
-    std::vector<uint8_t> readPixels(int width, int height) const;
+    // Reads the current context alone, so it may be called after the view
+    // has given its mesh back.
+    static std::vector<uint8_t> readPixels(int width, int height);
 
 private:
     struct Impl;

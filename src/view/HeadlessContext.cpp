@@ -101,6 +101,11 @@ HeadlessContext::~HeadlessContext() {
     delete impl_;
 }
 
+void HeadlessContext::destroy() {
+    impl_->release();
+    width_ = height_ = 0;
+}
+
 bool HeadlessContext::displayAvailable(std::string* why) {
     EGLDisplay display = EGL_NO_DISPLAY;
     return openDisplay(&display, why);

@@ -22,6 +22,8 @@ public:
     static bool displayAvailable(std::string* why);
     void makeCurrent();
     void doneCurrent();
+    // Frees the context and its framebuffer now instead of at destruction.
+    void destroy();
 
     bool isValid() const;
     int width() const { return width_; }

@@ -12,6 +12,9 @@ namespace fernwick {
 
 namespace {
 
+// Pieces are cut at multiples of 6 indices, whole triangles and lines both.
+constexpr uint32_t kDrawPiece = 6 * 8192;
+
 bool hasBufferObjects() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0;
@@ -21,13 +24,17 @@ bool hasBufferObjects() {
 }
 
 // Grows a buffer by doubling, so a tree that grows frame by frame does not
-// reallocate every frame; otherwise only rewrites its contents. False when
-// the buffer cannot hold the data: then it holds nothing of use, and the
-// next fill allocates afresh.
-bool fill(GLenum target, size_t bytes, const void* data, size_t& capacity, size_t limit) {
+// reallocate every frame, and shrinks it when less than a quarter is used,
+// so a small design after a large one gives the memory back (software GL
+// keeps a copy of every buffer); otherwise only rewrites its contents. False
+// when the buffer cannot hold the data: then it holds nothing of use, and
+// the next fill allocates afresh. The windows of a large mesh do not shrink
+// it: their sizes vary within every frame.
+bool fill(GLenum target, size_t bytes, const void* data, size_t& capacity, size_t limit, bool shrink = true) {
     if (bytes > limit) return false;
-    if (bytes > capacity) {
-        size_t grown = capacity ? capacity : 1 << 16;
+    constexpr size_t kSmallest = 1 << 16;
+    if (bytes > capacity || (shrink && capacity > kSmallest && bytes < capacity / 4)) {
+        size_t grown = kSmallest;
         while (grown < bytes) grown *= 2;
         if (grown > limit) grown = bytes;
         // Earlier errors would be taken for this allocation's.
@@ -89,6 +96,11 @@ void MeshRenderer::upload(const TreeMesh& mesh) {
     if (!buffered_) {
         empty(GL_ARRAY_BUFFER, vertexCapacity_);
         empty(GL_ELEMENT_ARRAY_BUFFER, indexCapacity_);
+    } else {
+        // What a larger mesh needed to be drawn in windows.
+        std::vector<MeshRun>().swap(windowRuns_);
+        std::vector<uint32_t>().swap(windowIndices_);
+        std::vector<MeshVertex>().swap(windowVertices_);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -174,8 +186,15 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
             }
         }
         first = false;
-        glDrawElements(lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                       indexBase + size_t(run.firstIndex) * sizeof(uint32_t));
+        // In pieces, so that the driver's queue can be drained between them.
+        const GLenum mode = lines ? GL_LINES : GL_TRIANGLES;
+        const uint32_t indicesPerPrimitive = lines ? 2 : 3;
+        for (uint32_t offset = 0; offset < indexCount; offset += kDrawPiece) {
+            const uint32_t count = std::min(kDrawPiece, indexCount - offset);
+            glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           indexBase + (size_t(run.firstIndex) + offset) * sizeof(uint32_t));
+            queue_.add(count / indicesPerPrimitive);
+        }
     }
 
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -186,41 +205,58 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
 }
 
 void MeshRenderer::drawInWindows(const TreeMesh& mesh, const Textures& textures) {
-    // Pieces are cut at multiples of 6 indices, whole triangles and lines both.
-    constexpr uint32_t kPiece = 6 * 8192;
-    // Windows well below the limit keep the copies they need small.
-    const size_t windowBytes = std::min(bufferLimit_, size_t(1) << 28);
+    // Windows well below the limit keep the copies they need small: the
+    // vertices and the indices in the buffers, and the indices rebased here.
+    const size_t windowBytes = std::min(bufferLimit_, kWindowBytes);
     const size_t maxVertices = std::max<size_t>(1, windowBytes / sizeof(MeshVertex));
-    const size_t maxIndices = std::max<size_t>(kPiece, windowBytes / sizeof(uint32_t));
+    const size_t maxIndices = std::max<size_t>(kDrawPiece, windowBytes / sizeof(uint32_t));
     uint32_t lo = 0;
     uint32_t hi = 0;
     windowRuns_.clear();
     windowIndices_.clear();
 
-    // Uploads the vertices lo..hi and the collected pieces rebased onto them, and draws them.
-    auto flush = [&] {
+    // Uploads the vertices and the collected pieces rebased onto them, and draws them.
+    auto draw = [&](const MeshVertex* vertices, size_t vertexCount) {
         if (windowRuns_.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
         const size_t noLimit = ~size_t(0);
-        const bool ok = fill(GL_ARRAY_BUFFER, (size_t(hi) - lo + 1) * sizeof(MeshVertex), mesh.vertices.data() + lo,
-                             vertexCapacity_, noLimit) &&
+        const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices,
+                             vertexCapacity_, noLimit, false) &&
                         fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
-                             windowIndices_.data(), indexCapacity_, noLimit);
+                             windowIndices_.data(), indexCapacity_, noLimit, false);
         if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         windowRuns_.clear();
         windowIndices_.clear();
     };
+    auto flush = [&] { draw(mesh.vertices.data() + lo, size_t(hi) - lo + 1); };
 
     for (const MeshRun& run : mesh.runs) {
-        for (uint32_t offset = 0; offset < run.indexCount; offset += kPiece) {
-            const uint32_t count = std::min(kPiece, run.indexCount - offset);
+        for (uint32_t offset = 0; offset < run.indexCount; offset += kDrawPiece) {
+            const uint32_t count = std::min(kDrawPiece, run.indexCount - offset);
             const uint32_t* indices = mesh.indices.data() + run.firstIndex + offset;
             const auto range = std::minmax_element(indices, indices + count);
             uint32_t newLo = *range.first;
             uint32_t newHi = *range.second;
+            const size_t span = size_t(newHi) - newLo + 1;
+            if (span > maxVertices && span > count) {
+                // Wider than a window (the closing line of a loop of millions
+                // of vertices): its vertices are copied out one by one.
+                flush();
+                MeshRun piece = run;
+                piece.firstIndex = 0;
+                piece.indexCount = count;
+                windowRuns_.push_back(piece);
+                windowVertices_.clear();
+                for (uint32_t k = 0; k < count; ++k) {
+                    windowVertices_.push_back(mesh.vertices[indices[k]]);
+                    windowIndices_.push_back(k);
+                }
+                draw(windowVertices_.data(), windowVertices_.size());
+                continue;
+            }
             if (!windowRuns_.empty()) {
                 newLo = std::min(newLo, lo);
                 newHi = std::max(newHi, hi);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/MeshBuffers.h"
+#include "view/GlQueueLimit.h"
 
 namespace fernwick {
 
@@ -45,10 +46,15 @@ public:
     bool usesBuffers() const { return useBuffers_; }
     // Whether the last uploaded mesh is drawn from the buffers.
     bool meshInBuffers() const { return useBuffers_ && buffered_; }
+    // The storage the buffers hold, both together.
+    size_t bufferBytes() const { return vertexCapacity_ + indexCapacity_; }
 
     // Meshes larger than this (bytes, per buffer) are drawn a window at a
-    // time. The default stays below what software GL allocates in one buffer.
-    static constexpr size_t kDefaultBufferLimit = size_t(1) << 31;
+    // time, so that the copy software GL keeps of the buffers stays small
+    // beside the largest mesh a frame may have. Each frame then uploads the
+    // mesh again: a fifth more time a frame for the tree of age 100,000.
+    static constexpr size_t kDefaultBufferLimit = size_t(256) << 20;
+    static constexpr size_t kWindowBytes = size_t(32) << 20;
     void setBufferLimit(size_t bytes) { bufferLimit_ = bytes; }
 
 private:
@@ -67,6 +73,8 @@ private:
     bool buffered_ = false;  // the buffers hold the last uploaded mesh
     std::vector<MeshRun> windowRuns_;  // scratch of drawInWindows
     std::vector<uint32_t> windowIndices_;
+    std::vector<MeshVertex> windowVertices_;
+    GlQueueLimit queue_;
 };
 
 }  // namespace fernwick

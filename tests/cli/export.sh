@@ -93,14 +93,18 @@ expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.obj"
-# A hostile tree age stops at the frame's budget: the part drawn is exported,
-# and the tool says that it is only a part.
+# A hostile tree age stops at the frame's budget. The part drawn is either
+# refused as more than an export may hold or exported with the warning that
+# it is only a part: never written as if it were the whole tree.
 "$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"
 sed '3s/^[0-9]*/2147483647/' "$work/defaults.tree" > "$work/huge.tree"
-"$cli" export "$work/huge.tree" -o "$work/huge.glb" > /dev/null 2> "$work/err.txt" ||
-    fail "huge tree: exit $?: $(cat "$work/err.txt")"
-grep -q 'only its first part' "$work/err.txt" || fail "huge tree: no warning: $(cat "$work/err.txt")"
-[ "$(stat -c %s "$work/huge.glb" 2>/dev/null || echo 0)" -lt 400000000 ] || fail "huge tree: export larger than 400 MB"
+if "$cli" export "$work/huge.tree" -o "$work/huge.glb" > /dev/null 2> "$work/err.txt"; then
+    grep -q 'only its first part' "$work/err.txt" || fail "huge tree: no warning: $(cat "$work/err.txt")"
+    [ "$(stat -c %s "$work/huge.glb" 2>/dev/null || echo 0)" -lt 400000000 ] ||
+        fail "huge tree: export larger than 400 MB"
+else
+    grep -q 'vertices' "$work/err.txt" || fail "huge tree: refused without saying why: $(cat "$work/err.txt")"
+fi
 rm -f "$work/huge.glb"
 for f in tree.stl frames.glb opt.glb missing.glb huge.glb; do
     [ -e "$work/$f" ] && fail "$f written despite the error"

@@ -123,4 +123,14 @@ expect_exit 1 -o "$work/no/such/folder/bad.bmp"
 expect_exit 2 -o "$work/bad.unknown"
 [ -e "$work/bad.bmp" ] && fail "a failed render left $work/bad.bmp"
 
+# A design too large to draw whole says so; one that draws whole says nothing.
+"$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"
+sed '3s/^[0-9]*/999999999/' "$work/defaults.tree" > "$work/huge.tree"
+"$cli" render "$work/huge.tree" -o "$work/huge.bmp" --size 64x64 2> "$work/err.txt" ||
+    fail "huge tree: exit $?: $(cat "$work/err.txt")"
+grep -q 'only part of the tree is shown' "$work/err.txt" || fail "huge tree: no notice: $(cat "$work/err.txt")"
+"$cli" render "$work/defaults.tree" -o "$work/whole.bmp" --size 64x64 2> "$work/err.txt" ||
+    fail "defaults: exit $?"
+grep -q 'too large' "$work/err.txt" && fail "defaults: a notice: $(cat "$work/err.txt")"
+
 finish render

@@ -202,7 +202,7 @@ TEST_F(FrameDriverTest, BudgetStopsAFrameAndLeavesSmallerFramesAlone) {
         int64_t budget;
         bool truncated;
     };
-    // Cylinders cost more than leaves: the budget counts leaf squares.
+    // The budget counts bytes, not primitives.
     EXPECT_GT(whole.cost, whole.primitives);
     for (const Case& c : {Case{whole.cost, false}, Case{whole.cost - 1, true}, Case{10, true}}) {
         SCOPED_TRACE(c.budget);

@@ -227,5 +227,44 @@ TEST_F(BatchedRendererTest, AMeshTooLargeForTheBuffersIsDrawnInWindowsAndTheNext
     batched.release();
 }
 
+TEST_F(BatchedRendererTest, ASmallDesignAfterALargeOneGivesTheBuffersBack) {
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init();
+    ASSERT_TRUE(batched.usesBuffers());
+    const int32_t defaultAge = model->appliedParams.treeAge;
+    model->appliedParams.treeAge = defaultAge * 10;
+    renderBatched(batched);
+    ASSERT_TRUE(batched.meshInBuffers());
+    const size_t large = batched.bufferBytes();
+    model->appliedParams.treeAge = defaultAge;
+    const Image small = renderBatched(batched);
+    EXPECT_TRUE(batched.meshInBuffers());
+    EXPECT_LT(batched.bufferBytes(), large / 4);
+    EXPECT_LE(differingPixels(small, render()), 12);
+    batched.release();
+}
+
+// The line loop of a wireframe leaf chain closes on its first vertex, so its
+// last piece spans the whole chain, however narrow the windows are.
+TEST_F(BatchedRendererTest, ALineLoopWiderThanAWindowIsDrawnWhole) {
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init();
+    ASSERT_TRUE(batched.usesBuffers());
+    model->appliedParams.treeAge = 3;
+    model->appliedParams.leafDensity = 100000;  // loops of 400,000 vertices
+    model->renderState.wireframe = true;
+    batched.setBufferLimit(1000 * sizeof(MeshVertex));
+    const Image actual = renderBatched(batched);
+    ASSERT_FALSE(batched.meshInBuffers());
+    EXPECT_LE(differingPixels(actual, render()), 12);
+    // At most a piece of 6 * 8192 indices and its vertices, with the
+    // buffers' doubling: a tenth of one loop.
+    EXPECT_LE(batched.bufferBytes(), 2 * 6 * 8192 * (sizeof(MeshVertex) + sizeof(uint32_t)));
+    viewtest::keepIfFailed(actual);
+    batched.release();
+}
+
 }  // namespace
 }  // namespace fernwick

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fernwick {
+
+// Software GL bins triangles into scenes that other threads rasterise; when
+// binning runs ahead of them, the scenes waiting in its queue took up to a
+// gigabyte more for a frame of a few million leaves, and a third of a
+// gigabyte for the tree of age 100,000 at 8192 x 8192 pixels. Waiting for
+// the GL after every so many primitives keeps that queue short; drawing the
+// largest trees takes at most a tenth longer for it.
+class GlQueueLimit {
+public:
+    static constexpr int64_t kPrimitivesBetweenWaits = 500000;
+
+    void add(int64_t primitives) {
+        pending_ += primitives;
+        if (pending_ >= kPrimitivesBetweenWaits) wait();
+    }
+
+private:
+    void wait();
+
+    int64_t pending_ = 0;
+};
+
+}  // namespace fernwick
