@@ -16,12 +16,14 @@
 #include "files/GltfWriter.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
+#include "files/TreeScene.h"
 
 namespace fernwick {
 namespace {
 
 constexpr const char* kUsage =
-    "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves]";
+    "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves]\n"
+    "       [--embed] [--compress]";
 
 int usage(const std::string& message) { return usageError("export", kUsage, message); }
 
@@ -37,6 +39,8 @@ struct Options {
     std::string output;
     MeshFormat format = MeshFormat::Glb;
     ExportOptions mesh;
+    bool embed = false;
+    bool compress = false;
 };
 
 // 0 when the options are good, else the exit code (the message printed).
@@ -61,6 +65,10 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
             o.mesh.lowQuality = true;
         } else if (a == "--no-leaves") {
             o.mesh.noLeaves = true;
+        } else if (a == "--embed") {
+            o.embed = true;
+        } else if (a == "--compress") {
+            o.compress = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage("unknown option " + a);
         } else if (!haveDesign) {
@@ -82,7 +90,28 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     } else {
         return usage("the output file must end in .obj, .glb or .gltf: " + o.output);
     }
+    if (o.format == MeshFormat::Obj && (o.embed || o.compress)) {
+        return usage("--embed and --compress are for glTF output");
+    }
     return 0;
+}
+
+bool writeGltf(const Options& o, const ExportMesh& mesh, const TreeModel& model, std::string& error) {
+    std::string barkPng, leafPng;
+    if (!encodeTreeImages(model, barkPng, leafPng)) {
+        error = "cannot encode the texture images as PNG";
+        return false;
+    }
+    ExportScene scene;
+    std::vector<TreeLevel> levels(1);
+    levels[0].mesh = mesh;
+    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
+    GltfOptions options;
+    options.compress = o.compress;
+    options.container = o.format == MeshFormat::Glb ? GltfContainer::Glb
+                        : o.embed                    ? GltfContainer::GltfEmbedded
+                                                     : GltfContainer::GltfSeparate;
+    return writeGltfScene(o.output, scene, options, &error);
 }
 
 int run(const std::vector<std::string>& args) {
@@ -112,9 +141,8 @@ int run(const std::vector<std::string>& args) {
     }
 
     std::string error;
-    const bool written = o.format == MeshFormat::Obj
-                             ? writeObjFiles(o.output, *mesh, *model, &error)
-                             : writeGltfFile(o.output, *mesh, *model, o.format == MeshFormat::Glb, &error);
+    const bool written = o.format == MeshFormat::Obj ? writeObjFiles(o.output, *mesh, *model, &error)
+                                                     : writeGltf(o, *mesh, *model, error);
     if (!written) {
         std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", o.output.c_str(), error.c_str());
         return 1;

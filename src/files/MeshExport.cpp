@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -22,7 +23,18 @@ void clearPart(ExportPart& part) {
     part.normals.clear();
     part.texCoords.clear();
     part.colors.clear();
+    part.wind.clear();
     part.indices.clear();
+}
+
+// A part drawn in one colour keeps it once instead of per vertex.
+void collapseColors(ExportPart& part) {
+    if (part.colors.empty()) return;
+    for (size_t i = 4; i < part.colors.size(); i += 4) {
+        if (std::memcmp(&part.colors[i], part.colors.data(), 4 * sizeof(float)) != 0) return;
+    }
+    std::memcpy(part.color, part.colors.data(), sizeof part.color);
+    part.colors.clear();
 }
 
 void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
@@ -72,6 +84,8 @@ void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out) {
             }
         }
     }
+    collapseColors(out.bark);
+    collapseColors(out.leaf);
 }
 
 FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options) {

@@ -4,32 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ExportMesh.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MeshBuffers.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
-
-// The triangles of one material, each vertex with its own colour (the colour
-// the generator set for the branch or leaf that owns it).
-struct ExportPart {
-    std::vector<float> positions;  // x, y, z in scene units, +y up
-    std::vector<float> normals;    // unit length
-    std::vector<float> texCoords;  // s, t as GL reads them: t = 0 is the image's top row
-    std::vector<float> colors;     // r, g, b, a from 0 to 1
-    std::vector<uint32_t> indices;
-
-    size_t vertexCount() const { return positions.size() / 3; }
-    size_t triangleCount() const { return indices.size() / 3; }
-    bool empty() const { return indices.empty(); }
-};
-
-// A frame's tree as exporters want it: bark and leaves apart, no outlines.
-struct ExportMesh {
-    ExportPart bark;
-    ExportPart leaf;
-    bool truncated = false;  // the frame hit the primitive budget
-};
 
 struct ExportOptions {
     long frames = 1;  // the last of this many frames is exported

@@ -40,16 +40,32 @@ if [ -f "$work/tree.glb" ]; then
     json=$(dd if="$work/tree.glb" bs=1 skip=20 count="$json_length" 2>/dev/null)
     [ "$(echo "$json" | grep -o '"image/png"' | wc -l)" = 2 ] || fail "GLB does not embed two PNG images"
     echo "$json" | grep -q '"alphaMode":"MASK"' || fail "GLB leaf material is not masked"
-    echo "$json" | grep -q '"COLOR_0"' || fail "GLB has no vertex colours"
+    # One colour per part lives in the material, not in every vertex.
+    echo "$json" | grep -q '"COLOR_0"' && fail "GLB has per-vertex colours for constant ones"
+    echo "$json" | grep -q '"baseColorFactor"' || fail "GLB materials have no colour"
 else
     fail "no GLB written"
 fi
 
-# glTF: one JSON file with its buffer inside.
+# glTF: the JSON with its buffer and images beside it, or with --embed all in one file.
 "$cli" export -o "$work/tree.gltf" --low-quality > "$work/gltf.txt" || fail "export to glTF failed"
 expect_summary gltf "$(cat "$work/gltf.txt")" 12 10 "$leaves"
-grep -q '"uri":"data:application/octet-stream;base64,' "$work/tree.gltf" || fail "glTF buffer not embedded"
-[ "$(ls "$work" | grep -c '\.bin$')" = 0 ] || fail "glTF left a .bin beside it"
+for f in tree.bin tree_bark.png tree_leaf.png; do
+    [ -s "$work/$f" ] || fail "glTF has no $f beside it"
+done
+grep -q '"uri":"tree.bin"' "$work/tree.gltf" || fail "glTF does not name tree.bin"
+mkdir "$work/one"
+"$cli" export -o "$work/one/tree.gltf" --embed > /dev/null || fail "export to one glTF file failed"
+grep -q '"uri":"data:application/octet-stream;base64,' "$work/one/tree.gltf" || fail "--embed: buffer not embedded"
+[ "$(ls "$work/one")" = tree.gltf ] || fail "--embed left files beside the glTF: $(ls "$work/one")"
+"$cli" export -o "$work/small.glb" --compress > /dev/null || fail "compressed export failed"
+
+# The Khronos validator finds nothing wrong with any kind of file.
+validator="$(dirname "$0")/../../tools/gltf-validator"
+if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/tree.glb" "$work/tree.gltf" \
+        "$work/one/tree.gltf" "$work/small.glb" > "$work/validator.txt" 2>&1; then
+    fail "glTF validator: $(cat "$work/validator.txt")"
+fi
 
 # OBJ: a face per triangle that stats implies, and everything the OBJ names beside it.
 summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
@@ -93,6 +109,7 @@ expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.obj"
+expect_exit 2 -o "$work/embedded.obj" --embed
 # A hostile tree age stops at the frame's budget: the part drawn is exported,
 # and the tool says that it is only a part.
 "$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"
