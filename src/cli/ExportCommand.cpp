@@ -65,6 +65,8 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
             o.mesh.lowQuality = true;
         } else if (a == "--no-leaves") {
             o.mesh.noLeaves = true;
+        } else if (a == "--exact-tessellation") {
+            o.mesh.tessellation.exact = true;
         } else if (a == "--embed") {
             o.embed = true;
         } else if (a == "--compress") {
@@ -134,7 +136,7 @@ int run(const std::vector<std::string>& args) {
         return 1;
     }
     auto mesh = std::make_unique<ExportMesh>();
-    buildExportFrame(*model, setup, *mesh);
+    buildExportFrame(*model, setup, o.mesh.tessellation, *mesh);
     if (mesh->truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");

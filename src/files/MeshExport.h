@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/ExportMesh.h"
+#include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MeshBuffers.h"
 #include "model/TreeModel.h"
@@ -17,6 +18,7 @@ struct ExportOptions {
     bool grow = false;
     bool lowQuality = false;
     bool noLeaves = false;
+    ExportTessellation tessellation;
 };
 
 // Splits a recorded frame by bound texture into the two parts. Line runs are
@@ -24,14 +26,21 @@ struct ExportOptions {
 void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out);
 
 // What an export of a frame holds, per material.
+// The exact counts are GLU's tessellation (the window's), the lean ones
+// the default export's.
 struct MeshCounts {
     int64_t barkVertices = 0;
     int64_t barkTriangles = 0;
     int64_t leafVertices = 0;
     int64_t leafTriangles = 0;
+    int64_t leanBarkVertices = 0;
+    int64_t leanBarkTriangles = 0;
+    int64_t leanLeafVertices = 0;
+    int64_t leanLeafTriangles = 0;
     bool truncated = false;  // the frame hit the primitive budget
 
     int64_t vertices() const { return barkVertices + leafVertices; }
+    int64_t leanVertices() const { return leanBarkVertices + leanLeafVertices; }
 };
 
 // Sets the model up to draw filled with the given animations and runs the
@@ -43,8 +52,10 @@ FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options);
 // the size of the tree.
 MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup);
 
-// The prepared frame in the tree's own coordinates, split by material.
-void buildExportFrame(TreeModel& model, const FrameSetup& setup, ExportMesh& out);
+// The prepared frame in the tree's own coordinates, split by material,
+// tessellated as the options say.
+void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
+                      ExportMesh& out);
 
 // prepareExportFrame, then buildExportFrame or countExportFrame.
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);

@@ -21,6 +21,15 @@ struct ExportPart {
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
     bool empty() const { return indices.empty(); }
+    // Keeps one colour for the part instead of one per vertex when they are all equal.
+    void shareConstantColor() {
+        if (colors.empty()) return;
+        for (size_t i = 4; i < colors.size(); i += 4) {
+            if (std::memcmp(&colors[i], colors.data(), 4 * sizeof(float)) != 0) return;
+        }
+        std::memcpy(color, colors.data(), sizeof color);
+        colors.clear();
+    }
     // The colour of vertex i, whichever way the part keeps them.
     const float* colorOf(size_t i) const { return colors.empty() ? color : &colors[4 * i]; }
     bool operator==(const ExportPart& o) const {
