@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
   locales-all
   libjpeg62-turbo-dev
+  libcli11-dev
 )
 # The glTF validator runs on node; a node installed otherwise (with its own npm) will do.
 if ! command -v npm >/dev/null 2>&1; then

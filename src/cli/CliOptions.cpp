@@ -1,8 +1,10 @@
 #include "cli/CliOptions.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include "files/DesignSetting.h"
 
 namespace fernwick {
 
@@ -30,9 +32,86 @@ bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
     return true;
 }
 
-int usageError(const char* command, const char* usage, const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli %s: %s\nusage: fernwick-cli %s\n", command, message.c_str(), usage);
-    return 2;
+std::string outputPath(const std::string& argument) {
+    // The writers write a device in place, so standard output needs no path of its own.
+    return argument == kStandardStream ? "/dev/stdout" : argument;
+}
+
+std::string displayName(const std::string& argument) {
+    return argument == kStandardStream ? "standard output" : argument;
+}
+
+namespace {
+
+std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
+
+}  // namespace
+
+CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
+                            const std::string& help) {
+    // Our own reading: CLI11's would take 010 as octal and 0x10 as hex.
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, low, high, name](const std::string& text) {
+                if (!parseWholeNumber(text, low, high, value)) {
+                    throw CLI::ValidationError(name, "needs a whole number from " + std::to_string(low) + " to " +
+                                                         std::to_string(high) + ", not '" + text + "'");
+                }
+            },
+            help)
+        ->type_name("N");
+}
+
+CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide) {
+    return app
+        .add_option_function<std::string>(
+            "--size",
+            [&width, &height, maxSide](const std::string& text) {
+                if (!parseSize(text, maxSide, width, height)) {
+                    throw CLI::ValidationError("--size", "needs WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) +
+                                                             ", not '" + text + "'");
+                }
+            },
+            "picture size in pixels (default " + std::to_string(width) + "x" + std::to_string(height) + ")")
+        ->type_name("WxH");
+}
+
+CLI::Option* addDesign(CLI::App& app, std::string& design) {
+    return app.add_option("DESIGN", design, "the design file (- reads standard input; default: the defaults)")
+        ->type_name("FILE.tree")
+        ->check(notEmpty, "", "");
+}
+
+CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
+    return app.add_option("--set", settings, "override a property of the design, e.g. treeAge=200 (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->check(
+            [](const std::string& setting) {
+                // The model is large; the check needs only its parameters.
+                static auto scratch = std::make_unique<TreeParams>();
+                std::string error;
+                return applyDesignSetting(*scratch, setting, &error) ? std::string() : error;
+            },
+            "", "");
+}
+
+CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help) {
+    return app.add_option(name, path, help)->required()->check(notEmpty, "", "");
+}
+
+CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,
+                       std::function<std::string(const std::string&)> check) {
+    return app.add_option("-o,--output", path, help)
+        ->required()
+        ->type_name("FILE")
+        ->check(
+            [check](const std::string& name) {
+                const std::string empty = notEmpty(name);
+                return empty.empty() ? check(name) : empty;
+            },
+            "", "");
 }
 
 }  // namespace fernwick

@@ -1,162 +1,164 @@
 // fernwick-cli export: the tree of one frame as a mesh for other programs,
-// Wavefront OBJ (with its materials and images beside it) or glTF 2.0.
-#include <cerrno>
+// Wavefront OBJ (with its materials and images beside it) or glTF 2.0 with
+// levels of detail and an impostor.
+#include "cli/ExportCommand.h"
+
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
+#include "cli/ExportLevels.h"
 #include "files/FileNames.h"
 #include "files/GltfWriter.h"
-#include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TreeScene.h"
 
 namespace fernwick {
 namespace {
 
-constexpr const char* kUsage =
-    "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves]\n"
-    "       [--embed] [--compress]";
-
-int usage(const std::string& message) { return usageError("export", kUsage, message); }
-
-constexpr long kMaxFrames = 100000;
 // About 1.5 GB while the mesh is built and written: far beyond any tree a
 // game engine wants, and still within an ordinary machine.
 constexpr int64_t kMaxVertices = 8000000;
+constexpr long kMaxLods = 4;
 
 enum class MeshFormat { Obj, Glb, Gltf };
 
-struct Options {
-    std::string design;
-    std::string output;
-    MeshFormat format = MeshFormat::Glb;
-    ExportOptions mesh;
-    bool embed = false;
-    bool compress = false;
-};
-
-// 0 when the options are good, else the exit code (the message printed).
-int parseOptions(const std::vector<std::string>& args, Options& o) {
-    bool haveDesign = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" || a == "--output") {
-            if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
-            o.output = args[++i];
-        } else if (a == "--frames") {
-            if (!hasValue || !parseWholeNumber(args[i + 1], 1, kMaxFrames, o.mesh.frames)) {
-                return usage("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
-            }
-            ++i;
-        } else if (a == "--wind") {
-            o.mesh.wind = true;
-        } else if (a == "--grow") {
-            o.mesh.grow = true;
-        } else if (a == "--low-quality") {
-            o.mesh.lowQuality = true;
-        } else if (a == "--no-leaves") {
-            o.mesh.noLeaves = true;
-        } else if (a == "--exact-tessellation") {
-            o.mesh.tessellation.exact = true;
-        } else if (a == "--embed") {
-            o.embed = true;
-        } else if (a == "--compress") {
-            o.compress = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (!haveDesign) {
-            if (a.empty()) return usage("the design file name is empty");
-            o.design = a;
-            haveDesign = true;
-        } else {
-            return usage("more than one design file: " + o.design + ", " + a);
-        }
-    }
-    if (o.output.empty()) return usage("no output file (-o OUT.obj, OUT.glb or OUT.gltf)");
-    const std::string extension = fileExtensionLower(o.output);
-    if (extension == "obj") {
-        o.format = MeshFormat::Obj;
-    } else if (extension == "glb") {
-        o.format = MeshFormat::Glb;
-    } else if (extension == "gltf") {
-        o.format = MeshFormat::Gltf;
-    } else {
-        return usage("the output file must end in .obj, .glb or .gltf: " + o.output);
-    }
-    if (o.format == MeshFormat::Obj && (o.embed || o.compress)) {
-        return usage("--embed and --compress are for glTF output");
-    }
-    return 0;
+MeshFormat formatOf(const std::string& output) {
+    const std::string extension = fileExtensionLower(output);
+    if (extension == "obj") return MeshFormat::Obj;
+    if (extension == "gltf") return MeshFormat::Gltf;
+    return MeshFormat::Glb;
 }
 
-bool writeGltf(const Options& o, const ExportMesh& mesh, const TreeModel& model, std::string& error) {
-    std::string barkPng, leafPng;
-    if (!encodeTreeImages(model, barkPng, leafPng)) {
-        error = "cannot encode the texture images as PNG";
-        return false;
-    }
-    ExportScene scene;
-    std::vector<TreeLevel> levels(1);
-    levels[0].mesh = mesh;
-    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
-    GltfOptions options;
-    options.compress = o.compress;
-    options.container = o.format == MeshFormat::Glb ? GltfContainer::Glb
-                        : o.embed                    ? GltfContainer::GltfEmbedded
-                                                     : GltfContainer::GltfSeparate;
-    return writeGltfScene(o.output, scene, options, &error);
+std::string meshNameProblem(const std::string& name) {
+    const std::string extension = fileExtensionLower(name);
+    if (name == kStandardStream || extension == "obj" || extension == "glb" || extension == "gltf") return "";
+    return "the output file must end in .obj, .glb or .gltf: " + name;
 }
 
-int run(const std::vector<std::string>& args) {
-    Options o;
-    if (const int bad = parseOptions(args, o)) return bad;
+// A positive finite decimal number up to high.
+CLI::Option* addPositive(CLI::App& app, const std::string& name, double& value, double high,
+                         const std::string& help) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, high, name](const std::string& text) {
+                char* end = nullptr;
+                const double v = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > high) {
+                    throw CLI::ValidationError(name, "needs a number above 0 and up to " +
+                                                         std::to_string(long(high)) + ", not '" + text + "'");
+                }
+                value = v;
+            },
+            help)
+        ->type_name("X");
+}
 
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<ExportCommandOptions>();
+    addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
+    addOutput(command, o->output, "the mesh: .obj, .glb or .gltf (- writes GLB to standard output)",
+              meshNameProblem);
+    addWholeNumber(command, "--frames", o->mesh.frames, 1, kMaxFrames, "export the last of N frames (default 1)");
+    command.add_flag("--wind", o->mesh.wind, "sway in the wind");
+    command.add_flag("--grow", o->mesh.grow, "grow the tree from nothing");
+    command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
+    command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
+    command.add_flag("--exact-tessellation", o->mesh.tessellation.exact,
+                     "GLU's rings and leaf centres, as the window draws them");
+    command.add_flag("--embed", o->embed, "glTF: one .gltf with its buffer and images inside");
+    command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
+    addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");
+    command.add_flag("--impostor", o->impostor, "glTF: a last level of textured quads");
+    addPositive(command, "--height", o->height, 1e6, "scale the tree to this height in metres");
+    addPositive(command, "--bark-density", o->mesh.tessellation.barkDensity, 1e6,
+                "repeat the bark image N times per unit of girth and length");
+    command.add_flag("--wind-data", o->mesh.tessellation.wind,
+                     "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
+    return [o] { return runExport(*o); };
+}
+
+CliCommand command("export", "write the tree as a mesh: OBJ with its materials, or glTF 2.0", &declare);
+
+}  // namespace
+
+int runExport(const ExportCommandOptions& o) {
+    const MeshFormat format = formatOf(o.output);
+    if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
+        std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "
+                             "are for glTF output\n");
+        return 2;
+    }
+    if (format == MeshFormat::Glb && o.embed) {
+        std::fprintf(stderr, "fernwick-cli export: --embed is for .gltf output; a GLB is always one file\n");
+        return 2;
+    }
     CliPrompts prompts;
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    const std::string designText = designFileText(*model, curves);
 
     // Sized first, so a huge tree age is refused before it takes the memory.
     const FrameSetup setup = prepareExportFrame(*model, o.mesh);
     const MeshCounts counts = countExportFrame(*model, setup);
-    if (counts.vertices() > kMaxVertices) {
-        std::fprintf(stderr,
-                     "fernwick-cli export: the tree would have %" PRId64 " vertices, more than the %" PRId64
-                     " an export may hold; lower the tree age or use --low-quality\n",
-                     counts.vertices(), kMaxVertices);
+    const std::string tooLarge = sizeRefusal(counts, o.mesh, kMaxVertices);
+    if (!tooLarge.empty()) {
+        std::fprintf(stderr, "fernwick-cli export: %s\n", tooLarge.c_str());
         return 1;
     }
-    auto mesh = std::make_unique<ExportMesh>();
-    buildExportFrame(*model, setup, o.mesh.tessellation, *mesh);
-    if (mesh->truncated) {
+    std::vector<TreeLevel> levels;
+    std::string error;
+    if (!buildExportLevels(*model, setup, o, levels, error)) {
+        std::fprintf(stderr, "fernwick-cli export: %s\n", error.c_str());
+        return 1;
+    }
+    const ExportMesh& mesh = levels[0].mesh;
+    if (mesh.truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");
     }
 
-    std::string error;
-    const bool written = o.format == MeshFormat::Obj ? writeObjFiles(o.output, *mesh, *model, &error)
-                                                     : writeGltf(o, *mesh, *model, error);
+    const std::string path = outputPath(o.output);
+    bool written = false;
+    if (format == MeshFormat::Obj) {
+        written = writeObjFiles(path, mesh, *model, &error, designText);
+    } else {
+        GltfOptions options;
+        options.compress = o.compress;
+        options.container = format == MeshFormat::Glb ? GltfContainer::Glb
+                            : o.embed                 ? GltfContainer::GltfEmbedded
+                                                      : GltfContainer::GltfSeparate;
+        ExportScene scene;
+        written = treeExportScene(*model, levels, designText, scene, error) &&
+                  writeGltfScene(path, scene, options, &error);
+    }
     if (!written) {
-        std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", o.output.c_str(), error.c_str());
+        std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
+                     error.c_str());
         return 1;
     }
-    std::printf("%s: bark %zu vertices %zu triangles, leaves %zu vertices %zu triangles\n", o.output.c_str(),
-                mesh->bark.vertexCount(), mesh->bark.triangleCount(), mesh->leaf.vertexCount(),
-                mesh->leaf.triangleCount());
+    // The summary must not mix with a mesh on standard output.
+    FILE* summary = o.output == kStandardStream ? stderr : stdout;
+    std::fprintf(summary, "%s: bark %zu vertices %zu triangles, leaves %zu vertices %zu triangles\n",
+                 displayName(o.output).c_str(), mesh.bark.vertexCount(), mesh.bark.triangleCount(),
+                 mesh.leaf.vertexCount(), mesh.leaf.triangleCount());
+    for (size_t k = 1; k < levels.size(); ++k) {
+        std::fprintf(summary, "  LOD%zu: %zu triangles (%.1f %% of LOD0), from %.3g of the view's height\n", k,
+                     levels[k].mesh.triangleCount(),
+                     100.0 * levels[k].mesh.triangleCount() / std::max<size_t>(1, mesh.triangleCount()),
+                     levels[k - 1].screenCoverage);
+    }
     return 0;
 }
 
-static CliCommand command("export", kUsage, "write the tree as a mesh: OBJ with its materials, or glTF 2.0",
-                          &run);
-
-}  // namespace
 }  // namespace fernwick

@@ -1,8 +1,8 @@
-// fernwick-cli render: one frame (or the last of several) of a design, drawn
-// offscreen by the application object exactly as the window would draw it.
-#include <cerrno>
+// fernwick-cli render: one frame (the last of several, or every one of them)
+// of a design, drawn offscreen by the application object exactly as the window would draw it.
+#include "cli/RenderCommand.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,108 +11,67 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
+#include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
+#include "files/FileNames.h"
 #include "files/ImageExport.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
 namespace {
 
-constexpr const char* kUsage =
-    "render [DESIGN.tree] -o OUT.png [--size WxH] [--frames N] [--wind] [--grow] [--orbit] "
-    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves]";
-
-int usage(const std::string& message) { return usageError("render", kUsage, message); }
-
 constexpr int kMaxSide = 8192;
-constexpr long kMaxFrames = 100000;
 
-struct RenderOptions {
-    std::string design;
-    std::string output;
-    int width = 600;
-    int height = 600;
-    long frames = 1;
-    bool wind = false;
-    bool grow = false;
-    bool orbit = false;
-    bool sky = true;
-    bool wireframe = false;
-    bool lighting = true;
-    bool colorLevels = false;
-    bool lowQuality = false;
-    bool noLeaves = false;
-};
-
-// 0 when the options are good, else the exit code (the message printed).
-int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
-    bool haveDesign = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" || a == "--output") {
-            if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
-            o.output = args[++i];
-        } else if (a == "--size") {
-            if (!hasValue || !parseSize(args[i + 1], kMaxSide, o.width, o.height)) {
-                return usage("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
-            }
-            ++i;
-        } else if (a == "--frames") {
-            if (!hasValue || !parseWholeNumber(args[i + 1], 1, kMaxFrames, o.frames)) {
-                return usage("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
-            }
-            ++i;
-        } else if (a == "--background") {
-            if (!hasValue || (args[i + 1] != "sky" && args[i + 1] != "white")) {
-                return usage("--background needs sky or white");
-            }
-            o.sky = args[++i] == "sky";
-        } else if (a == "--wind") {
-            o.wind = true;
-        } else if (a == "--grow") {
-            o.grow = true;
-        } else if (a == "--orbit") {
-            o.orbit = true;
-        } else if (a == "--wireframe") {
-            o.wireframe = true;
-        } else if (a == "--no-lighting") {
-            o.lighting = false;
-        } else if (a == "--color-levels") {
-            o.colorLevels = true;
-        } else if (a == "--low-quality") {
-            o.lowQuality = true;
-        } else if (a == "--no-leaves") {
-            o.noLeaves = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (!haveDesign) {
-            o.design = a;
-            haveDesign = true;
-            if (a.empty()) return usage("the design file name is empty");
-        } else {
-            return usage("more than one design file: " + o.design + ", " + a);
-        }
-    }
-    if (o.output.empty()) return usage("no output file (-o OUT.png)");
-    return 0;
+std::string imageNameProblem(const std::string& name) {
+    std::string error;
+    if (FramePattern::looksLikePattern(name) && !FramePattern().parse(name, &error)) return error;
+    if (name == kStandardStream || imageFormatKnown(fileExtensionLower(name))) return "";
+    return "no image format is known for the extension of " + name + " (png, bmp, jpg, gif)";
 }
+
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<RenderOptions>();
+    addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
+    addOutput(command, o->output,
+              "the picture (- writes standard output); a pattern such as turn%04d.png writes every frame, "
+              "numbered from 0",
+              imageNameProblem);
+    command.add_option("--format", o->format, "png, bmp, jpg or gif (default: from the file name; PNG for -)")
+        ->check(CLI::IsMember({"png", "bmp", "jpg", "gif"}));
+    addSize(command, o->width, o->height, kMaxSide);
+    addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "animation frames to run (default 1)");
+    command.add_option("--background", o->background, "sky or white (default sky)")
+        ->check(CLI::IsMember({"sky", "white"}));
+    command.add_flag("--wind", o->wind, "sway in the wind");
+    command.add_flag("--grow", o->grow, "grow the tree from nothing");
+    command.add_flag("--orbit", o->orbit, "turn around the tree");
+    command.add_flag("--wireframe", o->wireframe, "draw lines only");
+    command.add_flag("--no-lighting", o->noLighting, "draw without lighting");
+    command.add_flag("--color-levels", o->colorLevels, "colour the branches by their order");
+    command.add_flag("--low-quality", o->lowQuality, "fewer facets per branch");
+    command.add_flag("--no-leaves", o->noLeaves, "leave the leaves out");
+    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
+    return [o] { return runRender(*o); };
+}
+
+CliCommand command("render", "draw a design (or the defaults) offscreen into an image file", &declare);
 
 // Brings a view switch to the wanted state through the window's own command.
 void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
     if (current != wanted) app.onCommand(static_cast<int>(command));
 }
 
-int run(const std::vector<std::string>& args) {
-    RenderOptions o;
-    if (const int bad = parseOptions(args, o)) return bad;
+}  // namespace
 
+int runRender(const RenderOptions& o) {
     CliPrompts prompts;
     // The model holds two 256 KiB images and twelve tables: not for the stack.
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
 
     BatchedRenderer::keepDriverMemory();
     HeadlessContext context;
@@ -131,9 +90,9 @@ int run(const std::vector<std::string>& args) {
     app->onSize(o.width, o.height);
 
     const RenderState& rs = model->renderState;
-    setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.sky);
+    setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");
     setSwitch(*app, CommandId::Wireframe, rs.wireframe, o.wireframe);
-    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled, o.lighting);
+    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled, !o.noLighting);
     setSwitch(*app, CommandId::ColorByLevels, rs.colorByLevels, o.colorLevels);
     setSwitch(*app, CommandId::HighQuality, rs.highQuality, !o.lowQuality);
     if (o.noLeaves) setSwitch(*app, CommandId::DisplayLeaves, model->appliedParams.showLeaves, false);
@@ -141,23 +100,32 @@ int run(const std::vector<std::string>& args) {
     setSwitch(*app, CommandId::Grow, app->growing, o.grow);
     setSwitch(*app, CommandId::OrbitAround, app->orbiting, o.orbit);
 
+    const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
+    auto write = [&](const std::string& name) {
+        const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
+        if (saveImage(outputPath(name), rgb.data(), o.width, o.height, &error, format)) return true;
+        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
+                     error.c_str());
+        return false;
+    };
+    FramePattern sequence;
+    const bool everyFrame = FramePattern::looksLikePattern(o.output) && sequence.parse(o.output, nullptr);
+
     // Each frame as a timer tick followed by a paint.
-    for (long frame = 0; frame < o.frames; ++frame) {
-        app->requestRedraw();
-        app->onPaint();
+    bool written = true;
+    {
+        CliProgress progress("fernwick-cli render: frame", o.frames, CliProgress::shouldShow(o.quiet));
+        for (long frame = 0; frame < o.frames && written; ++frame) {
+            app->requestRedraw();
+            app->onPaint();
+            if (everyFrame) written = write(sequence.name(frame));
+            progress.step(frame + 1);
+        }
     }
-    const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
+    if (written && !everyFrame) written = write(o.output);
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
     app->onDestroy();
-
-    if (!saveImage(o.output, rgb.data(), o.width, o.height, &error)) {
-        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", o.output.c_str(), error.c_str());
-        return 1;
-    }
-    return 0;
+    return written ? 0 : 1;
 }
 
-static CliCommand command("render", kUsage, "draw a design (or the defaults) offscreen into an image file", &run);
-
-}  // namespace
 }  // namespace fernwick

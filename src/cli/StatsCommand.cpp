@@ -1,4 +1,6 @@
 // fernwick-cli stats: what one still frame of a design generates.
+#include "cli/StatsCommand.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "files/MeshExport.h"
 #include "geometry/CountingCanvas.h"
@@ -15,13 +18,6 @@
 
 namespace fernwick {
 namespace {
-
-constexpr const char* kUsage = "stats [DESIGN.tree] [--json]";
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli stats: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
-    return 2;
-}
 
 void printText(const FrameResult& r, const MeshCounts& m) {
     const GenerationStats& s = r.stats;
@@ -56,36 +52,31 @@ void printJson(const FrameResult& r, const MeshCounts& m) {
                 m.leanBarkTriangles, m.leanLeafVertices, m.leanLeafTriangles, r.truncated ? "true" : "false");
 }
 
-int run(const std::vector<std::string>& args) {
-    std::string design;
-    bool json = false;
-    bool haveDesign = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return usageError("unknown option '" + arg + "'");
-        } else if (haveDesign) {
-            return usageError("more than one design file");
-        } else {
-            design = arg;
-            haveDesign = true;
-        }
-    }
-    if (haveDesign && design.empty()) return usageError("empty design path");
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<StatsOptions>();
+    addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
+    command.add_flag("--json", o->json, "one JSON object instead of text");
+    return [o] { return runStats(*o); };
+}
 
+CliCommand command("stats", "branches, leaves and deepest orders of one still frame", &declare);
+
+}  // namespace
+
+int runStats(const StatsOptions& o) {
     // The model is large (both pixel buffers): keep it off the stack.
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
 
     MatrixStack stack;
     CountingCanvas canvas;
     const FrameResult result = drawTree(*model, stack, canvas, false);
     // The mesh an export of the same still frame would write, exact and lean.
     const MeshCounts mesh = countExportMesh(*model, ExportOptions());
-    if (json) {
+    if (o.json) {
         printJson(result, mesh);
     } else {
         printText(result, mesh);
@@ -93,7 +84,4 @@ int run(const std::vector<std::string>& args) {
     return 0;
 }
 
-CliCommand command("stats", kUsage, "branches, leaves and deepest orders of one still frame", &run);
-
-}  // namespace
 }  // namespace fernwick

@@ -111,7 +111,7 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
     return false;
 }
 
-bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+bool readDesignFile(const std::string& path, TreeParams& params, CurvePairs& curves, Prompts& prompts) {
     struct stat info;
     std::ifstream file;
     // A folder opens as a stream on this platform but has nothing to read.
@@ -120,11 +120,21 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
         prompts.showError(cannotOpen(path));
         return false;
     }
+    return readDesignStream(file, path, params, curves, prompts);
+}
+
+bool readDesignStream(std::istream& in, const std::string& name, TreeParams& params, CurvePairs& curves,
+                      Prompts& prompts) {
     std::string error;
-    if (!readParameters(file, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load \"" + path + "\": " + error);
+    if (!readParameters(in, params, curves, &error)) {
+        prompts.showError("Cannot load \"" + name + "\": " + error);
         return false;
     }
+    return true;
+}
+
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+    if (!readDesignFile(path, model.appliedParams, curves, prompts)) return false;
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
                       true, prompts);

@@ -36,20 +36,14 @@ int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<T
                 {partMaterial(scene, "bark", level.mesh.bark, barkPng, false), level.mesh.bark});
         }
         if (!level.mesh.leaf.empty()) {
-            out.primitives.push_back(
-                {partMaterial(scene, "leaf", level.mesh.leaf, leafPng, true), level.mesh.leaf});
+            const bool impostor = !level.atlasPng.empty();
+            out.primitives.push_back({partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+                                                   impostor ? level.atlasPng : leafPng, true),
+                                      level.mesh.leaf});
         }
         mesh.levels.push_back(std::move(out));
     }
     return scene.addMesh(mesh);
-}
-
-void addImpostorLevel(ExportScene& scene, int mesh, const ExportPart& quads, const std::string& atlasPng,
-                      double screenCoverage) {
-    SceneLevel level;
-    level.screenCoverage = screenCoverage;
-    level.primitives.push_back({partMaterial(scene, "impostor", quads, atlasPng, true), quads});
-    scene.meshes.at(mesh).levels.push_back(std::move(level));
 }
 
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix) {
@@ -58,6 +52,19 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
     node.mesh = mesh;
     if (matrix) std::copy(matrix, matrix + 16, node.matrix);
     scene.nodes.push_back(node);
+}
+
+bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+                     ExportScene& scene, std::string& error) {
+    std::string barkPng, leafPng;
+    if (!encodeTreeImages(model, barkPng, leafPng)) {
+        error = "cannot encode the texture images as PNG";
+        return false;
+    }
+    scene = ExportScene();
+    scene.designText = designText;
+    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
+    return true;
 }
 
 bool encodeTreeImages(const TreeModel& model, std::string& barkPng, std::string& leafPng) {

@@ -9,9 +9,12 @@
 namespace fernwick {
 
 // One level of a tree's chain as the generator built it.
+// An impostor level holds its quads as the leaf part, textured with its
+// own atlas instead of the leaf image.
 struct TreeLevel {
     ExportMesh mesh;
     double screenCoverage = 0.0;  // see SceneLevel
+    std::string atlasPng;         // set for an impostor
 };
 
 // Adds the tree's chain to scene as one mesh, with bark and leaf materials
@@ -20,13 +23,13 @@ struct TreeLevel {
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const std::string& barkPng, const std::string& leafPng);
 
-// Appends a last level of alpha-masked quads textured with an atlas (an
-// impostor) to a mesh of the scene.
-void addImpostorLevel(ExportScene& scene, int mesh, const ExportPart& quads, const std::string& atlasPng,
-                      double screenCoverage);
-
 // Places a mesh as a named node; matrix column-major, identity when null.
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix = nullptr);
+
+// The scene of one exported tree: a node "tree" with its chain, the
+// design's text in the file. False with the reason in error.
+bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+                     ExportScene& scene, std::string& error);
 
 // PNG bytes of the model's two texture buffers. False when encoding fails.
 bool encodeTreeImages(const TreeModel& model, std::string& barkPng, std::string& leafPng);

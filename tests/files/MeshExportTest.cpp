@@ -401,5 +401,16 @@ TEST(MeshExportTest, ObjIntoAMissingFolderFailsAndSaysWhere) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST(MeshExportTest, ObjDesignCommentReadsBackAsTheDesign) {
+    const std::string design = "FERNWICK\r\n1000\r\nimg\\bark.jpg\r\n\r\nlast line\r\n";
+    std::ostringstream obj;
+    writeObjText(obj, ExportMesh(), "tree.mtl", design);
+    EXPECT_EQ(obj.str().rfind(kObjDesignMarker, 0), 0u);
+    EXPECT_EQ(objDesignText(obj.str()), design);
+    std::ostringstream plain;
+    writeObjText(plain, ExportMesh(), "tree.mtl");
+    EXPECT_EQ(objDesignText(plain.str()), "");
+}
+
 }  // namespace
 }  // namespace fernwick

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fernwick {
+
+struct BenchOptions {
+    std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
+    int width = 600;
+    int height = 600;
+    long frames = 10;
+    long age = 0;  // 0: the design's own
+    bool wind = false;
+    bool json = false;
+    bool clientArrays = false;
+    bool plainMalloc = false;
+    bool quiet = false;  // no progress, even on a terminal
+};
+
+// fernwick-cli bench: 0 when the times were printed, else 1.
+int runBench(const BenchOptions& options);
+
+}  // namespace fernwick

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fernwick {
+
+struct RenderOptions {
+    std::string design;      // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
+    std::string output;      // "-": standard output; with a %d, a name per frame (FramePattern)
+    std::string format;      // an image extension; empty: the output's own, PNG for standard output
+    std::string background = "sky";
+    int width = 600;
+    int height = 600;
+    long frames = 1;
+    bool wind = false;
+    bool grow = false;
+    bool orbit = false;
+    bool wireframe = false;
+    bool noLighting = false;
+    bool colorLevels = false;
+    bool lowQuality = false;
+    bool noLeaves = false;
+    bool quiet = false;  // no progress, even on a terminal
+};
+
+// fernwick-cli render: 0 when the picture was written, else 1 (the reason
+// printed).
+int runRender(const RenderOptions& options);
+
+}  // namespace fernwick
