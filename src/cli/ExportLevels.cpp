@@ -4,9 +4,7 @@
 #include <cinttypes>
 #include <sstream>
 
-#include "files/MeshSimplify.h"
 #include "files/ParameterFile.h"
-#include "geometry/LodChain.h"
 #include "view/MeshSnapshot.h"
 
 namespace fernwick {
@@ -75,22 +73,17 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
         }
         base.scale = options.height / height;
     }
-    const std::vector<LodSettings> chain =
-        lodChain(base, model.workingParams.strandThickness, static_cast<int>(options.lods));
-    levels.assign(chain.size(), TreeLevel());
-    for (size_t k = 0; k < chain.size(); ++k) {
-        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
-        simplifyPart(levels[k].mesh.bark, chain[k].barkKept);
-        levels[k].screenCoverage = chain[k].screenCoverage;
-    }
+    buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
     if (options.impostor) {
         const ImpostorLayout layout;
         TreeLevel impostor;
         if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error)) return false;
         impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
-        // The quads take over from the last level, and are dropped where it would have been.
+        // The quads take over halfway down the last level's range, and are
+        // dropped where it would have been.
         impostor.screenCoverage = levels.back().screenCoverage;
-        levels.back().screenCoverage = std::max(levels.back().screenCoverage, kImpostorCoverage);
+        levels.back().screenCoverage =
+            levels.size() == 1 ? kImpostorCoverage : levels[levels.size() - 2].screenCoverage / 2;
         levels.push_back(std::move(impostor));
     }
     return true;

@@ -251,7 +251,8 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
             }
             doc["images"].push_back(image);
             texture = static_cast<int>(doc["textures"].size());
-            doc["textures"].push_back({{"sampler", 0}, {"source", static_cast<int>(doc["images"].size() - 1)}});
+            doc["textures"].push_back(
+                {{"sampler", material.clamp ? 1 : 0}, {"source", static_cast<int>(doc["images"].size() - 1)}});
         }
         materialIndex[m] = static_cast<int>(doc["materials"].size());
         doc["materials"].push_back(materialJson(material, texture));
@@ -328,8 +329,9 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
     if (sceneNodes.empty()) doc["scenes"][0].erase("nodes");
     doc["scene"] = 0;
     if (doc.contains("textures")) {
-        // Mipmapped, so leaves do not shimmer at a distance.
-        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}}});
+        // Mipmapped, so leaves do not shimmer at a distance; repeating, and clamped at the edges.
+        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}},
+                                       {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
     }
     std::vector<std::string> used, required;
     if (lods) used.push_back("MSFT_lod");

@@ -1,10 +1,13 @@
 #include "files/TreeScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "files/GltfWriter.h"
 #include "files/MeshExport.h"
+#include "files/MeshSimplify.h"
+#include "geometry/LodChain.h"
 
 namespace fernwick {
 
@@ -19,10 +22,39 @@ int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, c
     if (part.colors.empty()) std::memcpy(material.color, part.color, sizeof material.color);
     material.masked = masked;
     material.alphaCutoff = kLeafAlphaCutoff;
+    // Leaves and impostors are pictures on a clear ground: nothing to repeat.
+    material.clamp = masked;
     return scene.addMaterial(material);
 }
 
 }  // namespace
+
+bool clearOutsideDiamond(const PixelBuffer& pixels) {
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
+            const bool edge = x == 0 || y == 0 || x == kTextureSize - 1 || y == kTextureSize - 1;
+            if ((edge || std::fabs(u) + std::fabs(v) > 0.5) && pixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
+                    std::vector<TreeLevel>& levels) {
+    std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
+    // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
+    const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
+    for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
+    levels.assign(chain.size(), TreeLevel());
+    for (size_t k = 0; k < chain.size(); ++k) {
+        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
+        simplifyPart(levels[k].mesh.bark, chain[k].barkKept);
+        levels[k].screenCoverage = chain[k].screenCoverage;
+    }
+}
 
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const std::string& barkPng, const std::string& leafPng) {

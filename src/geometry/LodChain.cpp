@@ -19,14 +19,14 @@ struct LevelShape {
 };
 
 constexpr LevelShape kLevels[kMaxLodLevels] = {
-    {4, 4, 1, 2, 1.0, 0.25},
-    {3, 1e9, 4, 6, 1.0, 0.12},
-    {3, 1e9, 10, 12, 0.5, 0.06},
-    {3, 1e9, 25, 30, 0.3, 0.03},
+    {4, 32, 0, 1, 0.95, 0.05},
+    {3, 1e9, 3, 4, 1.0, 0.025},
+    {3, 1e9, 10, 12, 0.5, 0.012},
+    {3, 1e9, 25, 30, 0.3, 0.006},
 };
 
-constexpr double kLod0Coverage = 0.5;
-constexpr double kCullCoverage = 0.01;
+constexpr double kLod0Coverage = 0.15;
+constexpr double kCullCoverage = 0.003;
 
 }  // namespace
 

@@ -40,6 +40,10 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
     for (const auto& p : parts) {
         if (p.part.empty()) continue;
         glBindTexture(GL_TEXTURE_2D, p.texture);
+        // As the file's sampler has it: leaves clamped, bark repeated.
+        const GLint wrap = p.texture == model_->leafTexture ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glVertexPointer(3, GL_FLOAT, 0, p.part.positions.data());
         glNormalPointer(GL_FLOAT, 0, p.part.normals.data());
         glTexCoordPointer(2, GL_FLOAT, 0, p.part.texCoords.data());
@@ -56,6 +60,9 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, model_->leafTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 std::vector<uint8_t> MeshSnapshot::read(bool alpha) const {
@@ -89,19 +96,34 @@ std::vector<uint8_t> MeshSnapshot::atCoverage(const ExportMesh& mesh, const Tree
     return read(false);
 }
 
+namespace {
+
+// For the atlas: coverage, not blending (a texel is tree or not, as the
+// mask will be), and a light from the viewer, which an orthographic view
+// has at no point. Otherwise the view's own state.
+void useAtlasState(bool atlas) {
+    if (atlas) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+    }
+    glAlphaFunc(GL_GREATER, atlas ? 0.5f : 0.01f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat fromViewer[4] = {0, 0, 1, 0};
+    const GLfloat atEye[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, atlas ? fromViewer : atEye);
+}
+
+}  // namespace
+
 std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
                                                  const ImpostorLayout& layout) {
     context_->makeCurrent();
     glClearColor(0, 0, 0, 0);
     glViewport(0, 0, context_->width(), context_->height());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Coverage, not blending: a texel is tree or not, as the mask will be.
-    glDisable(GL_BLEND);
-    glAlphaFunc(GL_GREATER, 0.5f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat fromViewer[4] = {0, 0, 1, 0};
-    glLightfv(GL_LIGHT0, GL_POSITION, fromViewer);
+    useAtlasState(true);
 
     const double side = std::max(2 * bounds.radius, bounds.top - bounds.bottom) / 2;
     const double midY = 0.5 * (bounds.bottom + bounds.top);
@@ -122,13 +144,7 @@ std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const T
     std::vector<uint8_t> rgba = read(true);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = rgba[i] ? 255 : 0;
 
-    // Back to the view's own state.
-    glEnable(GL_BLEND);
-    glAlphaFunc(GL_GREATER, 0.01f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat atEye[4] = {0, 0, 0, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, atEye);
+    useAtlasState(false);
     return rgba;
 }
 

@@ -14,6 +14,7 @@
 
 #include "ScriptedPrompts.h"
 #include "StrandTally.h"
+#include "TexturedTree.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TextureImage.h"
@@ -23,17 +24,6 @@
 
 namespace fernwick {
 namespace {
-
-std::unique_ptr<TreeModel> defaultTree() {
-    auto model = std::make_unique<TreeModel>();
-    CurvePairs curves;
-    setDefaultDesign(model->appliedParams, curves);
-    ScriptedPrompts prompts;
-    const TreeParams& p = model->appliedParams;
-    loadTextureImages(*model, p.barkTexturePath, p.leafTexturePath, true, true, prompts);
-    EXPECT_TRUE(prompts.errors.empty()) << "run from the build folder, where img/ is";
-    return model;
-}
 
 MeshVertex vertex(float x, float y, float z, float nz) {
     MeshVertex v;
