@@ -18,6 +18,7 @@
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TextureImage.h"
+#include "files/TreeScene.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 #include "model/DefaultParameters.h"
@@ -400,6 +401,25 @@ TEST(MeshExportTest, ObjDesignCommentReadsBackAsTheDesign) {
     std::ostringstream plain;
     writeObjText(plain, ExportMesh(), "tree.mtl");
     EXPECT_EQ(objDesignText(plain.str()), "");
+}
+
+// The default tree's chain keeps to the budgets engines set for the levels:
+// LOD1 at most 35 % of LOD0's triangles, LOD2 at most 10 %.
+TEST(MeshExportTest, DefaultTreesLevelsKeepToTheirTriangleBudgets) {
+    auto model = defaultTree();
+    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+    std::vector<TreeLevel> levels;
+    buildLodLevels(*model, setup, ExportTessellation(), 2, levels);
+    ASSERT_EQ(levels.size(), 3u);
+    const double full = double(levels[0].mesh.triangleCount());
+    EXPECT_LE(levels[1].mesh.triangleCount(), 0.35 * full);
+    EXPECT_LE(levels[2].mesh.triangleCount(), 0.10 * full);
+    // The default leaf image is clear round its diamond: one triangle a leaf.
+    EXPECT_TRUE(clearOutsideDiamond(model->leafPixels));
+    EXPECT_EQ(levels[1].mesh.leaf.triangleCount(), levels[0].mesh.leaf.triangleCount() / 2);
+    PixelBuffer opaque = model->leafPixels;
+    std::fill(opaque.begin(), opaque.end(), uint8_t(255));
+    EXPECT_FALSE(clearOutsideDiamond(opaque));
 }
 
 }  // namespace
