@@ -74,7 +74,8 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
         base.scale = options.height / height;
     }
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
-    if (options.impostor) {
+    // A tree of nothing has no picture to put on quads.
+    if (options.impostor && !boundsOf(levels[0].mesh).empty()) {
         const ImpostorLayout layout;
         TreeLevel impostor;
         if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error)) return false;
