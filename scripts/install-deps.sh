@@ -8,7 +8,7 @@ packages=(
   libcli11-dev dpkg-dev file appstream desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libgif-dev libtinygltf-dev nlohmann-json3-dev libstb-dev
+  libgif-dev libtinygltf-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
@@ -17,6 +17,10 @@ packages=(
   # scripts/curve-dialog-picture.sh drives the real window for the README's picture
   xdotool imagemagick
 )
+# The glTF validator runs on node; a node installed otherwise (with its own npm) will do.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,15 +29,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+# The export tests check every kind of glTF file with the Khronos validator.
+# Without it that test fails (and says why); the rest can still run.
+if ! bash "$(dirname "$0")/install-gltf-validator.sh"; then
+  echo "warning: gltf-validator could not be installed; the export test will fail" >&2
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -7,7 +7,10 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "files/DesignSetting.h"
+#include "files/MeshDesign.h"
 #include "files/ParameterFile.h"
+#include "files/QuotedText.h"
+#include "files/TextureLookup.h"
 #include "files/TextureImage.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
@@ -16,25 +19,39 @@ namespace fernwick {
 
 namespace {
 
-// readParameterFile for a design with no file, and so no folder of its own.
-bool readStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+// readParameterFile for a design that is not a file of its own: standard
+// input (no folder), or the text kept inside an exported mesh (its images
+// are looked for beside the mesh).
+bool readDesignText(std::istream& in, const std::string& shownName, const std::string& folder,
+                    TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
     std::string error;
-    if (!readParameters(std::cin, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load standard input: " + error);
+    if (!readParameters(in, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load " + shownName + ": " + error);
         return false;
     }
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts);
+                      true, prompts, folder);
     return true;
 }
+
 
 }  // namespace
 
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings) {
     if (path == kStandardStream) {
-        if (!readStandardInput(model, curves, prompts)) return false;
+        if (!readDesignText(std::cin, "standard input", std::string(), model, curves, prompts)) return false;
+    } else if (isMeshFile(path)) {
+        // An exported mesh carries the design that made it.
+        std::string text, error;
+        if (!readMeshDesign(path, text, error)) {
+            prompts.showError("Cannot read a design from " + quoted(path, kPathQuoteLimit) + ": " + error);
+            return false;
+        }
+        std::istringstream in(text);
+        if (!readDesignText(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
+            return false;
     } else if (!path.empty()) {
         // Unlike the window, the tool reads a pipe the user names: <(generate-design).
         if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe)) return false;

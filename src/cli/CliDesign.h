@@ -9,11 +9,12 @@
 
 namespace fernwick {
 
-// Fills model and curves from the design file (or pipe) at path, or with the defaults
-// when path is empty, loading both texture images as the program does.
-// False (the reason already printed) when the design file cannot be read.
-// "-" reads standard input; each NAME=VALUE of settings then overrides a
-// scalar, and a bad one is reported and makes the result false.
+// Fills model and curves from the design file (or pipe) at path ("-":
+// standard input; a .glb, .gltf or .obj export: the design kept inside it),
+// or with the defaults when path is empty, loading both texture images as
+// the program does. Each NAME=VALUE of settings then overrides a scalar.
+// False (the reason already printed) when the design cannot be read or a
+// setting is bad.
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings = {});
 

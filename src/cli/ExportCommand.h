@@ -12,7 +12,12 @@ struct ExportCommandOptions {
     bool allowMissingImages = false;
     std::vector<std::string> settings;  // NAME=VALUE, applied in order
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
-    ExportOptions mesh;
+    ExportOptions mesh;  // with the tessellation: exact, bark density, wind data
+    bool embed = false;     // one .gltf with everything inside
+    bool compress = false;  // quantised and meshopt-compressed
+    long lods = 0;          // levels of detail below LOD0
+    bool impostor = false;  // a last level of textured quads
+    double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
 };
 
 // fernwick-cli export: 0 when the mesh was written, else 1 (the reason

@@ -122,6 +122,11 @@ AtomicWriteResult writeInPlace(const std::string& target, bool regularFile, cons
 
 }  // namespace
 
+std::string resolveTarget(const std::string& path) {
+    std::string target;
+    return resolveTarget(path, target) ? target : path;
+}
+
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
                                       std::string* reason, std::size_t failAfterBytes) {
     std::string target;

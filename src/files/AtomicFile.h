@@ -12,6 +12,9 @@ enum class AtomicWriteResult {
     WriteFailedPartly,  // writing in place failed part way: the target holds part of the new data
 };
 
+// Saving through a symbolic link replaces the file it points to, not the link.
+std::string resolveTarget(const std::string& path);
+
 // Writes data to path through a temporary file in the same folder that is
 // flushed to disk and then renamed over path, so that the old file survives
 // any failure and no temporary is left behind. A symbolic link, even one

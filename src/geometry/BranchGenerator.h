@@ -20,6 +20,7 @@ struct BranchArgs {
     double length;           // drawn length of this segment
     Mat4 restFrame;          // inverse of the rotation from the trunk's base, wind left out
     Mat4 swayFrame;          // the same with the wind bends
+    double distance = 0.0;   // along the branch (the major line from its fork) to this segment
 };
 
 // Draws a branch and everything that grows from it, from the working
