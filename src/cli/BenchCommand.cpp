@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "bench [DESIGN.tree] [--size WxH] [--frames N] [--wind] [--json] [--age N] [--client-arrays] "
-    "[--plain-malloc]";
+    "[--plain-malloc] [--variation AMOUNT] [--seed N]";
 
 int usage(const std::string& message) { return usageError("bench", kUsage, message); }
 
@@ -43,6 +43,7 @@ struct BenchOptions {
     bool json = false;
     bool clientArrays = false;
     bool plainMalloc = false;
+    TreeVariation variation;
 };
 
 struct ModeResult {
@@ -55,6 +56,10 @@ bool parseOptions(const std::vector<std::string>& args, BenchOptions& o, std::st
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        if (takeVariationOption(args, i, o.variation, error)) {
+            if (!error.empty()) return false;
+            continue;
+        }
         if (a == "--size" && hasValue) {
             if (!parseSize(args[++i], 8192, o.width, o.height)) return error = "bad size '" + args[i] + "'", false;
         } else if (a == "--frames" && hasValue) {
@@ -151,6 +156,7 @@ int run(const std::vector<std::string>& args) {
     if (!loadDesign(o.design, *model, curves, prompts)) return 1;
     if (o.age > 0) model->appliedParams.treeAge = static_cast<int32_t>(o.age);
     model->renderState.windSway = o.wind;
+    model->variation = o.variation;
 
     HeadlessContext context;
     if (!context.create(o.width, o.height, &error)) {

@@ -30,6 +30,35 @@ bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
     return true;
 }
 
+bool parseAmount(const std::string& text, double& value) {
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(v >= 0.0 && v <= 1.0)) return false;
+    value = v;
+    return true;
+}
+
+bool takeVariationOption(const std::vector<std::string>& args, size_t& i, TreeVariation& variation,
+                         std::string& error) {
+    const std::string& a = args[i];
+    if (a != "--variation" && a != "--seed") return false;
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--variation") {
+        if (!hasValue || !parseAmount(args[i + 1], variation.amount)) {
+            error = "--variation needs an amount from 0 to 1";
+        }
+    } else {
+        long seed = 0;
+        if (!hasValue || !parseWholeNumber(args[i + 1], 0, kMaxSeed, seed)) {
+            error = "--seed needs a whole number from 0 to " + std::to_string(kMaxSeed);
+        }
+        variation.seed = static_cast<uint64_t>(seed);
+    }
+    if (hasValue) ++i;
+    return true;
+}
+
 int usageError(const char* command, const char* usage, const std::string& message) {
     std::fprintf(stderr, "fernwick-cli %s: %s\nusage: fernwick-cli %s\n", command, message.c_str(), usage);
     return 2;

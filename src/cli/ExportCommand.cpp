@@ -21,7 +21,8 @@ namespace fernwick {
 namespace {
 
 constexpr const char* kUsage =
-    "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves]";
+    "export [DESIGN.tree] -o OUT.(obj|glb|gltf) [--frames N] [--wind] [--grow] [--low-quality] [--no-leaves] "
+    "[--variation AMOUNT] [--seed N]";
 
 int usage(const std::string& message) { return usageError("export", kUsage, message); }
 
@@ -37,6 +38,7 @@ struct Options {
     std::string output;
     MeshFormat format = MeshFormat::Glb;
     ExportOptions mesh;
+    TreeVariation variation;
 };
 
 // 0 when the options are good, else the exit code (the message printed).
@@ -45,6 +47,11 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        std::string bad;
+        if (takeVariationOption(args, i, o.variation, bad)) {
+            if (!bad.empty()) return usage(bad);
+            continue;
+        }
         if (a == "-o" || a == "--output") {
             if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
             o.output = args[++i];
@@ -93,6 +100,7 @@ int run(const std::vector<std::string>& args) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    model->variation = o.variation;
 
     // Sized first, so a huge tree age is refused before it takes the memory.
     const FrameSetup setup = prepareExportFrame(*model, o.mesh);

@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "render [DESIGN.tree] -o OUT.png [--size WxH] [--frames N] [--wind] [--grow] [--orbit] "
-    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves]";
+    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves] "
+    "[--variation AMOUNT] [--seed N]";
 
 int usage(const std::string& message) { return usageError("render", kUsage, message); }
 
@@ -43,6 +44,7 @@ struct RenderOptions {
     bool colorLevels = false;
     bool lowQuality = false;
     bool noLeaves = false;
+    TreeVariation variation;
 };
 
 // 0 when the options are good, else the exit code (the message printed).
@@ -51,6 +53,11 @@ int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        std::string bad;
+        if (takeVariationOption(args, i, o.variation, bad)) {
+            if (!bad.empty()) return usage(bad);
+            continue;
+        }
         if (a == "-o" || a == "--output") {
             if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
             o.output = args[++i];
@@ -113,6 +120,7 @@ int run(const std::vector<std::string>& args) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    model->variation = o.variation;
 
     BatchedRenderer::keepDriverMemory();
     HeadlessContext context;

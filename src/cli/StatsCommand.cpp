@@ -7,6 +7,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "files/MeshExport.h"
 #include "geometry/CountingCanvas.h"
@@ -16,7 +17,7 @@
 namespace fernwick {
 namespace {
 
-constexpr const char* kUsage = "stats [DESIGN.tree] [--json]";
+constexpr const char* kUsage = "stats [DESIGN.tree] [--json] [--variation AMOUNT] [--seed N]";
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "fernwick-cli stats: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
@@ -54,7 +55,14 @@ int run(const std::vector<std::string>& args) {
     std::string design;
     bool json = false;
     bool haveDesign = false;
-    for (const std::string& arg : args) {
+    TreeVariation variation;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string bad;
+        if (takeVariationOption(args, i, variation, bad)) {
+            if (!bad.empty()) return usageError(bad);
+            continue;
+        }
         if (arg == "--json") {
             json = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -73,6 +81,7 @@ int run(const std::vector<std::string>& args) {
     CurvePairs curves;
     CliPrompts prompts;
     if (!loadDesign(design, *model, curves, prompts)) return 1;
+    model->variation = variation;
 
     MatrixStack stack;
     CountingCanvas canvas;
