@@ -1,0 +1,234 @@
+#include "files/ForestGltfWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "files/AtomicFile.h"
+#include "files/GltfWriter.h"
+
+namespace fernwick {
+
+using nlohmann::json;
+
+namespace {
+constexpr int kArrayBuffer = 34962;
+constexpr int kElementArrayBuffer = 34963;
+constexpr int kFloat = 5126;
+constexpr int kUnsignedInt = 5125;
+constexpr int kTriangles = 4;
+
+void putWord(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// The file name of path without its folder.
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+struct ForestGltfWriter::Document {
+    json views = json::array();
+    json accessors = json::array();
+    json images = json::array();
+    json textures = json::array();
+    json materials = json::array();
+    json meshes = json::array();
+    json nodes = json::array();
+};
+
+ForestGltfWriter::ForestGltfWriter() : doc_(new Document) {}
+ForestGltfWriter::~ForestGltfWriter() = default;
+
+bool ForestGltfWriter::open(const std::string& path, Container container, size_t meshes, size_t nodes,
+                            std::string* error) {
+    path_ = path;
+    container_ = container;
+    *doc_ = Document();
+    images_.clear();
+    if (!spool_.open(container == Container::Gltf ? binPath() : path, error)) return false;
+    // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
+    reserved_ = container == Container::Glb ? 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes) : 0;
+    spool_.skip(reserved_);
+    return true;
+}
+
+std::string ForestGltfWriter::binPath() const {
+    const size_t dot = path_.rfind('.');
+    const size_t slash = path_.rfind('/');
+    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasDot ? path_.substr(0, dot) : path_) + ".bin";
+}
+
+int ForestGltfWriter::addView(const void* data, size_t size, int target) {
+    spool_.pad(4);
+    json view = {{"buffer", 0}, {"byteOffset", binarySize()}, {"byteLength", size}};
+    if (target) view["target"] = target;
+    spool_.append(data, size);
+    doc_->views.push_back(view);
+    return static_cast<int>(doc_->views.size() - 1);
+}
+
+int ForestGltfWriter::addAccessor(const std::vector<float>& values, int components, const char* type,
+                                  bool bounds) {
+    const size_t count = values.size() / components;
+    json accessor = {{"bufferView", addView(values.data(), values.size() * sizeof(float), kArrayBuffer)},
+                     {"componentType", kFloat},
+                     {"count", count},
+                     {"type", type}};
+    if (bounds && count > 0) {
+        // Required for POSITION; exact floats, so the validator finds them equal.
+        std::vector<float> low(values.begin(), values.begin() + components), high = low;
+        for (size_t i = 0; i < values.size(); ++i) {
+            float& l = low[i % components];
+            float& h = high[i % components];
+            if (values[i] < l) l = values[i];
+            if (values[i] > h) h = values[i];
+        }
+        accessor["min"] = low;
+        accessor["max"] = high;
+    }
+    doc_->accessors.push_back(accessor);
+    return static_cast<int>(doc_->accessors.size() - 1);
+}
+
+int ForestGltfWriter::addIndices(const std::vector<uint32_t>& indices) {
+    doc_->accessors.push_back(
+        {{"bufferView", addView(indices.data(), indices.size() * sizeof(uint32_t), kElementArrayBuffer)},
+         {"componentType", kUnsignedInt},
+         {"count", indices.size()},
+         {"type", "SCALAR"}});
+    return static_cast<int>(doc_->accessors.size() - 1);
+}
+
+int ForestGltfWriter::addImage(const PixelBuffer& pixels, std::string* error) {
+    for (size_t i = 0; i < images_.size(); ++i) {
+        if (images_[i] == pixels) return static_cast<int>(i);
+    }
+    std::string png;
+    if (!encodeTexturePng(pixels, png)) {
+        if (error) *error = "cannot encode a texture image as PNG";
+        return -1;
+    }
+    const int index = static_cast<int>(images_.size());
+    doc_->images.push_back({{"bufferView", addView(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
+    doc_->textures.push_back({{"sampler", 0}, {"source", index}});
+    images_.push_back(pixels);
+    return index;
+}
+
+int ForestGltfWriter::addMaterials(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
+    const int barkImage = addImage(bark, error);
+    const int leafImage = barkImage < 0 ? -1 : addImage(leaf, error);
+    if (leafImage < 0) return -1;
+    // As the single-tree export: both sides lit, leaves alpha-tested.
+    auto material = [](const char* name, int texture) {
+        return json{{"name", name},
+                    {"doubleSided", true},
+                    {"pbrMetallicRoughness",
+                     {{"baseColorTexture", {{"index", texture}}}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}}}};
+    };
+    json leafMaterial = material("leaf", leafImage);
+    leafMaterial["alphaMode"] = "MASK";
+    leafMaterial["alphaCutoff"] = kLeafAlphaCutoff;
+    doc_->materials.push_back(material("bark", barkImage));
+    doc_->materials.push_back(leafMaterial);
+    return static_cast<int>(doc_->materials.size() / 2 - 1);
+}
+
+int ForestGltfWriter::addMesh(const std::string& name, const ExportMesh& mesh, int materials) {
+    json primitives = json::array();
+    const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
+    for (int k = 0; k < 2; ++k) {
+        const ExportPart& part = *parts[k];
+        if (part.empty()) continue;
+        json attributes = {{"POSITION", addAccessor(part.positions, 3, "VEC3", true)},
+                           {"NORMAL", addAccessor(part.normals, 3, "VEC3", false)},
+                           {"TEXCOORD_0", addAccessor(part.texCoords, 2, "VEC2", false)},
+                           {"COLOR_0", addAccessor(part.colors, 4, "VEC4", false)}};
+        primitives.push_back({{"attributes", attributes},
+                              {"indices", addIndices(part.indices)},
+                              {"material", 2 * materials + k},
+                              {"mode", kTriangles}});
+    }
+    if (primitives.empty()) return -1;
+    doc_->meshes.push_back({{"name", name}, {"primitives", primitives}});
+    return static_cast<int>(doc_->meshes.size() - 1);
+}
+
+void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees) {
+    json node = {{"name", name}, {"translation", {x, 0.0, z}}};
+    if (yawDegrees != 0) {
+        const double half = yawDegrees * 3.14159265358979323846 / 360.0;
+        node["rotation"] = {0.0, std::sin(half), 0.0, std::cos(half)};
+    }
+    if (mesh >= 0) node["mesh"] = mesh;
+    doc_->nodes.push_back(node);
+}
+
+bool ForestGltfWriter::finish(std::string* error) {
+    spool_.pad(4);
+    json gltf = {{"asset", {{"version", "2.0"}, {"generator", "Fernwick"}}}, {"scene", 0}};
+    json sceneNodes = json::array();
+    for (size_t i = 0; i < doc_->nodes.size(); ++i) sceneNodes.push_back(i);
+    gltf["scenes"] = json::array({{{"name", "forest"}}});
+    if (!sceneNodes.empty()) gltf["scenes"][0]["nodes"] = sceneNodes;
+    // glTF forbids empty arrays.
+    const std::pair<const char*, const json*> parts[] = {
+        {"nodes", &doc_->nodes},         {"meshes", &doc_->meshes},       {"materials", &doc_->materials},
+        {"textures", &doc_->textures},   {"images", &doc_->images},       {"accessors", &doc_->accessors},
+        {"bufferViews", &doc_->views}};
+    for (const auto& part : parts) {
+        if (!part.second->empty()) gltf[part.first] = *part.second;
+    }
+    if (!doc_->textures.empty()) {
+        gltf["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9729}, {"wrapS", 10497},
+                                         {"wrapT", 10497}}});
+    }
+    json buffer = {{"byteLength", binarySize()}};
+    if (container_ == Container::Gltf) buffer["uri"] = baseName(binPath());
+    if (binarySize() > 0) gltf["buffers"] = json::array({buffer});
+    std::string text = gltf.dump();
+
+    if (container_ == Container::Gltf) {
+        std::string reason;
+        if (!spool_.commit(error)) return false;
+        if (writeFileAtomically(path_, text, &reason) != AtomicWriteResult::Written) {
+            if (error) *error = reason;
+            return false;
+        }
+        return true;
+    }
+    // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
+    const bool inPlace = 28 + text.size() <= reserved_;
+    text.append(inPlace ? reserved_ - 28 - text.size() : (4 - text.size() % 4) % 4, ' ');
+    const uint64_t total = 12 + 8 + text.size() + 8 + binarySize();
+    if (total > kGlbLimit) {
+        if (error) {
+            *error = "the forest needs " + std::to_string(total) +
+                     " bytes, more than the 4294967295 a .glb can hold; write a .gltf instead";
+        }
+        return false;
+    }
+    std::string head;
+    putWord(head, 0x46546c67);  // "glTF"
+    putWord(head, 2);
+    putWord(head, static_cast<uint32_t>(total));
+    putWord(head, static_cast<uint32_t>(text.size()));
+    putWord(head, 0x4e4f534a);  // "JSON"
+    head += text;
+    putWord(head, static_cast<uint32_t>(binarySize()));
+    putWord(head, 0x004e4942);  // "BIN"
+    if (inPlace) {
+        spool_.writeAt(0, head.data(), head.size());
+        return spool_.commit(error);
+    }
+    SpoolFile out;
+    if (!out.open(path_, error)) return false;
+    out.append(head.data(), head.size());
+    return spool_.copyTo(out, reserved_, error) && out.commit(error);
+}
+
+}  // namespace fernwick

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/MeshExport.h"
+#include "files/SpoolFile.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// glTF 2.0 of many trees, written in pieces: each mesh's arrays go to a
+// spool file as soon as the mesh is added, so memory holds the JSON and the
+// tree at hand only. A .glb gets its header and JSON in front of a copy of
+// the spool; a .gltf is the JSON with the spool renamed to NAME.bin beside
+// it. Nothing is replaced until finish succeeds.
+class ForestGltfWriter {
+public:
+    enum class Container { Glb, Gltf };
+    // What a .glb can hold: its lengths are 32-bit.
+    static constexpr uint64_t kGlbLimit = 0xffffffffull;
+
+    ForestGltfWriter();
+    ~ForestGltfWriter();
+
+    // Room for the JSON of this many meshes and nodes is kept at the front
+    // of a .glb, so that it is written in place and the arrays are not
+    // copied; a document that outgrows it still comes out right, copied.
+    bool open(const std::string& path, Container container, size_t meshes, size_t nodes, std::string* error);
+
+    // Bark and leaf materials for a pair of texture images, each image
+    // stored once however many pairs use it. The pair's index, or -1 when
+    // an image cannot be encoded.
+    int addMaterials(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error);
+    // A mesh with a primitive per non-empty part, in the materials of the
+    // given pair; -1 for a mesh with nothing in it.
+    int addMesh(const std::string& name, const ExportMesh& mesh, int materials);
+    // A tree standing at (x, 0, z), turned by yaw degrees about +y; mesh -1
+    // leaves the node empty.
+    void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees);
+
+    // The bytes of the arrays so far.
+    uint64_t binarySize() const { return spool_.size() - reserved_; }
+    bool finish(std::string* error);
+
+private:
+    struct Document;
+    int addView(const void* data, size_t size, int target);
+    int addAccessor(const std::vector<float>& values, int components, const char* type, bool bounds);
+    int addIndices(const std::vector<uint32_t>& indices);
+    int addImage(const PixelBuffer& pixels, std::string* error);
+    std::string binPath() const;  // NAME.bin beside a .gltf
+
+    std::unique_ptr<Document> doc_;
+    std::string path_;
+    Container container_ = Container::Glb;
+    SpoolFile spool_;
+    uint64_t reserved_ = 0;  // bytes before the arrays: the .glb's header and JSON
+    std::vector<PixelBuffer> images_;
+};
+
+}  // namespace fernwick
