@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
   locales-all
   libjpeg62-turbo-dev
+  libcli11-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QSurfaceFormat>
+#include <cstdio>
 
 #include "app/TreeApp.h"
 #include "app/gui/CommandLine.h"
@@ -17,6 +18,12 @@ fernwick::TreeApp treeApp(treeModel);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before QApplication, which would need a display.
+    const fernwick::StartRequest request = fernwick::startRequest(argc, argv);
+    if (request != fernwick::StartRequest::Window) {
+        std::fputs(fernwick::startRequestText(request).c_str(), stdout);
+        return 0;
+    }
     fernwick::BatchedRenderer::keepDriverMemory();
     QSurfaceFormat::setDefaultFormat(fernwick::GlWidget::surfaceFormat());
     QApplication application(argc, argv);

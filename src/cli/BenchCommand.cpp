@@ -1,13 +1,13 @@
 // fernwick-cli bench: frame times of the immediate and the batched renderer
 // side by side on an offscreen context, with the limit of this GL (the same
 // triangles from a buffer that never changes) and the CPU cost of the mesh.
+#include "cli/BenchCommand.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,63 +27,27 @@
 namespace fernwick {
 namespace {
 
-constexpr const char* kUsage =
-    "bench [DESIGN.tree] [--size WxH] [--frames N] [--wind] [--json] [--age N] [--client-arrays] "
-    "[--plain-malloc] [--variation AMOUNT] [--seed N]";
-
-int usage(const std::string& message) { return usageError("bench", kUsage, message); }
-
-struct BenchOptions {
-    std::string design;
-    int width = 600;
-    int height = 600;
-    long frames = 10;
-    long age = 0;  // 0: the design's own
-    bool wind = false;
-    bool json = false;
-    bool clientArrays = false;
-    bool plainMalloc = false;
-    TreeVariation variation;
-};
-
 struct ModeResult {
     double ms = 0;
     int64_t vertices = 0;
     int64_t triangles = 0;
 };
 
-bool parseOptions(const std::vector<std::string>& args, BenchOptions& o, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (takeVariationOption(args, i, o.variation, error)) {
-            if (!error.empty()) return false;
-            continue;
-        }
-        if (a == "--size" && hasValue) {
-            if (!parseSize(args[++i], 8192, o.width, o.height)) return error = "bad size '" + args[i] + "'", false;
-        } else if (a == "--frames" && hasValue) {
-            if (!parseWholeNumber(args[++i], 1, 100000, o.frames)) return error = "bad frame count", false;
-        } else if (a == "--age" && hasValue) {
-            if (!parseWholeNumber(args[++i], 1, 1000000, o.age)) return error = "bad tree age", false;
-        } else if (a == "--wind") {
-            o.wind = true;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--client-arrays") {
-            o.clientArrays = true;
-        } else if (a == "--plain-malloc") {
-            o.plainMalloc = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return error = "unknown option '" + a + "'", false;
-        } else if (o.design.empty()) {
-            o.design = a;
-        } else {
-            return error = "more than one design file", false;
-        }
-    }
-    return true;
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<BenchOptions>();
+    addDesign(command, o->design);
+    addSize(command, o->width, o->height, 8192);
+    addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "frames timed per renderer (default 10)");
+    addWholeNumber(command, "--age", o->age, 1, 1000000, "the tree age in place of the design's");
+    command.add_flag("--wind", o->wind, "sway in the wind");
+    command.add_flag("--json", o->json, "one JSON object instead of a table");
+    command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
+    command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
+    addVariation(command, o->variation);
+    return [o] { return runBench(*o); };
 }
+
+CliCommand command("bench", "time the immediate and the batched renderer on a design", &declare);
 
 // What immediate mode sends for each primitive: GLU's quad strips and fans.
 class GluCountCanvas : public Canvas {
@@ -144,10 +108,10 @@ double elapsedMs(const std::function<void()>& frame) {
     return msSince(t0);
 }
 
-int run(const std::vector<std::string>& args) {
-    BenchOptions o;
+}  // namespace
+
+int runBench(const BenchOptions& o) {
     std::string error;
-    if (!parseOptions(args, o, error)) return usage(error);
     if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
 
     auto model = std::make_unique<TreeModel>();
@@ -277,9 +241,5 @@ int run(const std::vector<std::string>& args) {
     }
     return 0;
 }
-
-}  // namespace
-
-static CliCommand command("bench", kUsage, "time the immediate and the batched renderer on a design", &run);
 
 }  // namespace fernwick

@@ -1,10 +1,13 @@
 // fernwick-cli check: reads a design as the program would and says whether
 // it is sound.
+#include "cli/CheckCommand.h"
+
 #include <cstdio>
 #include <memory>
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 
 namespace fernwick {
 namespace {
@@ -14,28 +17,31 @@ const char* leafTypeName(int32_t type) {
     return type >= 0 && type < 5 ? names[type] : "unknown";
 }
 
-int run(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].empty()) {
-        std::fprintf(stderr, "usage: fernwick-cli check DESIGN.tree\n");
-        return 2;
-    }
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<CheckOptions>();
+    addFileArgument(command, "DESIGN", o->design, "the design file (- reads standard input)")
+        ->type_name("FILE.tree");
+    return [o] { return runCheck(*o); };
+}
+
+CliCommand command("check", "read a design as the program does; exit 1 when it is unsound", &declare);
+
+}  // namespace
+
+int runCheck(const CheckOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(args[0], *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
 
     std::size_t points = 0;
     for (const CurvePair& pair : curves) points += pair.gravelius.size() + pair.weibull.size();
     const TreeParams& p = model->appliedParams;
     // Images that failed were reported above; the design itself is sound.
     std::printf("%s: valid design: tree age %d, trunk height %g, leaf type %s, %zu curve points%s\n",
-                args[0].c_str(), p.treeAge, p.trunkHeight, leafTypeName(p.leafType), points,
-                prompts.errorCount ? ", some images not loaded" : "");
+                o.design == kStandardStream ? "standard input" : o.design.c_str(), p.treeAge, p.trunkHeight,
+                leafTypeName(p.leafType), points, prompts.errorCount ? ", some images not loaded" : "");
     return 0;
 }
 
-CliCommand command("check", "check DESIGN.tree", "read a design as the program does; exit 1 when it is unsound",
-                   &run);
-
-}  // namespace
 }  // namespace fernwick

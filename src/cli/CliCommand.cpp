@@ -12,8 +12,8 @@ CliCommand*& head() {
 }
 }  // namespace
 
-CliCommand::CliCommand(const char* name_, const char* usage_, const char* summary_, Run run_)
-    : name(name_), usage(usage_), summary(summary_), run(run_), next(head()) {
+CliCommand::CliCommand(const char* name_, const char* summary_, Declare declare_)
+    : name(name_), summary(summary_), declare(declare_), next(head()) {
     head() = this;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/CliOptions.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 namespace fernwick {
@@ -39,29 +38,96 @@ bool parseAmount(const std::string& text, double& value) {
     return true;
 }
 
-bool takeVariationOption(const std::vector<std::string>& args, size_t& i, TreeVariation& variation,
-                         std::string& error) {
-    const std::string& a = args[i];
-    if (a != "--variation" && a != "--seed") return false;
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--variation") {
-        if (!hasValue || !parseAmount(args[i + 1], variation.amount)) {
-            error = "--variation needs an amount from 0 to 1";
-        }
-    } else {
-        long seed = 0;
-        if (!hasValue || !parseWholeNumber(args[i + 1], 0, kMaxSeed, seed)) {
-            error = "--seed needs a whole number from 0 to " + std::to_string(kMaxSeed);
-        }
-        variation.seed = static_cast<uint64_t>(seed);
-    }
-    if (hasValue) ++i;
-    return true;
+std::string outputPath(const std::string& argument) {
+    // The writers write a device in place, so standard output needs no path of its own.
+    return argument == kStandardStream ? "/dev/stdout" : argument;
 }
 
-int usageError(const char* command, const char* usage, const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli %s: %s\nusage: fernwick-cli %s\n", command, message.c_str(), usage);
-    return 2;
+std::string displayName(const std::string& argument) {
+    return argument == kStandardStream ? "standard output" : argument;
+}
+
+namespace {
+
+std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
+
+}  // namespace
+
+CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
+                            const std::string& help) {
+    // Our own reading: CLI11's would take 010 as octal and 0x10 as hex.
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, low, high, name](const std::string& text) {
+                if (!parseWholeNumber(text, low, high, value)) {
+                    throw CLI::ValidationError(name, "needs a whole number from " + std::to_string(low) + " to " +
+                                                         std::to_string(high) + ", not '" + text + "'");
+                }
+            },
+            help)
+        ->type_name("N");
+}
+
+CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide) {
+    return app
+        .add_option_function<std::string>(
+            "--size",
+            [&width, &height, maxSide](const std::string& text) {
+                if (!parseSize(text, maxSide, width, height)) {
+                    throw CLI::ValidationError("--size", "needs WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) +
+                                                             ", not '" + text + "'");
+                }
+            },
+            "picture size in pixels (default " + std::to_string(width) + "x" + std::to_string(height) + ")")
+        ->type_name("WxH");
+}
+
+void addVariation(CLI::App& app, TreeVariation& variation) {
+    app.add_option_function<std::string>(
+           "--variation",
+           [&variation](const std::string& text) {
+               if (!parseAmount(text, variation.amount)) {
+                   throw CLI::ValidationError("--variation", "needs an amount from 0 to 1, not '" + text + "'");
+               }
+           },
+           "how far the tree strays from its design, from 0 (not at all) to 1")
+        ->type_name("AMOUNT");
+    app.add_option_function<std::string>(
+           "--seed",
+           [&variation](const std::string& text) {
+               long seed = 0;
+               if (!parseWholeNumber(text, 0, kMaxSeed, seed)) {
+                   throw CLI::ValidationError("--seed", "needs a whole number from 0 to " + std::to_string(kMaxSeed) +
+                                                            ", not '" + text + "'");
+               }
+               variation.seed = static_cast<uint64_t>(seed);
+           },
+           "which variant of the design (default 0)")
+        ->type_name("N");
+}
+
+CLI::Option* addDesign(CLI::App& app, std::string& design) {
+    return app.add_option("DESIGN", design, "the design file (- reads standard input; default: the defaults)")
+        ->type_name("FILE.tree")
+        ->check(notEmpty, "", "");
+}
+
+CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help) {
+    return app.add_option(name, path, help)->required()->check(notEmpty, "", "");
+}
+
+CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,
+                       std::function<std::string(const std::string&)> check) {
+    return app.add_option("-o,--output", path, help)
+        ->required()
+        ->type_name("FILE")
+        ->check(
+            [check](const std::string& name) {
+                const std::string empty = notEmpty(name);
+                return empty.empty() ? check(name) : empty;
+            },
+            "", "");
 }
 
 }  // namespace fernwick

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "model/TreeVariation.h"
 
@@ -14,19 +15,36 @@ bool parseWholeNumber(const std::string& text, long low, long high, long& value)
 // "WIDTHxHEIGHT" (or with a capital X), each side 1 to maxSide.
 bool parseSize(const std::string& text, long maxSide, int& width, int& height);
 
+// The most animation frames a command runs.
+constexpr long kMaxFrames = 100000;
+
+// The name standing for standard input (a design) or output (a picture, a mesh).
+constexpr const char* kStandardStream = "-";
+
+// Where a file argument is opened: standard output for "-", else itself.
+std::string outputPath(const std::string& argument);
+// How messages name a file argument.
+std::string displayName(const std::string& argument);
+
 // A decimal number from 0 to 1, nothing before or after it.
 bool parseAmount(const std::string& text, double& value);
 
+// The largest --seed.
 constexpr long kMaxSeed = 4294967295L;
 
-// --variation AMOUNT (0 to 1) and --seed N (0 to 4294967295), shared by the
-// commands that draw a tree. False when args[i] is neither; otherwise i is
-// moved past the value and error is set when the value is missing or bad.
-bool takeVariationOption(const std::vector<std::string>& args, size_t& i, TreeVariation& variation,
-                         std::string& error);
-
-// Prints "fernwick-cli COMMAND: message" and the usage line; returns 2, the
-// exit code of a usage error.
-int usageError(const char* command, const char* usage, const std::string& message);
+// The shared option kinds. Each refuses a bad value as a usage error that
+// names the option; the value is stored only when it is good.
+CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
+                            const std::string& help);
+CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
+// --variation AMOUNT (0 to 1) and --seed N (0 to 4294967295).
+void addVariation(CLI::App& app, TreeVariation& variation);
+// The optional DESIGN.tree positional ("-" reads standard input).
+CLI::Option* addDesign(CLI::App& app, std::string& design);
+// A required file positional that may not be empty.
+CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
+// -o/--output; check returns an empty string for a good name, else why not.
+CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,
+                       std::function<std::string(const std::string&)> check);
 
 }  // namespace fernwick

@@ -1,28 +1,36 @@
 // fernwick-cli convert: reads a design and writes it back in the canonical
 // form (CR LF line ends, six significant digits).
-#include <cstdio>
+#include "cli/ConvertCommand.h"
+
 #include <memory>
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
 #include "files/ParameterFile.h"
 
 namespace fernwick {
 namespace {
 
-int run(const std::vector<std::string>& args) {
-    if (args.size() != 2 || args[0].empty() || args[1].empty()) {
-        std::fprintf(stderr, "usage: fernwick-cli convert IN.tree OUT.tree\n");
-        return 2;
-    }
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<ConvertOptions>();
+    addFileArgument(command, "IN", o->input, "the design to read (- reads standard input)")
+        ->type_name("FILE.tree");
+    addFileArgument(command, "OUT", o->output, "where to write it (- writes standard output)")
+        ->type_name("FILE.tree");
+    return [o] { return runConvert(*o); };
+}
+
+CliCommand command("convert", "rewrite a design in the canonical file format", &declare);
+
+}  // namespace
+
+int runConvert(const ConvertOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(args[0], *model, curves, prompts)) return 1;
-    return writeParameterFile(args[1], *model, curves, prompts) ? 0 : 1;
+    if (!loadDesign(o.input, *model, curves, prompts)) return 1;
+    return writeParameterFile(outputPath(o.output), *model, curves, prompts) ? 0 : 1;
 }
 
-CliCommand command("convert", "convert IN.tree OUT.tree", "rewrite a design in the canonical file format", &run);
-
-}  // namespace
 }  // namespace fernwick

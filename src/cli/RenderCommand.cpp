@@ -1,8 +1,8 @@
 // fernwick-cli render: one frame (or the last of several) of a design, drawn
 // offscreen by the application object exactly as the window would draw it.
-#include <cerrno>
+#include "cli/RenderCommand.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,108 +13,52 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "cli/HeadlessWindowHost.h"
+#include "files/FileNames.h"
 #include "files/ImageExport.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
 namespace {
 
-constexpr const char* kUsage =
-    "render [DESIGN.tree] -o OUT.png [--size WxH] [--frames N] [--wind] [--grow] [--orbit] "
-    "[--background sky|white] [--wireframe] [--no-lighting] [--color-levels] [--low-quality] [--no-leaves] "
-    "[--variation AMOUNT] [--seed N]";
-
-int usage(const std::string& message) { return usageError("render", kUsage, message); }
-
 constexpr int kMaxSide = 8192;
-constexpr long kMaxFrames = 100000;
 
-struct RenderOptions {
-    std::string design;
-    std::string output;
-    int width = 600;
-    int height = 600;
-    long frames = 1;
-    bool wind = false;
-    bool grow = false;
-    bool orbit = false;
-    bool sky = true;
-    bool wireframe = false;
-    bool lighting = true;
-    bool colorLevels = false;
-    bool lowQuality = false;
-    bool noLeaves = false;
-    TreeVariation variation;
-};
-
-// 0 when the options are good, else the exit code (the message printed).
-int parseOptions(const std::vector<std::string>& args, RenderOptions& o) {
-    bool haveDesign = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        std::string bad;
-        if (takeVariationOption(args, i, o.variation, bad)) {
-            if (!bad.empty()) return usage(bad);
-            continue;
-        }
-        if (a == "-o" || a == "--output") {
-            if (!hasValue || args[i + 1].empty()) return usage(a + " needs a file name");
-            o.output = args[++i];
-        } else if (a == "--size") {
-            if (!hasValue || !parseSize(args[i + 1], kMaxSide, o.width, o.height)) {
-                return usage("--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide));
-            }
-            ++i;
-        } else if (a == "--frames") {
-            if (!hasValue || !parseWholeNumber(args[i + 1], 1, kMaxFrames, o.frames)) {
-                return usage("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames));
-            }
-            ++i;
-        } else if (a == "--background") {
-            if (!hasValue || (args[i + 1] != "sky" && args[i + 1] != "white")) {
-                return usage("--background needs sky or white");
-            }
-            o.sky = args[++i] == "sky";
-        } else if (a == "--wind") {
-            o.wind = true;
-        } else if (a == "--grow") {
-            o.grow = true;
-        } else if (a == "--orbit") {
-            o.orbit = true;
-        } else if (a == "--wireframe") {
-            o.wireframe = true;
-        } else if (a == "--no-lighting") {
-            o.lighting = false;
-        } else if (a == "--color-levels") {
-            o.colorLevels = true;
-        } else if (a == "--low-quality") {
-            o.lowQuality = true;
-        } else if (a == "--no-leaves") {
-            o.noLeaves = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (!haveDesign) {
-            o.design = a;
-            haveDesign = true;
-            if (a.empty()) return usage("the design file name is empty");
-        } else {
-            return usage("more than one design file: " + o.design + ", " + a);
-        }
-    }
-    if (o.output.empty()) return usage("no output file (-o OUT.png)");
-    return 0;
+std::string imageNameProblem(const std::string& name) {
+    if (name == kStandardStream || imageFormatKnown(fileExtensionLower(name))) return "";
+    return "no image format is known for the extension of " + name + " (png, bmp, jpg, gif)";
 }
+
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<RenderOptions>();
+    addDesign(command, o->design);
+    addOutput(command, o->output, "the picture (- writes standard output)", imageNameProblem);
+    command.add_option("--format", o->format, "png, bmp, jpg or gif (default: from the file name; PNG for -)")
+        ->check(CLI::IsMember({"png", "bmp", "jpg", "gif"}));
+    addSize(command, o->width, o->height, kMaxSide);
+    addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "animation frames to run (default 1)");
+    command.add_option("--background", o->background, "sky or white (default sky)")
+        ->check(CLI::IsMember({"sky", "white"}));
+    command.add_flag("--wind", o->wind, "sway in the wind");
+    command.add_flag("--grow", o->grow, "grow the tree from nothing");
+    command.add_flag("--orbit", o->orbit, "turn around the tree");
+    command.add_flag("--wireframe", o->wireframe, "draw lines only");
+    command.add_flag("--no-lighting", o->noLighting, "draw without lighting");
+    command.add_flag("--color-levels", o->colorLevels, "colour the branches by their order");
+    command.add_flag("--low-quality", o->lowQuality, "fewer facets per branch");
+    command.add_flag("--no-leaves", o->noLeaves, "leave the leaves out");
+    addVariation(command, o->variation);
+    return [o] { return runRender(*o); };
+}
+
+CliCommand command("render", "draw a design (or the defaults) offscreen into an image file", &declare);
 
 // Brings a view switch to the wanted state through the window's own command.
 void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
     if (current != wanted) app.onCommand(static_cast<int>(command));
 }
 
-int run(const std::vector<std::string>& args) {
-    RenderOptions o;
-    if (const int bad = parseOptions(args, o)) return bad;
+}  // namespace
 
+int runRender(const RenderOptions& o) {
     CliPrompts prompts;
     // The model holds two 256 KiB images and twelve tables: not for the stack.
     auto model = std::make_unique<TreeModel>();
@@ -139,9 +83,9 @@ int run(const std::vector<std::string>& args) {
     app->onSize(o.width, o.height);
 
     const RenderState& rs = model->renderState;
-    setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.sky);
+    setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");
     setSwitch(*app, CommandId::Wireframe, rs.wireframe, o.wireframe);
-    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled, o.lighting);
+    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled, !o.noLighting);
     setSwitch(*app, CommandId::ColorByLevels, rs.colorByLevels, o.colorLevels);
     setSwitch(*app, CommandId::HighQuality, rs.highQuality, !o.lowQuality);
     if (o.noLeaves) setSwitch(*app, CommandId::DisplayLeaves, model->appliedParams.showLeaves, false);
@@ -158,14 +102,13 @@ int run(const std::vector<std::string>& args) {
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
     app->onDestroy();
 
-    if (!saveImage(o.output, rgb.data(), o.width, o.height, &error)) {
-        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", o.output.c_str(), error.c_str());
+    const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
+    if (!saveImage(outputPath(o.output), rgb.data(), o.width, o.height, &error, format)) {
+        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(o.output).c_str(),
+                     error.c_str());
         return 1;
     }
     return 0;
 }
 
-static CliCommand command("render", kUsage, "draw a design (or the defaults) offscreen into an image file", &run);
-
-}  // namespace
 }  // namespace fernwick

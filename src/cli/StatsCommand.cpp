@@ -1,4 +1,6 @@
 // fernwick-cli stats: what one still frame of a design generates.
+#include "cli/StatsCommand.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -16,13 +18,6 @@
 
 namespace fernwick {
 namespace {
-
-constexpr const char* kUsage = "stats [DESIGN.tree] [--json] [--variation AMOUNT] [--seed N]";
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "fernwick-cli stats: %s\nusage: fernwick-cli %s\n", message.c_str(), kUsage);
-    return 2;
-}
 
 void printText(const FrameResult& r, const MeshCounts& m) {
     const GenerationStats& s = r.stats;
@@ -51,44 +46,32 @@ void printJson(const FrameResult& r, const MeshCounts& m) {
                 r.truncated ? "true" : "false");
 }
 
-int run(const std::vector<std::string>& args) {
-    std::string design;
-    bool json = false;
-    bool haveDesign = false;
-    TreeVariation variation;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string bad;
-        if (takeVariationOption(args, i, variation, bad)) {
-            if (!bad.empty()) return usageError(bad);
-            continue;
-        }
-        if (arg == "--json") {
-            json = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return usageError("unknown option '" + arg + "'");
-        } else if (haveDesign) {
-            return usageError("more than one design file");
-        } else {
-            design = arg;
-            haveDesign = true;
-        }
-    }
-    if (haveDesign && design.empty()) return usageError("empty design path");
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<StatsOptions>();
+    addDesign(command, o->design);
+    command.add_flag("--json", o->json, "one JSON object instead of text");
+    addVariation(command, o->variation);
+    return [o] { return runStats(*o); };
+}
 
+CliCommand command("stats", "branches, leaves and deepest orders of one still frame", &declare);
+
+}  // namespace
+
+int runStats(const StatsOptions& o) {
     // The model is large (both pixel buffers): keep it off the stack.
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(design, *model, curves, prompts)) return 1;
-    model->variation = variation;
+    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    model->variation = o.variation;
 
     MatrixStack stack;
     CountingCanvas canvas;
     const FrameResult result = drawTree(*model, stack, canvas, false);
     // The mesh an export of the same still frame would write.
     const MeshCounts mesh = countExportMesh(*model, ExportOptions());
-    if (json) {
+    if (o.json) {
         printJson(result, mesh);
     } else {
         printText(result, mesh);
@@ -96,7 +79,4 @@ int run(const std::vector<std::string>& args) {
     return 0;
 }
 
-CliCommand command("stats", kUsage, "branches, leaves and deepest orders of one still frame", &run);
-
-}  // namespace
 }  // namespace fernwick

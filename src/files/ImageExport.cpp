@@ -28,8 +28,7 @@ const Encoder kEncoders[] = {
     {"PNG", {"png"}},
 };
 
-const Encoder* encoderFor(const std::string& path) {
-    const std::string extension = fileExtensionLower(path);
+const Encoder* encoderFor(const std::string& extension) {
     for (const Encoder& encoder : kEncoders) {
         for (const char* e : encoder.extensions) {
             if (e && extension == e) return &encoder;
@@ -53,12 +52,15 @@ bool encodeWithQt(const char* format, const uint8_t* rgb, int width, int height,
 
 }  // namespace
 
-bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage) {
+bool imageFormatKnown(const std::string& extension) { return encoderFor(extension) != nullptr; }
+
+bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
+               const std::string& format) {
     auto fail = [errorMessage](const std::string& description) {
         if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
         return false;
     };
-    const Encoder* encoder = encoderFor(path);
+    const Encoder* encoder = encoderFor(format.empty() ? fileExtensionLower(path) : format);
     if (!encoder) return fail("No image encoder is known for the extension of this file name.");
     if (!rgb || width <= 0 || height <= 0) return fail("There is no picture to save.");
 

@@ -10,6 +10,12 @@ namespace fernwick {
 // .jpe, .jfif), GIF or PNG. On failure *errorMessage holds
 // "Save image failed:\n%x - %s" and no file is left at path, nor any
 // partial one; an existing file is replaced only by a complete image.
-bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage);
+// format, when not empty, is an extension that names the format in place of
+// the path's own (for a path such as /dev/stdout).
+bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
+               const std::string& format = std::string());
+
+// True when saveImage knows the format of this extension (lower case, no dot).
+bool imageFormatKnown(const std::string& extension);
 
 }  // namespace fernwick

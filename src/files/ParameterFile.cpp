@@ -120,9 +120,14 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
         prompts.showError(cannotOpen(path));
         return false;
     }
+    return readParameterStream(file, path, model, curves, prompts);
+}
+
+bool readParameterStream(std::istream& in, const std::string& name, TreeModel& model, CurvePairs& curves,
+                         Prompts& prompts) {
     std::string error;
-    if (!readParameters(file, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load \"" + path + "\": " + error);
+    if (!readParameters(in, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load \"" + name + "\": " + error);
         return false;
     }
     buildAllTables(model.appliedParams, curves);

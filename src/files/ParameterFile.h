@@ -28,4 +28,9 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
 bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves,
                        Prompts& prompts);
 
+// readParameterFile's reading and loading, from an open stream that
+// messages call name (standard input, say).
+bool readParameterStream(std::istream& in, const std::string& name, TreeModel& model, CurvePairs& curves,
+                         Prompts& prompts);
+
 }  // namespace fernwick

@@ -1,5 +1,11 @@
 #include "app/gui/CommandLine.h"
 
+#include <cstring>
+
+#ifndef FERNWICK_VERSION
+#define FERNWICK_VERSION "unknown"
+#endif
+
 namespace fernwick {
 
 std::string joinCommandLine(int argc, const char* const* argv) {
@@ -9,6 +15,29 @@ std::string joinCommandLine(int argc, const char* const* argv) {
         if (argv[i]) text += argv[i];
     }
     return text;
+}
+
+StartRequest startRequest(int argc, const char* const* argv) {
+    // A file may be called "--help x": only the lone word is the option.
+    if (argc != 2 || !argv[1]) return StartRequest::Window;
+    if (std::strcmp(argv[1], "--help") == 0) return StartRequest::Help;
+    if (std::strcmp(argv[1], "--version") == 0) return StartRequest::Version;
+    return StartRequest::Window;
+}
+
+std::string startRequestText(StartRequest request) {
+    switch (request) {
+    case StartRequest::Help:
+        return "usage: fernwick [DESIGN.tree]\n"
+               "Designs a procedurally grown tree in a window; opens DESIGN.tree when given.\n"
+               "Everything after the program name is taken as one file name, spaces and all.\n\n"
+               "  --help     print this help and exit\n"
+               "  --version  print the version and exit\n\n"
+               "fernwick-cli renders, exports and checks designs without a window.\n";
+    case StartRequest::Version: return std::string("fernwick ") + FERNWICK_VERSION + "\n";
+    case StartRequest::Window: break;
+    }
+    return std::string();
 }
 
 }  // namespace fernwick

@@ -8,4 +8,12 @@ namespace fernwick {
 // spaces given unquoted still names one file. Quotes stay as given.
 std::string joinCommandLine(int argc, const char* const* argv);
 
+// What the command line asks for before any window opens: exactly --help or
+// --version prints a text and exits; anything else is a design to open.
+enum class StartRequest { Window, Help, Version };
+StartRequest startRequest(int argc, const char* const* argv);
+
+// The text printed for Help or Version.
+std::string startRequestText(StartRequest request);
+
 }  // namespace fernwick

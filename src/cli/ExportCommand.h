@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "files/MeshExport.h"
+#include "model/TreeVariation.h"
+
+namespace fernwick {
+
+struct ExportCommandOptions {
+    std::string design;  // empty: the defaults
+    std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
+    ExportOptions mesh;
+    TreeVariation variation;
+};
+
+// fernwick-cli export: 0 when the mesh was written, else 1 (the reason
+// printed).
+int runExport(const ExportCommandOptions& options);
+
+}  // namespace fernwick

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "model/TreeVariation.h"
+
+namespace fernwick {
+
+struct RenderOptions {
+    std::string design;      // empty: the defaults
+    std::string output;      // "-": standard output
+    std::string format;      // an image extension; empty: the output's own, PNG for standard output
+    std::string background = "sky";
+    int width = 600;
+    int height = 600;
+    long frames = 1;
+    bool wind = false;
+    bool grow = false;
+    bool orbit = false;
+    bool wireframe = false;
+    bool noLighting = false;
+    bool colorLevels = false;
+    bool lowQuality = false;
+    bool noLeaves = false;
+    TreeVariation variation;
+};
+
+// fernwick-cli render: 0 when the picture was written, else 1 (the reason
+// printed).
+int runRender(const RenderOptions& options);
+
+}  // namespace fernwick

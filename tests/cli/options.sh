@@ -1,0 +1,81 @@
+#!/bin/bash
+# fernwick-cli's command line: help and version, the option forms, usage
+# errors, and "-" for standard input and output.
+# usage: bash options.sh PATH_TO_fernwick-cli PATH_TO_tests/data
+. "$(dirname "$0")/lib/common.sh" "$1"
+
+# Help for the tool and for each command: exit 0, on standard output only.
+"$cli" --version > "$work/out" 2> "$work/err" || fail "--version exited $?"
+grep -Eq '^fernwick-cli [0-9]+\.[0-9]+' "$work/out" || fail "--version printed: $(cat "$work/out")"
+"$cli" --help > "$work/out" 2> "$work/err" || fail "--help exited $?"
+commands=$(sed -n '/^Subcommands:/,$p' "$work/out" | awk 'NR > 1 && NF { print $1 }')
+[ "$(echo "$commands" | wc -w)" -ge 7 ] || fail "--help lists only: $commands"
+for command in $commands; do
+    "$cli" "$command" --help > "$work/out" 2> "$work/err" || fail "$command --help exited $?"
+    [ -s "$work/out" ] || fail "$command --help printed nothing"
+    [ -s "$work/err" ] && fail "$command --help wrote on standard error: $(cat "$work/err")"
+done
+grep -q -- '--frames' <("$cli" render --help) || fail "render --help does not list --frames"
+
+# --opt=value is the same as --opt value.
+"$cli" render --size=40x30 --background=white -o "$work/eq.bmp" || fail "render --size=40x30 failed"
+"$cli" render --size 40x30 --background white -o "$work/sp.bmp" || fail "render --size 40x30 failed"
+cmp -s "$work/eq.bmp" "$work/sp.bmp" || fail "--size=40x30 and --size 40x30 differ"
+
+# Usage errors: exit 2, a message on standard error, nothing on standard
+# output and nothing written.
+while IFS= read -r line; do
+    # shellcheck disable=SC2086
+    eval "set -- $line"
+    "$cli" "$@" > "$work/out" 2> "$work/err"
+    rc=$?
+    [ $rc = 2 ] || fail "'$line' exited $rc, not 2"
+    [ -s "$work/err" ] || fail "'$line' said nothing on standard error"
+    [ -s "$work/out" ] && fail "'$line' printed on standard output: $(cat "$work/out")"
+done <<CASES
+
+bogus
+render -o $work/a.png -o $work/b.png
+render --frames 2 --frames 3 -o $work/a.png
+render --frames=010x -o $work/a.png
+render --frames 0x10 -o $work/a.png
+render -o $work/a.tiff
+render --format tiff -o -
+export -o $work/a.glb -o $work/b.glb
+export -o $work/a.stl
+stats --json extra.tree other.tree
+check ''
+convert a.tree
+bench --size 0x1
+CASES
+for f in a.png b.png a.glb b.glb a.tiff a.stl; do
+    [ -e "$work/$f" ] && fail "$f written despite a usage error"
+done
+
+# "-": the picture and the mesh on standard output, the design from standard input.
+"$cli" render --size 32x32 -o - > "$work/stdout.png" || fail "render -o - failed"
+[ "$(od -An -tx1 -N 8 "$work/stdout.png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "render -o - is not a PNG"
+"$cli" render --size 32x32 --format bmp -o - | head -c 2 | grep -q BM || fail "render --format bmp -o - is not a BMP"
+"$cli" export -o - > "$work/stdout.glb" 2> "$work/err" || fail "export -o - failed"
+[ "$(head -c 4 "$work/stdout.glb")" = glTF ] || fail "export -o - is not a GLB"
+[ "$(number_at "$work/stdout.glb" 8 4)" = "$(stat -c %s "$work/stdout.glb")" ] || fail "export -o - length field"
+grep -q '^standard output: bark' "$work/err" || fail "export -o - summary: $(cat "$work/err")"
+"$cli" defaults "$work/d.tree" || fail "defaults failed"
+"$cli" stats --json < "$work/d.tree" > "$work/defaults.json" || fail "stats of the defaults failed"
+"$cli" stats --json - < "$work/d.tree" > "$work/stdin.json" || fail "stats of standard input failed"
+cmp -s "$work/defaults.json" "$work/stdin.json" || fail "the design from standard input counts differently"
+"$cli" check - < "$work/d.tree" | grep -q '^standard input: valid design' || fail "check - did not read standard input"
+echo "not a design" | "$cli" check - 2> "$work/err"
+[ $? = 1 ] || fail "check of a bad standard input did not exit 1"
+grep -q 'standard input' "$work/err" || fail "bad standard input: $(cat "$work/err")"
+
+# The window program answers --help and --version without a display.
+gui=$(dirname "$cli")/fernwick
+if [ -x "$gui" ]; then
+    "$gui" --version > "$work/out" 2> "$work/err" || fail "fernwick --version exited $?: $(cat "$work/err")"
+    grep -Eq '^fernwick [0-9]+\.[0-9]+' "$work/out" || fail "fernwick --version printed: $(cat "$work/out")"
+    "$gui" --help > "$work/out" 2> "$work/err" || fail "fernwick --help exited $?: $(cat "$work/err")"
+    grep -q '^usage: fernwick' "$work/out" || fail "fernwick --help printed: $(cat "$work/out")"
+fi
+
+finish options
