@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libgif-dev libtinygltf-dev nlohmann-json3-dev libstb-dev
+  libgif-dev libtinygltf-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
@@ -15,6 +15,10 @@ packages=(
   libjpeg62-turbo-dev
   libcli11-dev
 )
+# The glTF validator runs on node; a node installed otherwise (with its own npm) will do.
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,10 +27,7 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
+if [ ${#missing[@]} -ne 0 ]; then
 echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -35,3 +36,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The export tests check every kind of glTF file with the Khronos validator.
+bash "$(dirname "$0")/install-gltf-validator.sh"

@@ -15,6 +15,7 @@
 #include "files/GltfWriter.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
+#include "files/TreeScene.h"
 
 namespace fernwick {
 namespace {
@@ -38,6 +39,25 @@ std::string meshNameProblem(const std::string& name) {
     return "the output file must end in .obj, .glb or .gltf: " + name;
 }
 
+bool writeGltf(const ExportCommandOptions& o, const std::string& path, const ExportMesh& mesh,
+               const TreeModel& model, std::string& error) {
+    std::string barkPng, leafPng;
+    if (!encodeTreeImages(model, barkPng, leafPng)) {
+        error = "cannot encode the texture images as PNG";
+        return false;
+    }
+    ExportScene scene;
+    std::vector<TreeLevel> levels(1);
+    levels[0].mesh = mesh;
+    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
+    GltfOptions options;
+    options.compress = o.compress;
+    options.container = formatOf(o.output) == MeshFormat::Glb ? GltfContainer::Glb
+                        : o.embed                              ? GltfContainer::GltfEmbedded
+                                                               : GltfContainer::GltfSeparate;
+    return writeGltfScene(path, scene, options, &error);
+}
+
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<ExportCommandOptions>();
     addDesign(command, o->design);
@@ -48,8 +68,17 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--grow", o->mesh.grow, "grow the tree from nothing");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
+    command.add_flag("--exact-tessellation", o->mesh.tessellation.exact, "the window's mesh, vertex for vertex");
+    command.add_flag("--embed", o->embed, "a .gltf with everything in it");
+    command.add_flag("--compress", o->compress, "quantised and meshopt-compressed glTF");
     addVariation(command, o->variation);
-    return [o] { return runExport(*o); };
+    return [o] {
+        if (formatOf(o->output) == MeshFormat::Obj && (o->embed || o->compress)) {
+            std::fprintf(stderr, "fernwick-cli export: --embed and --compress are for glTF output\n");
+            return 2;
+        }
+        return runExport(*o);
+    };
 }
 
 CliCommand command("export", "write the tree as a mesh: OBJ with its materials, or glTF 2.0", &declare);
@@ -74,18 +103,16 @@ int runExport(const ExportCommandOptions& o) {
         return 1;
     }
     auto mesh = std::make_unique<ExportMesh>();
-    buildExportFrame(*model, setup, *mesh);
+    buildExportFrame(*model, setup, o.mesh.tessellation, *mesh);
     if (mesh->truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");
     }
 
     std::string error;
-    const MeshFormat format = formatOf(o.output);
     const std::string path = outputPath(o.output);
-    const bool written = format == MeshFormat::Obj
-                             ? writeObjFiles(path, *mesh, *model, &error)
-                             : writeGltfFile(path, *mesh, *model, format == MeshFormat::Glb, &error);
+    const bool written = formatOf(o.output) == MeshFormat::Obj ? writeObjFiles(path, *mesh, *model, &error)
+                                                               : writeGltf(o, path, *mesh, *model, error);
     if (!written) {
         std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
                      error.c_str());

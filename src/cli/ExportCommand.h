@@ -11,6 +11,8 @@ struct ExportCommandOptions {
     std::string design;  // empty: the defaults
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
     ExportOptions mesh;
+    bool embed = false;     // .gltf: everything in data URIs
+    bool compress = false;  // glTF: quantised and meshopt-compressed
     TreeVariation variation;
 };
 

@@ -30,6 +30,10 @@ void printText(const FrameResult& r, const MeshCounts& m) {
     std::printf("bark triangles: %" PRId64 "\n", m.barkTriangles);
     std::printf("leaf vertices: %" PRId64 "\n", m.leafVertices);
     std::printf("leaf triangles: %" PRId64 "\n", m.leafTriangles);
+    std::printf("lean bark vertices: %" PRId64 "\n", m.leanBarkVertices);
+    std::printf("lean bark triangles: %" PRId64 "\n", m.leanBarkTriangles);
+    std::printf("lean leaf vertices: %" PRId64 "\n", m.leanLeafVertices);
+    std::printf("lean leaf triangles: %" PRId64 "\n", m.leanLeafTriangles);
     if (r.truncated) {
         std::printf("truncated: the frame reached its budget of %" PRId64 " leaf squares\n", kPrimitiveBudget);
     }
@@ -40,10 +44,12 @@ void printJson(const FrameResult& r, const MeshCounts& m) {
     std::printf("{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
                 ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
                 ", \"barkVertices\": %" PRId64 ", \"barkTriangles\": %" PRId64 ", \"leafVertices\": %" PRId64
-                ", \"leafTriangles\": %" PRId64 ", \"truncated\": %s}\n",
+                ", \"leafTriangles\": %" PRId64 ", \"leanBarkVertices\": %" PRId64
+                ", \"leanBarkTriangles\": %" PRId64 ", \"leanLeafVertices\": %" PRId64
+                ", \"leanLeafTriangles\": %" PRId64 ", \"truncated\": %s}\n",
                 s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
-                m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles,
-                r.truncated ? "true" : "false");
+                m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles, m.leanBarkVertices,
+                m.leanBarkTriangles, m.leanLeafVertices, m.leanLeafTriangles, r.truncated ? "true" : "false");
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -69,7 +75,7 @@ int runStats(const StatsOptions& o) {
     MatrixStack stack;
     CountingCanvas canvas;
     const FrameResult result = drawTree(*model, stack, canvas, false);
-    // The mesh an export of the same still frame would write.
+    // The mesh an export of the same still frame would write, exact and lean.
     const MeshCounts mesh = countExportMesh(*model, ExportOptions());
     if (o.json) {
         printJson(result, mesh);

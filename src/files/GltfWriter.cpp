@@ -1,187 +1,388 @@
 #include "files/GltfWriter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <sstream>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 
-#include "files/AtomicFile.h"
-
-// The one translation unit that holds tinygltf and the stb codecs it uses.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define TINYGLTF_IMPLEMENTATION
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <tiny_gltf.h>
-#pragma GCC diagnostic pop
+#include "files/FileSetWriter.h"
+#include "files/GltfBuffers.h"
+#include "files/MeshOrder.h"
 
 namespace fernwick {
 
 namespace {
 
-constexpr int kArrayBuffer = TINYGLTF_TARGET_ARRAY_BUFFER;
-constexpr int kElementArrayBuffer = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+using nlohmann::json;
 
-// Appends bytes to the one buffer as a view of its own, 4-byte aligned.
-int addView(tinygltf::Model& gltf, const void* data, size_t size, int target) {
-    std::vector<unsigned char>& buffer = gltf.buffers[0].data;
-    buffer.resize((buffer.size() + 3) & ~size_t(3), 0);
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = buffer.size();
-    view.byteLength = size;
-    view.target = target;
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    buffer.insert(buffer.end(), bytes, bytes + size);
-    gltf.bufferViews.push_back(view);
-    return static_cast<int>(gltf.bufferViews.size() - 1);
+constexpr int kByte = 5120;
+constexpr int kUnsignedShort = 5123;
+constexpr int kFloat = 5126;
+
+// glTF's colours are linear; the tints are sRGB.
+double linearFromSrgb(double c) {
+    c = std::min(1.0, std::max(0.0, c));
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-int addFloatAccessor(tinygltf::Model& gltf, const std::vector<float>& values, int components, int type,
-                     bool bounds) {
-    tinygltf::Accessor accessor;
-    accessor.bufferView = addView(gltf, values.data(), values.size() * sizeof(float), kArrayBuffer);
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    accessor.count = values.size() / components;
-    accessor.type = type;
-    if (bounds) {
-        // Required for POSITION.
-        accessor.minValues.assign(components, 0.0);
-        accessor.maxValues.assign(components, 0.0);
-        for (size_t i = 0; i < accessor.count; ++i) {
-            for (int k = 0; k < components; ++k) {
-                const double v = values[i * components + k];
-                if (i == 0 || v < accessor.minValues[k]) accessor.minValues[k] = v;
-                if (i == 0 || v > accessor.maxValues[k]) accessor.maxValues[k] = v;
+// The quantisation grid of a mesh: one uniform step over the box of all its
+// levels, so the dequantising node transform needs no uneven scale.
+struct Grid {
+    double origin[3] = {0, 0, 0};
+    double step = 1.0;
+};
+
+Grid gridOf(const SceneMesh& mesh) {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (const SceneLevel& level : mesh.levels) {
+        for (const ScenePrimitive& p : level.primitives) {
+            for (size_t i = 0; i + 3 <= p.part.positions.size(); i += 3) {
+                for (int k = 0; k < 3; ++k) {
+                    const double v = p.part.positions[i + k];
+                    if (!any || v < lo[k]) lo[k] = v;
+                    if (!any || v > hi[k]) hi[k] = v;
+                }
+                any = true;
             }
         }
     }
-    gltf.accessors.push_back(accessor);
-    return static_cast<int>(gltf.accessors.size() - 1);
-}
-
-int addIndexAccessor(tinygltf::Model& gltf, const std::vector<uint32_t>& indices) {
-    tinygltf::Accessor accessor;
-    accessor.bufferView =
-        addView(gltf, indices.data(), indices.size() * sizeof(uint32_t), kElementArrayBuffer);
-    accessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-    accessor.count = indices.size();
-    accessor.type = TINYGLTF_TYPE_SCALAR;
-    gltf.accessors.push_back(accessor);
-    return static_cast<int>(gltf.accessors.size() - 1);
-}
-
-tinygltf::Primitive makePrimitive(tinygltf::Model& gltf, const ExportPart& part, int material) {
-    tinygltf::Primitive primitive;
-    primitive.mode = TINYGLTF_MODE_TRIANGLES;
-    primitive.material = material;
-    primitive.attributes["POSITION"] = addFloatAccessor(gltf, part.positions, 3, TINYGLTF_TYPE_VEC3, true);
-    primitive.attributes["NORMAL"] = addFloatAccessor(gltf, part.normals, 3, TINYGLTF_TYPE_VEC3, false);
-    primitive.attributes["TEXCOORD_0"] = addFloatAccessor(gltf, part.texCoords, 2, TINYGLTF_TYPE_VEC2, false);
-    primitive.attributes["COLOR_0"] = addFloatAccessor(gltf, part.colors, 4, TINYGLTF_TYPE_VEC4, false);
-    primitive.indices = addIndexAccessor(gltf, part.indices);
-    return primitive;
-}
-
-void addImage(tinygltf::Model& gltf, const std::string& png, const char* name) {
-    tinygltf::Image image;
-    image.name = name;
-    image.mimeType = "image/png";
-    image.bufferView = addView(gltf, png.data(), png.size(), 0);
-    gltf.images.push_back(image);
-    tinygltf::Texture texture;
-    texture.name = name;
-    texture.sampler = 0;
-    texture.source = static_cast<int>(gltf.images.size() - 1);
-    gltf.textures.push_back(texture);
-}
-
-void addMaterial(tinygltf::Model& gltf, const char* name, int texture, bool masked) {
-    tinygltf::Material material;
-    material.name = name;
-    material.pbrMetallicRoughness.baseColorTexture.index = texture;
-    material.pbrMetallicRoughness.metallicFactor = 0.0;
-    material.pbrMetallicRoughness.roughnessFactor = 1.0;
-    material.doubleSided = true;
-    if (masked) {
-        material.alphaMode = "MASK";
-        material.alphaCutoff = kLeafAlphaCutoff;
-    } else {
-        material.alphaMode = "OPAQUE";
+    Grid grid;
+    double extent = 0;
+    for (int k = 0; k < 3; ++k) {
+        grid.origin[k] = lo[k];
+        extent = std::max(extent, hi[k] - lo[k]);
     }
-    gltf.materials.push_back(material);
+    grid.step = extent > 0 ? extent / 65535.0 : 1.0;
+    return grid;
+}
+
+template <typename T>
+void bounds(const std::vector<T>& values, int components, std::vector<double>& min, std::vector<double>& max) {
+    min.assign(components, 0.0);
+    max.assign(components, 0.0);
+    for (size_t i = 0; i * components < values.size(); ++i) {
+        for (int k = 0; k < components; ++k) {
+            const double v = values[i * components + k];
+            if (i == 0 || v < min[k]) min[k] = v;
+            if (i == 0 || v > max[k]) max[k] = v;
+        }
+    }
+}
+
+json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const Grid* grid) {
+    const size_t n = part.vertexCount();
+    std::vector<double> min, max;
+    if (!grid) {
+        bounds(part.positions, 3, min, max);
+        return buffers.addAttribute(part.positions.data(), n, 12, kFloat, false, "VEC3", &min, &max);
+    }
+    std::vector<uint16_t> q(n * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const double v = std::round((part.positions[3 * i + k] - grid->origin[k]) / grid->step);
+            q[4 * i + k] = static_cast<uint16_t>(std::min(65535.0, std::max(0.0, v)));
+        }
+    }
+    std::vector<uint16_t> xyz;
+    xyz.reserve(n * 3);
+    for (size_t i = 0; i < n; ++i) xyz.insert(xyz.end(), &q[4 * i], &q[4 * i] + 3);
+    bounds(xyz, 3, min, max);
+    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, false, "VEC3", &min, &max);
+}
+
+json normalsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+    const size_t n = part.vertexCount();
+    if (!quantise) return buffers.addAttribute(part.normals.data(), n, 12, kFloat, false, "VEC3");
+    std::vector<int8_t> q(n * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) q[4 * i + k] = static_cast<int8_t>(std::lround(part.normals[3 * i + k] * 127.0));
+    }
+    return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3");
+}
+
+json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+    const size_t n = part.vertexCount();
+    const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
+                                  [](float t) { return t >= 0.0f && t <= 1.0f; });
+    // Repeating bark (beyond 0..1) keeps its floats.
+    if (!quantise || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
+    std::vector<uint16_t> q(n * 2);
+    for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint16_t>(std::lround(part.texCoords[i] * 65535.0));
+    return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, true, "VEC2");
+}
+
+json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
+    const size_t n = part.vertexCount();
+    std::vector<uint16_t> q(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const double c = part.colors[4 * i + k];
+            const double v = k < 3 ? linearFromSrgb(c) : std::min(1.0, std::max(0.0, c));
+            q[4 * i + k] = static_cast<uint16_t>(std::lround(v * 65535.0));
+        }
+    }
+    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, true, "VEC4");
+}
+
+json encodePrimitive(GltfBuffers& buffers, const ExportPart& source, int material, const Grid* grid) {
+    ExportPart part = source;
+    optimizePartOrder(part);
+    json attributes;
+    attributes["POSITION"] = positionsAccessor(buffers, part, grid);
+    attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
+    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr);
+    if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
+    if (!part.wind.empty()) {
+        attributes["_FERNWICK_WIND"] =
+            buffers.addAttribute(part.wind.data(), part.vertexCount(), 12, kFloat, false, "VEC3");
+    }
+    return {{"attributes", attributes},
+            {"indices", buffers.addIndices(part.indices, part.vertexCount())},
+            {"material", material},
+            {"mode", 4}};
+}
+
+json materialJson(const SceneMaterial& m, int texture) {
+    json pbr = {{"baseColorFactor",
+                 {linearFromSrgb(m.color[0]), linearFromSrgb(m.color[1]), linearFromSrgb(m.color[2]),
+                  std::min(1.0f, std::max(0.0f, m.color[3]))}},
+                {"metallicFactor", 0.0},
+                {"roughnessFactor", 1.0}};
+    if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
+    // Double-sided, as the view lights both faces and culls none.
+    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
+    if (m.masked) {
+        out["alphaMode"] = "MASK";
+        out["alphaCutoff"] = m.alphaCutoff;
+    } else {
+        out["alphaMode"] = "OPAQUE";
+    }
+    return out;
+}
+
+void multiply(const double* a, const double* b, double* out) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
+            out[c * 4 + r] = s;
+        }
+    }
+}
+
+void setMatrix(json& node, const double* m) {
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!std::equal(m, m + 16, identity)) node["matrix"] = std::vector<double>(m, m + 16);
+}
+
+// File names the .gltf gives its neighbours: blanks would trouble some readers.
+std::string sideName(std::string name) {
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '/'; }, '_');
+    return name;
+}
+
+std::string base64(const std::string& in) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < in.size(); i += 3) {
+        const uint32_t b0 = static_cast<unsigned char>(in[i]);
+        const uint32_t b1 = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : 0;
+        const uint32_t b2 = i + 2 < in.size() ? static_cast<unsigned char>(in[i + 2]) : 0;
+        const uint32_t v = (b0 << 16) | (b1 << 8) | b2;
+        out += table[(v >> 18) & 63];
+        out += table[(v >> 12) & 63];
+        out += i + 1 < in.size() ? table[(v >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? table[v & 63] : '=';
+    }
+    return out;
+}
+
+void putWord(std::string& out, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xff);
+}
+
+std::string glb(const std::string& text, const std::string& bin) {
+    std::string jsonChunk = text;
+    jsonChunk.resize((jsonChunk.size() + 3) & ~size_t(3), ' ');
+    std::string out = "glTF";
+    putWord(out, 2);
+    putWord(out, static_cast<uint32_t>(12 + 8 + jsonChunk.size() + (bin.empty() ? 0 : 8 + bin.size())));
+    putWord(out, static_cast<uint32_t>(jsonChunk.size()));
+    putWord(out, 0x4E4F534A);
+    out += jsonChunk;
+    if (!bin.empty()) {
+        putWord(out, static_cast<uint32_t>(bin.size()));
+        putWord(out, 0x004E4942);
+        out += bin;
+    }
+    return out;
 }
 
 }  // namespace
 
-bool gltfBytes(const ExportMesh& mesh, const std::string& barkPng, const std::string& leafPng, bool binary,
-               std::string& bytes, std::string* error) {
-    tinygltf::Model gltf;
-    gltf.asset.version = "2.0";
-    gltf.asset.generator = "Fernwick";
-    gltf.buffers.emplace_back();
+bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const std::string& baseName,
+                    std::vector<NamedFile>& files, std::string* error) {
+    files.clear();
+    const bool separate = options.container == GltfContainer::GltfSeparate;
+    json doc;
+    doc["asset"] = {{"version", "2.0"}, {"generator", "Fernwick"}};
+    if (!scene.designText.empty()) doc["asset"]["extras"] = {{"fernwickDesign", scene.designText}};
+    GltfBuffers buffers(options.compress);
+    std::vector<NamedFile> images;
 
-    // Index 0 bark, 1 leaf, for images, textures and materials alike.
-    tinygltf::Sampler sampler;
-    sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
-    sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
-    sampler.wrapS = TINYGLTF_TEXTURE_WRAP_REPEAT;
-    sampler.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
-    gltf.samplers.push_back(sampler);
-    addImage(gltf, barkPng, "bark");
-    addImage(gltf, leafPng, "leaf");
-    addMaterial(gltf, "bark", 0, false);
-    addMaterial(gltf, "leaf", 1, true);
+    // Materials (and their images) only where a primitive uses them.
+    std::vector<int> materialIndex(scene.materials.size(), -1);
+    auto useMaterial = [&](int m) {
+        if (m < 0 || static_cast<size_t>(m) >= scene.materials.size()) return -1;
+        if (materialIndex[m] >= 0) return materialIndex[m];
+        const SceneMaterial& material = scene.materials[m];
+        int texture = -1;
+        if (!material.png.empty()) {
+            json image = {{"name", material.name}};
+            if (separate) {
+                const std::string file = sideName(baseName + "_" + material.name + ".png");
+                image["uri"] = file;
+                images.emplace_back(file, material.png);
+            } else {
+                image["bufferView"] = buffers.addBytes(material.png);
+                image["mimeType"] = "image/png";
+            }
+            doc["images"].push_back(image);
+            texture = static_cast<int>(doc["textures"].size());
+            doc["textures"].push_back({{"sampler", 0}, {"source", static_cast<int>(doc["images"].size() - 1)}});
+        }
+        materialIndex[m] = static_cast<int>(doc["materials"].size());
+        doc["materials"].push_back(materialJson(material, texture));
+        return materialIndex[m];
+    };
 
-    tinygltf::Mesh treeMesh;
-    treeMesh.name = "tree";
-    if (!mesh.bark.empty()) treeMesh.primitives.push_back(makePrimitive(gltf, mesh.bark, 0));
-    if (!mesh.leaf.empty()) treeMesh.primitives.push_back(makePrimitive(gltf, mesh.leaf, 1));
+    // Each mesh's levels once, whatever number of nodes place it.
+    std::vector<std::vector<int>> levelMeshes(scene.meshes.size());
+    std::vector<Grid> grids(scene.meshes.size());
+    auto useMesh = [&](int m) -> const std::vector<int>& {
+        std::vector<int>& out = levelMeshes[m];
+        if (!out.empty()) return out;
+        const SceneMesh& mesh = scene.meshes[m];
+        grids[m] = gridOf(mesh);
+        for (size_t k = 0; k < mesh.levels.size(); ++k) {
+            json primitives = json::array();
+            for (const ScenePrimitive& p : mesh.levels[k].primitives) {
+                if (p.part.empty()) continue;
+                const int material = useMaterial(p.material);
+                json primitive = encodePrimitive(buffers, p.part, material, options.compress ? &grids[m] : nullptr);
+                if (material < 0) primitive.erase("material");
+                primitives.push_back(primitive);
+            }
+            // A glTF mesh needs a primitive: an empty level places nothing.
+            if (primitives.empty()) {
+                out.push_back(-1);
+                continue;
+            }
+            const std::string name = mesh.levels.size() > 1 ? mesh.name + "_LOD" + std::to_string(k) : mesh.name;
+            out.push_back(static_cast<int>(doc["meshes"].size()));
+            doc["meshes"].push_back({{"name", name}, {"primitives", primitives}});
+        }
+        return out;
+    };
 
-    tinygltf::Scene scene;
-    scene.name = "tree";
-    // A mesh needs at least one primitive: a tree with nothing drawn is an empty scene.
-    if (!treeMesh.primitives.empty()) {
-        gltf.meshes.push_back(treeMesh);
-        tinygltf::Node node;
-        node.name = "tree";
-        node.mesh = 0;
-        gltf.nodes.push_back(node);
-        scene.nodes.push_back(0);
+    bool lods = false;
+    json sceneNodes = json::array();
+    for (const SceneNode& node : scene.nodes) {
+        if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= scene.meshes.size()) continue;
+        const std::vector<int> meshes = useMesh(node.mesh);
+        const Grid& grid = grids[node.mesh];
+        double dequantise[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (options.compress) {
+            dequantise[0] = dequantise[5] = dequantise[10] = grid.step;
+            for (int k = 0; k < 3; ++k) dequantise[12 + k] = grid.origin[k];
+        }
+        json parent = {{"name", node.name}};
+        if (meshes.size() == 1) {
+            double m[16];
+            multiply(node.matrix, dequantise, m);
+            setMatrix(parent, m);
+            if (meshes[0] >= 0) parent["mesh"] = meshes[0];
+        } else {
+            setMatrix(parent, node.matrix);
+            std::vector<int> children;
+            for (size_t k = 0; k < meshes.size(); ++k) {
+                json child = {{"name", node.name + "_LOD" + std::to_string(k)}};
+                setMatrix(child, dequantise);
+                if (meshes[k] >= 0) child["mesh"] = meshes[k];
+                children.push_back(static_cast<int>(doc["nodes"].size()));
+                doc["nodes"].push_back(child);
+            }
+            const SceneMesh& mesh = scene.meshes[node.mesh];
+            json& lod0 = doc["nodes"][children[0]];
+            lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
+            for (const SceneLevel& level : mesh.levels) lod0["extras"]["MSFT_screencoverage"].push_back(level.screenCoverage);
+            parent["children"] = children;
+            lods = true;
+        }
+        sceneNodes.push_back(static_cast<int>(doc["nodes"].size()));
+        doc["nodes"].push_back(parent);
     }
-    gltf.scenes.push_back(scene);
-    gltf.defaultScene = 0;
-    gltf.buffers[0].data.resize((gltf.buffers[0].data.size() + 3) & ~size_t(3), 0);
+    doc["scenes"] = json::array({{{"name", "scene"}, {"nodes", sceneNodes}}});
+    if (sceneNodes.empty()) doc["scenes"][0].erase("nodes");
+    doc["scene"] = 0;
+    if (doc.contains("textures")) {
+        // Mipmapped, so leaves do not shimmer at a distance.
+        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}}});
+    }
+    std::vector<std::string> used, required;
+    if (lods) used.push_back("MSFT_lod");
+    if (options.compress) {
+        required = {"KHR_mesh_quantization", "EXT_meshopt_compression"};
+        used.insert(used.end(), required.begin(), required.end());
+    }
+    if (!used.empty()) doc["extensionsUsed"] = used;
+    if (!required.empty()) doc["extensionsRequired"] = required;
 
-    std::ostringstream out;
-    tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&gltf, out, false, binary)) {
-        if (error) *error = "cannot serialise the glTF document";
+    const std::string binName = sideName(baseName + ".bin");
+    std::string bufferUri;
+    if (separate) {
+        bufferUri = binName;
+    } else if (options.container == GltfContainer::GltfEmbedded) {
+        bufferUri = "data:application/octet-stream;base64,";
+    }
+    buffers.writeInto(doc, bufferUri);
+    if (options.container == GltfContainer::GltfEmbedded) {
+        doc["buffers"][0]["uri"] = bufferUri + base64(buffers.data());
+    }
+    std::string text;
+    try {
+        // A design's bytes that are not UTF-8 are replaced rather than refused.
+        text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("cannot encode the glTF document: ") + e.what();
         return false;
     }
-    bytes = out.str();
+    if (options.container == GltfContainer::Glb) {
+        files.emplace_back(baseName + ".glb", glb(text, buffers.data()));
+    } else {
+        files.emplace_back(baseName + ".gltf", text);
+        if (separate) files.emplace_back(binName, buffers.data());
+    }
+    files.insert(files.end(), images.begin(), images.end());
     return true;
 }
 
-bool writeGltfFile(const std::string& path, const ExportMesh& mesh, const TreeModel& model, bool binary,
-                   std::string* error) {
-    std::string barkPng, leafPng, bytes;
-    if (!encodeTexturePng(model.barkPixels, barkPng) || !encodeTexturePng(model.leafPixels, leafPng)) {
-        if (error) *error = "cannot encode the texture images as PNG";
-        return false;
-    }
-    if (!gltfBytes(mesh, barkPng, leafPng, binary, bytes, error)) return false;
-    std::string reason;
-    if (writeFileAtomically(path, bytes, &reason) != AtomicWriteResult::Written) {
-        if (error) *error = reason;
-        return false;
-    }
-    return true;
+bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
+                    std::string* error) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string base = path.substr(folder.size());
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    std::vector<NamedFile> files;
+    if (!gltfSceneFiles(scene, options, base, files, error)) return false;
+    FileSetWriter set;
+    // The main file keeps the name asked for, extension's case and all.
+    set.add(path, files[0].second);
+    for (size_t i = 1; i < files.size(); ++i) set.add(folder + files[i].first, files[i].second);
+    return set.commit(error);
 }
 
 }  // namespace fernwick

@@ -1,23 +1,39 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "files/MeshExport.h"
+#include "files/ExportScene.h"
 
 namespace fernwick {
 
-// glTF 2.0 of an exported tree: one node, one mesh with a primitive per
-// non-empty part (POSITION, NORMAL, TEXCOORD_0, COLOR_0, indices), both
-// texture images embedded as PNG. Leaves are alpha-masked, bark opaque;
-// both double-sided, as the view lights both faces and culls none.
-// binary: a .glb; otherwise .gltf JSON with the buffer as a data URI.
-bool gltfBytes(const ExportMesh& mesh, const std::string& barkPng, const std::string& leafPng, bool binary,
-               std::string& bytes, std::string* error);
+enum class GltfContainer {
+    Glb,           // one binary file
+    GltfSeparate,  // NAME.gltf with NAME.bin and the images beside it
+    GltfEmbedded,  // one .gltf with everything in data URIs
+};
 
-// Encodes the model's texture buffers and writes the document to path.
-// False with the reason in *error (when given); an old file stays intact.
-bool writeGltfFile(const std::string& path, const ExportMesh& mesh, const TreeModel& model, bool binary,
-                   std::string* error);
+struct GltfOptions {
+    GltfContainer container = GltfContainer::Glb;
+    // KHR_mesh_quantization and EXT_meshopt_compression; without it the
+    // attributes are floats, but still in vertex cache and fetch order.
+    bool compress = false;
+};
+
+// A file and its bytes; names are relative to the folder of the main file.
+using NamedFile = std::pair<std::string, std::string>;
+
+// The files of a scene, the main one (baseName + ".glb" or ".gltf") first.
+// Empty parts and materials no primitive uses are left out. False with the
+// reason in *error only when encoding fails.
+bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const std::string& baseName,
+                    std::vector<NamedFile>& files, std::string* error);
+
+// Writes the files beside path (whose name gives baseName) as one set: on
+// any failure the earlier set stays whole and no new file is left.
+bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
+                    std::string* error);
 
 // The mask cutoff of the leaf material: the leaf colour's alpha (200/255)
 // times an opaque texel stays above it, a transparent texel falls below.

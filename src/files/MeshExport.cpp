@@ -4,12 +4,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <memory>
 
 #include "files/MeshExportCounter.h"
 #include "geometry/MatrixStack.h"
-#include "geometry/MeshCanvas.h"
+#include "geometry/ExportCanvas.h"
 
 namespace fernwick {
 
@@ -22,8 +22,11 @@ void clearPart(ExportPart& part) {
     part.normals.clear();
     part.texCoords.clear();
     part.colors.clear();
+    part.wind.clear();
     part.indices.clear();
 }
+
+
 
 void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
     part.positions.insert(part.positions.end(), v.position, v.position + 3);
@@ -72,6 +75,8 @@ void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out) {
             }
         }
     }
+    out.bark.shareConstantColor();
+    out.leaf.shareConstantColor();
 }
 
 FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options) {
@@ -97,23 +102,29 @@ MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
     counts.barkTriangles = counter.barkTriangles;
     counts.leafVertices = counter.leafVertices;
     counts.leafTriangles = counter.leafTriangles;
+    counts.leanBarkVertices = counter.leanBarkVertices;
+    counts.leanBarkTriangles = counter.leanBarkTriangles;
+    counts.leanLeafVertices = counter.leanLeafVertices;
+    counts.leanLeafTriangles = counter.leanLeafTriangles;
     counts.truncated = result.truncated;
     return counts;
 }
 
-void buildExportFrame(TreeModel& model, const FrameSetup& setup, ExportMesh& out) {
+void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
+                      ExportMesh& out) {
     // An identity camera leaves the mesh in the tree's own coordinates.
     MatrixStack stack;
     stack.loadIdentity();
-    auto canvas = std::make_unique<MeshCanvas>();
-    const FrameResult result = generateFrame(model, setup, stack, *canvas);
-    splitTreeMesh(canvas->mesh(), out);
+    out = ExportMesh();
+    ExportCanvas canvas(tessellation, out);
+    const FrameResult result = generateFrame(model, setup, stack, canvas);
+    canvas.finish();
     out.truncated = result.truncated;
 }
 
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {
     const FrameSetup setup = prepareExportFrame(model, options);
-    buildExportFrame(model, setup, out);
+    buildExportFrame(model, setup, options.tessellation, out);
 }
 
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {

@@ -4,32 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "geometry/ExportMesh.h"
+#include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MeshBuffers.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
-
-// The triangles of one material, each vertex with its own colour (the colour
-// the generator set for the branch or leaf that owns it).
-struct ExportPart {
-    std::vector<float> positions;  // x, y, z in scene units, +y up
-    std::vector<float> normals;    // unit length
-    std::vector<float> texCoords;  // s, t as GL reads them: t = 0 is the image's top row
-    std::vector<float> colors;     // r, g, b, a from 0 to 1
-    std::vector<uint32_t> indices;
-
-    size_t vertexCount() const { return positions.size() / 3; }
-    size_t triangleCount() const { return indices.size() / 3; }
-    bool empty() const { return indices.empty(); }
-};
-
-// A frame's tree as exporters want it: bark and leaves apart, no outlines.
-struct ExportMesh {
-    ExportPart bark;
-    ExportPart leaf;
-    bool truncated = false;  // the frame hit the primitive budget
-};
 
 struct ExportOptions {
     long frames = 1;  // the last of this many frames is exported
@@ -37,6 +18,7 @@ struct ExportOptions {
     bool grow = false;
     bool lowQuality = false;
     bool noLeaves = false;
+    ExportTessellation tessellation;
 };
 
 // Splits a recorded frame by bound texture into the two parts. Line runs are
@@ -44,14 +26,21 @@ struct ExportOptions {
 void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out);
 
 // What an export of a frame holds, per material.
+// The exact counts are GLU's tessellation (the window's), the lean ones
+// the default export's.
 struct MeshCounts {
     int64_t barkVertices = 0;
     int64_t barkTriangles = 0;
     int64_t leafVertices = 0;
     int64_t leafTriangles = 0;
+    int64_t leanBarkVertices = 0;
+    int64_t leanBarkTriangles = 0;
+    int64_t leanLeafVertices = 0;
+    int64_t leanLeafTriangles = 0;
     bool truncated = false;  // the frame hit the primitive budget
 
     int64_t vertices() const { return barkVertices + leafVertices; }
+    int64_t leanVertices() const { return leanBarkVertices + leanLeafVertices; }
 };
 
 // Sets the model up to draw filled with the given animations and runs the
@@ -63,8 +52,10 @@ FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options);
 // the size of the tree.
 MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup);
 
-// The prepared frame in the tree's own coordinates, split by material.
-void buildExportFrame(TreeModel& model, const FrameSetup& setup, ExportMesh& out);
+// The prepared frame in the tree's own coordinates, split by material,
+// tessellated as the options say.
+void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
+                      ExportMesh& out);
 
 // prepareExportFrame, then buildExportFrame or countExportFrame.
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);

@@ -52,9 +52,7 @@ void writeMaterial(std::ostream& out, const char* name, const ExportPart& part, 
     // Both parts are drawn in one colour each unless levels are coloured,
     // which an export does not do; the first vertex speaks for the part.
     float kd[3] = {1, 1, 1};
-    if (!part.colors.empty()) {
-        for (int k = 0; k < 3; ++k) kd[k] = part.colors[k];
-    }
+    if (!part.empty()) std::copy(part.colorOf(0), part.colorOf(0) + 3, kd);
     out << "newmtl " << name << '\n';
     out << "Ka 0 0 0\n";
     putFloats(out, "Kd", kd, 3);

@@ -42,6 +42,7 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         setBranchColor(g, w);
 
         countBranch(a);
+        target_.canvas.beginBranch(g, w, a.distance);
         stack_.push();
         drawing_.drawSegment(a.length, dims.radius, dims.majorRadius);
         stack_.pop();
@@ -92,6 +93,7 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         a.strands = split.major;
         a.weibullOrder = w + 1;
         a.charLength = dims.majorCharLength;
+        a.distance += a.length;
         a.length = dims.childLength;
     }
 }

@@ -22,6 +22,7 @@ struct BranchArgs {
     Mat4 restFrame;          // inverse of the rotation from the trunk's base, wind left out
     Mat4 swayFrame;          // the same with the wind bends
     uint64_t path = Variation::kRootPath;  // names the branch to the variation
+    double distance = 0.0;   // along the branch (the major line from its fork) to this segment
 };
 
 // Draws a branch and everything that grows from it, from the working

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/Mat4.h"
 
 namespace fernwick {
@@ -15,6 +17,14 @@ public:
     // The current colour; with lighting on it is the diffuse material colour.
     virtual void setColor(float r, float g, float b, float a) = 0;
     virtual void bindTexture(TextureSlot texture) = 0;
+    // The branch the next segment belongs to: its orders and how far along
+    // the branch (from where it leaves its parent) the segment starts.
+    // Only exports that carry wind data want it.
+    virtual void beginBranch(int32_t graveliusOrder, int32_t weibullOrder, double distance) {
+        (void)graveliusOrder;
+        (void)weibullOrder;
+        (void)distance;
+    }
 
     // A GLU-style cylinder along +z of the given matrix, base at z = 0.
     virtual void cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,

@@ -14,14 +14,21 @@ is_png() {
 
 stats=$("$cli" stats --json 2>/dev/null) || fail "stats of the defaults failed"
 branches=$(json_value "$stats" branches)
+finals=$(json_value "$stats" finalBranches)
 leaves=$(json_value "$stats" leaves)
-[ -n "$branches" ] && [ -n "$leaves" ] || fail "no counts in $stats"
+[ -n "$branches" ] && [ -n "$finals" ] && [ -n "$leaves" ] || fail "no counts in $stats"
 
-# A cylinder of 10 x 5 is 100 triangles over 66 vertices, of 5 x 1 ten over
-# twelve; a leaf is four triangles over five vertices.
+# Lean (the default): a cylinder of s slices is two rings of s + 1 vertices
+# and 2s triangles, less the s of a final branch's pointed tip; a leaf is
+# two triangles over its four corners. Exact: GLU's 10 x 5 cylinder is 100
+# triangles over 66 vertices, a leaf four triangles over five vertices.
 expect_summary() {
-    local what=$1 summary=$2 ring_v=$3 ring_t=$4 leaf_count=$5
-    local want="bark $((branches * ring_v)) vertices $((branches * ring_t)) triangles, leaves $((leaf_count * 5)) vertices $((leaf_count * 4)) triangles"
+    local what=$1 summary=$2 slices=$3 leaf_count=$4 want
+    if [ "$slices" = exact ]; then
+        want="bark $((branches * 66)) vertices $((branches * 100)) triangles, leaves $((leaf_count * 5)) vertices $((leaf_count * 4)) triangles"
+    else
+        want="bark $((branches * 2 * (slices + 1))) vertices $(((2 * branches - finals) * slices)) triangles, leaves $((leaf_count * 4)) vertices $((leaf_count * 2)) triangles"
+    fi
     case "$summary" in
         *": $want") ;;
         *) fail "$what: '$summary', wanted '$want'" ;;
@@ -31,7 +38,7 @@ expect_summary() {
 # GLB: the header names glTF 2 and the file's own length; both images and
 # the leaf's mask are in the JSON chunk.
 summary=$("$cli" export -o "$work/tree.glb") || fail "export to GLB failed"
-expect_summary glb "$summary" 66 100 "$leaves"
+expect_summary glb "$summary" 10 "$leaves"
 if [ -f "$work/tree.glb" ]; then
     [ "$(head -c 4 "$work/tree.glb")" = glTF ] || fail "GLB magic"
     [ "$(number_at "$work/tree.glb" 4 4)" = 2 ] || fail "GLB version"
@@ -40,22 +47,40 @@ if [ -f "$work/tree.glb" ]; then
     json=$(dd if="$work/tree.glb" bs=1 skip=20 count="$json_length" 2>/dev/null)
     [ "$(echo "$json" | grep -o '"image/png"' | wc -l)" = 2 ] || fail "GLB does not embed two PNG images"
     echo "$json" | grep -q '"alphaMode":"MASK"' || fail "GLB leaf material is not masked"
-    echo "$json" | grep -q '"COLOR_0"' || fail "GLB has no vertex colours"
+    # One colour per part lives in the material, not in every vertex.
+    echo "$json" | grep -q '"COLOR_0"' && fail "GLB has per-vertex colours for constant ones"
+    echo "$json" | grep -q '"baseColorFactor"' || fail "GLB materials have no colour"
 else
     fail "no GLB written"
 fi
 
-# glTF: one JSON file with its buffer inside.
+# glTF: the JSON with its buffer and images beside it, or with --embed all in one file.
 "$cli" export -o "$work/tree.gltf" --low-quality > "$work/gltf.txt" || fail "export to glTF failed"
-expect_summary gltf "$(cat "$work/gltf.txt")" 12 10 "$leaves"
-grep -q '"uri":"data:application/octet-stream;base64,' "$work/tree.gltf" || fail "glTF buffer not embedded"
-[ "$(ls "$work" | grep -c '\.bin$')" = 0 ] || fail "glTF left a .bin beside it"
+expect_summary gltf "$(cat "$work/gltf.txt")" 5 "$leaves"
+summary=$("$cli" export -o "$work/exact.glb" --exact-tessellation) || fail "exact export failed"
+expect_summary exact "$summary" exact "$leaves"
+for f in tree.bin tree_bark.png tree_leaf.png; do
+    [ -s "$work/$f" ] || fail "glTF has no $f beside it"
+done
+grep -q '"uri":"tree.bin"' "$work/tree.gltf" || fail "glTF does not name tree.bin"
+mkdir "$work/one"
+"$cli" export -o "$work/one/tree.gltf" --embed > /dev/null || fail "export to one glTF file failed"
+grep -q '"uri":"data:application/octet-stream;base64,' "$work/one/tree.gltf" || fail "--embed: buffer not embedded"
+[ "$(ls "$work/one")" = tree.gltf ] || fail "--embed left files beside the glTF: $(ls "$work/one")"
+"$cli" export -o "$work/small.glb" --compress > /dev/null || fail "compressed export failed"
+
+# The Khronos validator finds nothing wrong with any kind of file.
+validator="$(dirname "$0")/../../tools/gltf-validator"
+if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/tree.glb" "$work/tree.gltf" \
+        "$work/one/tree.gltf" "$work/small.glb" > "$work/validator.txt" 2>&1; then
+    fail "glTF validator: $(cat "$work/validator.txt")"
+fi
 
 # OBJ: a face per triangle that stats implies, and everything the OBJ names beside it.
 summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
 faces=$(grep -c '^f ' "$work/oak.obj")
-[ "$faces" = $((branches * 100 + leaves * 4)) ] || fail "OBJ has $faces faces for $branches branches and $leaves leaves"
-[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 66 + leaves * 5)) ] || fail "OBJ vertex count"
+[ "$faces" = $(((2 * branches - finals) * 10 + leaves * 2)) ] || fail "OBJ has $faces faces for $branches branches and $leaves leaves"
+[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 22 + leaves * 4)) ] || fail "OBJ vertex count"
 grep -qx 'mtllib oak.mtl' "$work/oak.obj" || fail "OBJ does not name oak.mtl"
 grep -qx 'map_Kd oak_bark.png' "$work/oak.mtl" || fail "MTL does not name the bark image"
 grep -qx 'map_d oak_leaf.png' "$work/oak.mtl" || fail "MTL does not use the leaf image's alpha"
@@ -68,13 +93,15 @@ done
 # Without leaves only bark is written.
 "$cli" export -o "$work/bare.obj" --no-leaves > /dev/null || fail "export without leaves failed"
 grep -q '^usemtl leaf' "$work/bare.obj" && fail "leaves exported with --no-leaves"
-[ "$(grep -c '^f ' "$work/bare.obj")" = $((branches * 100)) ] || fail "bare tree face count"
+[ "$(grep -c '^f ' "$work/bare.obj")" = $(((2 * branches - finals) * 10)) ] || fail "bare tree face count"
 
-# The mesh counts of stats are those of the export.
+# The mesh counts of stats are those of the exact and of the lean export.
 [ "$(json_value "$stats" barkTriangles)" = $((branches * 100)) ] || fail "stats bark triangles: $stats"
 [ "$(json_value "$stats" leafTriangles)" = $((leaves * 4)) ] || fail "stats leaf triangles: $stats"
 [ "$(json_value "$stats" barkVertices)" = $((branches * 66)) ] || fail "stats bark vertices: $stats"
 [ "$(json_value "$stats" leafVertices)" = $((leaves * 5)) ] || fail "stats leaf vertices: $stats"
+[ "$(json_value "$stats" leanBarkTriangles)" = $(((2 * branches - finals) * 10)) ] || fail "stats lean bark: $stats"
+[ "$(json_value "$stats" leanLeafVertices)" = $((leaves * 4)) ] || fail "stats lean leaves: $stats"
 
 # Errors: usage mistakes exit 2 and write nothing; unreadable designs and
 # unwritable places exit 1 with a message.
@@ -93,6 +120,7 @@ expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.obj"
+expect_exit 2 -o "$work/embedded.obj" --embed
 # A hostile tree age stops at the frame's budget: the part drawn is exported,
 # and the tool says that it is only a part.
 "$cli" defaults "$work/defaults.tree" || fail "cannot write the defaults"

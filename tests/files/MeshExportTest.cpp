@@ -17,6 +17,8 @@
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TextureImage.h"
+#include "geometry/MatrixStack.h"
+#include "geometry/MeshCanvas.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {
@@ -79,45 +81,58 @@ TEST(MeshExportTest, SplitsRunsByTextureRenumbersAndLeavesOutLines) {
     EXPECT_EQ(out.bark.colors.size(), 20u);
 }
 
-// A cylinder of s slices and k stacks is (s + 1)(k + 1) vertices and 2sk
-// triangles; a leaf square is a centre and four corners, four triangles.
+// Exact: a cylinder of s slices and k stacks is (s + 1)(k + 1) vertices and
+// 2sk triangles, a leaf square a centre and four corners, four triangles.
+// Lean: two rings, the s triangles of a final branch's pointed tip left
+// out; a leaf its four corners and two triangles.
 TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
     struct Case {
         const char* name;
         int age;
         bool lowQuality;
         bool noLeaves;
-        int ringVertices, ringTriangles;
+        int slices, stacks;
     };
     const Case cases[] = {
-        {"defaults", 1000, false, false, 66, 100},
-        {"low quality", 1000, true, false, 12, 10},
-        {"no leaves", 1000, false, true, 66, 100},
-        {"one strand", 1, false, false, 66, 100},
-        {"older", 3000, false, false, 66, 100},
+        {"defaults", 1000, false, false, 10, 5},
+        {"low quality", 1000, true, false, 5, 1},
+        {"no leaves", 1000, false, true, 10, 5},
+        {"one strand", 1, false, false, 10, 5},
+        {"older", 3000, false, false, 10, 5},
     };
     auto model = defaultTree();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        model->appliedParams.treeAge = c.age;
-        model->appliedParams.showLeaves = true;
-        StrandTally tally;
-        tallyStrands(c.age, 0, 0, tally);
-        ExportOptions options;
-        options.lowQuality = c.lowQuality;
-        options.noLeaves = c.noLeaves;
-        ExportMesh mesh;
-        buildExportMesh(*model, options, mesh);
-        EXPECT_FALSE(mesh.truncated);
-        EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * c.ringVertices));
-        EXPECT_EQ(mesh.bark.triangleCount(), size_t(tally.segments * c.ringTriangles));
-        const long leaves = c.noLeaves ? 0 : 5 * tally.finals;
-        EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 5));
-        EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 4));
+        for (bool exact : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (exact ? " exact" : " lean"));
+            model->appliedParams.treeAge = c.age;
+            model->appliedParams.showLeaves = true;
+            StrandTally tally;
+            tallyStrands(c.age, 0, 0, tally);
+            ExportOptions options;
+            options.lowQuality = c.lowQuality;
+            options.noLeaves = c.noLeaves;
+            options.tessellation.exact = exact;
+            ExportMesh mesh;
+            buildExportMesh(*model, options, mesh);
+            EXPECT_FALSE(mesh.truncated);
+            const long leaves = c.noLeaves ? 0 : 5 * tally.finals;
+            if (exact) {
+                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * (c.stacks + 1)));
+                EXPECT_EQ(mesh.bark.triangleCount(), size_t(tally.segments * 2 * c.slices * c.stacks));
+                EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 5));
+                EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 4));
+            } else {
+                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * 2));
+                EXPECT_EQ(mesh.bark.triangleCount(), size_t((2 * tally.segments - tally.finals) * c.slices));
+                EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 4));
+                EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 2));
+            }
+        }
     }
 }
 
-// Sizing a frame before it is built must give what the build then holds.
+// Sizing a frame before it is built must give what the build then holds,
+// for the exact and the lean tessellation alike.
 TEST(MeshExportTest, CountingAFrameAgreesWithBuildingIt) {
     struct Case {
         const char* name;
@@ -139,17 +154,101 @@ TEST(MeshExportTest, CountingAFrameAgreesWithBuildingIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto counted = defaultTree();
-        auto built = defaultTree();
-        counted->appliedParams.leafType = built->appliedParams.leafType = c.leafType;
+        counted->appliedParams.leafType = c.leafType;
         const MeshCounts counts = countExportMesh(*counted, c.options);
-        ExportMesh mesh;
-        buildExportMesh(*built, c.options, mesh);
-        EXPECT_GT(mesh.bark.triangleCount(), 0u);
-        EXPECT_EQ(counts.barkVertices, int64_t(mesh.bark.vertexCount()));
-        EXPECT_EQ(counts.barkTriangles, int64_t(mesh.bark.triangleCount()));
-        EXPECT_EQ(counts.leafVertices, int64_t(mesh.leaf.vertexCount()));
-        EXPECT_EQ(counts.leafTriangles, int64_t(mesh.leaf.triangleCount()));
+        ExportMesh lean, exact;
+        for (bool isExact : {false, true}) {
+            auto built = defaultTree();
+            built->appliedParams.leafType = c.leafType;
+            ExportOptions options = c.options;
+            options.tessellation.exact = isExact;
+            buildExportMesh(*built, options, isExact ? exact : lean);
+        }
+        EXPECT_GT(lean.bark.triangleCount(), 0u);
+        EXPECT_EQ(counts.barkVertices, int64_t(exact.bark.vertexCount()));
+        EXPECT_EQ(counts.barkTriangles, int64_t(exact.bark.triangleCount()));
+        EXPECT_EQ(counts.leafVertices, int64_t(exact.leaf.vertexCount()));
+        EXPECT_EQ(counts.leafTriangles, int64_t(exact.leaf.triangleCount()));
+        EXPECT_EQ(counts.leanBarkVertices, int64_t(lean.bark.vertexCount()));
+        EXPECT_EQ(counts.leanBarkTriangles, int64_t(lean.bark.triangleCount()));
+        EXPECT_EQ(counts.leanLeafVertices, int64_t(lean.leaf.vertexCount()));
+        EXPECT_EQ(counts.leanLeafTriangles, int64_t(lean.leaf.triangleCount()));
     }
+}
+
+ExportPart firstUseOrder(const ExportPart& part) {
+    ExportPart out;
+    std::copy(part.color, part.color + 4, out.color);
+    std::vector<uint32_t> map(part.vertexCount(), UINT32_MAX);
+    for (uint32_t v : part.indices) {
+        if (map[v] == UINT32_MAX) {
+            map[v] = uint32_t(out.vertexCount());
+            out.positions.insert(out.positions.end(), &part.positions[3 * v], &part.positions[3 * v] + 3);
+            out.normals.insert(out.normals.end(), &part.normals[3 * v], &part.normals[3 * v] + 3);
+            out.texCoords.insert(out.texCoords.end(), &part.texCoords[2 * v], &part.texCoords[2 * v] + 2);
+            if (!part.colors.empty()) out.colors.insert(out.colors.end(), &part.colors[4 * v], &part.colors[4 * v] + 4);
+        }
+        out.indices.push_back(map[v]);
+    }
+    return out;
+}
+
+// The exact tessellation is the window's own mesh, vertex for vertex; the
+// lean one keeps its end rings and drops only triangles of no area.
+TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
+    auto model = defaultTree();
+    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+    MatrixStack stack;
+    stack.loadIdentity();
+    MeshCanvas window;
+    generateFrame(*model, setup, stack, window);
+    ExportMesh fromWindow, exact, lean;
+    splitTreeMesh(window.mesh(), fromWindow);
+    ExportTessellation tessellation;
+    tessellation.exact = true;
+    buildExportFrame(*model, setup, tessellation, exact);
+    buildExportFrame(*model, setup, ExportTessellation(), lean);
+    // The window's split numbers vertices as the triangles first use them.
+    EXPECT_TRUE(firstUseOrder(exact.bark) == fromWindow.bark);
+    EXPECT_TRUE(firstUseOrder(exact.leaf) == fromWindow.leaf);
+
+    // Ring 0 and ring 5 of each exact cylinder (66 vertices) are the lean one's (22).
+    ASSERT_EQ(lean.bark.vertexCount() * 3, exact.bark.vertexCount());
+    for (size_t c = 0; c < lean.bark.vertexCount() / 22; ++c) {
+        for (size_t i = 0; i < 11; ++i) {
+            for (int ring : {0, 1}) {
+                const size_t l = 3 * (c * 22 + ring * 11 + i), e = 3 * (c * 66 + ring * 55 + i);
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_EQ(lean.bark.positions[l + k], exact.bark.positions[e + k]);
+                    ASSERT_EQ(lean.bark.normals[l + k], exact.bark.normals[e + k]);
+                }
+            }
+        }
+    }
+    auto area = [](const ExportPart& p, size_t t) {
+        const float* a = &p.positions[3 * p.indices[t]];
+        const float* b = &p.positions[3 * p.indices[t + 1]];
+        const float* c = &p.positions[3 * p.indices[t + 2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    };
+    double exactArea = 0, leanArea = 0;
+    size_t zero = 0;
+    for (size_t t = 0; t < exact.bark.indices.size(); t += 3) {
+        exactArea += area(exact.bark, t);
+        zero += area(exact.bark, t) == 0.0;
+    }
+    EXPECT_GT(zero, 0u) << "the pointed tips the lean mesh leaves out";
+    for (size_t t = 0; t < lean.bark.indices.size(); t += 3) {
+        EXPECT_GT(area(lean.bark, t), 0.0);
+        leanArea += area(lean.bark, t);
+    }
+    EXPECT_NEAR(leanArea, exactArea, exactArea * 1e-4);
+    double exactLeaves = 0, leanLeaves = 0;
+    for (size_t t = 0; t < exact.leaf.indices.size(); t += 3) exactLeaves += area(exact.leaf, t);
+    for (size_t t = 0; t < lean.leaf.indices.size(); t += 3) leanLeaves += area(lean.leaf, t);
+    EXPECT_NEAR(leanLeaves, exactLeaves, exactLeaves * 1e-4);
 }
 
 TEST(MeshExportTest, DrawsFilledInTheTreesOwnCoordinates) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/ExportMesh.h"
+
+namespace fernwick {
+
+// What a glTF file holds, independent of how it is encoded: materials with
+// their images, meshes each with a chain of levels of detail, and named
+// nodes that place them. One tree is one node; a forest is many nodes that
+// share the meshes of equal trees.
+struct SceneMaterial {
+    std::string name;
+    std::string png;                   // the base colour image as PNG bytes; empty for none
+    float color[4] = {1, 1, 1, 1};     // sRGB tint from 0 to 1, converted to linear when written
+    bool masked = false;               // alpha-tested (leaves, impostors) rather than opaque
+    double alphaCutoff = 0.5;
+    bool operator==(const SceneMaterial& o) const;
+};
+
+// One material's triangles within a level.
+struct ScenePrimitive {
+    int material = 0;  // index into ExportScene::materials
+    ExportPart part;
+    bool operator==(const ScenePrimitive& o) const { return material == o.material && part == o.part; }
+};
+
+// One level of detail. screenCoverage is the share of the viewport's height
+// below which the next level takes over (the last level's: below which the
+// tree is not drawn at all).
+struct SceneLevel {
+    std::vector<ScenePrimitive> primitives;
+    double screenCoverage = 0.0;
+    bool operator==(const SceneLevel& o) const {
+        return screenCoverage == o.screenCoverage && primitives == o.primitives;
+    }
+    size_t triangleCount() const;
+};
+
+// A mesh and its chain: levels[0] is the full mesh (LOD0).
+struct SceneMesh {
+    std::string name;
+    std::vector<SceneLevel> levels;
+    bool operator==(const SceneMesh& o) const { return levels == o.levels; }
+};
+
+// A placed mesh. A node of one level is written as one glTF node named
+// `name`; a chain as a node `name` with the sibling children `name_LOD0`,
+// `name_LOD1`, ... (the naming engines import as LOD groups), LOD0 carrying
+// the MSFT_lod extension and its screen-coverage hints.
+struct SceneNode {
+    std::string name;
+    int mesh = 0;  // index into ExportScene::meshes
+    // Column-major, as glTF stores it.
+    double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+struct ExportScene {
+    std::vector<SceneMaterial> materials;
+    std::vector<SceneMesh> meshes;
+    std::vector<SceneNode> nodes;
+    std::string designText;  // the .tree text of the design, kept in the asset's extras; may be empty
+
+    // Adds a material or mesh, or finds an equal one already there; returns its index.
+    int addMaterial(const SceneMaterial& material);
+    int addMesh(const SceneMesh& mesh);
+};
+
+}  // namespace fernwick

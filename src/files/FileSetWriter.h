@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fernwick {
+
+// Writes several files as one set, such as a mesh and the images it names:
+// every new file is written in full to a temporary beside its target first,
+// and only then are the targets replaced. When anything fails, the files
+// already replaced get their old content back and files that did not exist
+// before are removed, so the earlier set stays whole and no new file is left.
+class FileSetWriter {
+public:
+    void add(const std::string& path, const std::string& data);
+    // False with "PATH: reason" in *error (when given).
+    bool commit(std::string* error);
+
+    // Lets a test interrupt the set: the step-th temporary write (0-based)
+    // fails, or the step-th replacement does.
+    void failWrite(size_t step) { failWrite_ = step; }
+    void failReplace(size_t step) { failReplace_ = step; }
+
+private:
+    struct Entry {
+        std::string path;
+        std::string data;
+        std::string temp;    // the new content, once written
+        std::string backup;  // a link to (or copy of) the old content, when there was one
+        bool replaced = false;
+    };
+    void rollBack();
+    std::vector<Entry> entries_;
+    size_t failWrite_ = static_cast<size_t>(-1);
+    size_t failReplace_ = static_cast<size_t>(-1);
+};
+
+}  // namespace fernwick

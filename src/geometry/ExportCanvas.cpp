@@ -1,0 +1,200 @@
+#include "geometry/ExportCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fernwick {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+}  // namespace
+
+ExportCanvas::ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out)
+    : options_(tessellation), out_(out), m_(Mat4::identity()) {}
+
+void ExportCanvas::setColor(float r, float g, float b, float a) {
+    color_[0] = r;
+    color_[1] = g;
+    color_[2] = b;
+    color_[3] = a;
+}
+
+void ExportCanvas::beginBranch(int32_t graveliusOrder, int32_t weibullOrder, double distance) {
+    gravelius_ = static_cast<float>(graveliusOrder);
+    weibull_ = static_cast<float>(weibullOrder);
+    branchStart_ = branchEnd_ = distance * options_.scale;
+}
+
+int ExportCanvas::slicesFor(const ExportTessellation& t, double radius, int slices) {
+    if (radius < t.dropRadius) return 0;
+    if (t.maxSlices > 0) slices = std::min(slices, t.maxSlices);
+    if (radius < t.thinRadius) slices = std::min(slices, t.thinSlices);
+    return slices;
+}
+
+void ExportCanvas::setMatrix(const Mat4& m) {
+    m_ = m;
+    const float* a = m_.m;
+    auto cross = [](const float* u, const float* v, float* w) {
+        w[0] = u[1] * v[2] - u[2] * v[1];
+        w[1] = u[2] * v[0] - u[0] * v[2];
+        w[2] = u[0] * v[1] - u[1] * v[0];
+    };
+    cross(a + 4, a + 8, cof_[0]);
+    cross(a + 8, a, cof_[1]);
+    cross(a, a + 4, cof_[2]);
+}
+
+void ExportCanvas::place(const float* p, const float* n, float* world, float* normal) const {
+    // The same sums in the same order as the mesh canvas, so the exact
+    // tessellation gives the window's vertices to the bit.
+    const float* a = m_.m;
+    for (int k = 0; k < 3; ++k) {
+        world[k] = a[k] * p[0] + a[4 + k] * p[1] + a[8 + k] * p[2] + a[12 + k];
+        normal[k] = cof_[0][k] * n[0] + cof_[1][k] * n[1] + cof_[2][k] * n[2];
+    }
+}
+
+void ExportCanvas::vertex(ExportPart& part, float* world, float* normal, float s, float t, float along) {
+    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (length > 0 && std::isfinite(length)) {
+        for (int k = 0; k < 3; ++k) normal[k] /= length;
+    } else {
+        normal[0] = 0;
+        normal[1] = 1;
+        normal[2] = 0;
+    }
+    if (options_.scale != 1.0) {
+        for (int k = 0; k < 3; ++k) world[k] = static_cast<float>(world[k] * options_.scale);
+    }
+    part.positions.insert(part.positions.end(), world, world + 3);
+    part.normals.insert(part.normals.end(), normal, normal + 3);
+    part.texCoords.push_back(s);
+    part.texCoords.push_back(t);
+    part.colors.insert(part.colors.end(), color_, color_ + 4);
+    if (options_.wind) {
+        part.wind.push_back(gravelius_);
+        part.wind.push_back(weibull_);
+        part.wind.push_back(along);
+    }
+}
+
+void ExportCanvas::triangles(ExportPart& part, const std::vector<uint32_t>& local, uint32_t base) {
+    for (size_t i = 0; i + 3 <= local.size(); i += 3) {
+        const uint32_t v[3] = {base + local[i], base + local[i + 1], base + local[i + 2]};
+        if (!options_.exact) {
+            const float* p0 = &part.positions[3 * v[0]];
+            const float* p1 = &part.positions[3 * v[1]];
+            const float* p2 = &part.positions[3 * v[2]];
+            double e1[3], e2[3];
+            for (int k = 0; k < 3; ++k) {
+                e1[k] = double(p1[k]) - p0[k];
+                e2[k] = double(p2[k]) - p0[k];
+            }
+            const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            const double area2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+            const double scale2 = (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]) *
+                                  (e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
+            // No area, or corners in one line to float precision: importers
+            // make stray lines of those.
+            if (!(area2 > 1e-12 * scale2)) continue;
+        }
+        part.indices.insert(part.indices.end(), v, v + 3);
+    }
+}
+
+void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
+                            int slices, int stacks) {
+    if (slices < 1 || stacks < 1) return;
+    slices = slicesFor(options_, std::max(std::fabs(baseRadius), std::fabs(topRadius)), slices);
+    if (slices < 1) return;
+    if (!options_.exact) stacks = 1;
+    setMatrix(modelview);
+    const float* a = m_.m;
+
+    // Repeats of the image around and along, from the segment's real size.
+    const double columnScale = std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]) *
+                               options_.scale;
+    double around = 1.0, along = 1.0;
+    if (options_.barkDensity > 0) {
+        const double girth = kTwoPi * 0.5 * (std::fabs(baseRadius) + std::fabs(topRadius)) * columnScale;
+        around = std::max(1.0, std::round(options_.barkDensity * girth));
+        along = std::max(1e-6, options_.barkDensity * std::fabs(height) * columnScale);
+    }
+
+    ExportPart& p = part();
+    const uint32_t first = static_cast<uint32_t>(p.vertexCount());
+    const std::vector<double>& sines = tessellation_.sines(slices);
+    const std::vector<double>& cosines = tessellation_.cosines(slices);
+    const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
+    const float unit = static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz));
+    const float fnz = static_cast<float>(nz);
+    for (int j = 0; j <= stacks; ++j) {
+        const double t = static_cast<double>(j) / stacks;
+        const float r = static_cast<float>(baseRadius + (topRadius - baseRadius) * t);
+        const float z = static_cast<float>(height * t);
+        for (int i = 0; i <= slices; ++i) {
+            // In the mesh canvas's order: the slice's direction, then the ring.
+            const float sn = static_cast<float>(sines[i]), cs = static_cast<float>(cosines[i]);
+            float world[3], normal[3];
+            for (int k = 0; k < 3; ++k) {
+                const float direction = a[k] * sn + a[4 + k] * cs;
+                world[k] = r * direction + (a[8 + k] * z + a[12 + k]);
+                normal[k] = (cof_[0][k] * sn + cof_[1][k] * cs + cof_[2][k] * fnz) * unit;
+            }
+            const float s = static_cast<float>((1.0 - static_cast<double>(i) / slices) * around);
+            vertex(p, world, normal, s, static_cast<float>(t * along),
+                   static_cast<float>(branchStart_ + std::fabs(height) * t * columnScale));
+        }
+    }
+    branchEnd_ = branchStart_ + std::fabs(height) * columnScale;
+    indices_.clear();
+    GluTessellation::cylinderTriangles(slices, stacks, 0, indices_);
+    triangles(p, indices_, first);
+}
+
+void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
+    if (slices < 1 || loops < 1) return;
+    double grow = 1.0;
+    if (options_.leafKeep > 1 && texture_ == TextureSlot::Leaf) {
+        if (leafCount_++ % options_.leafKeep != 0) return;
+        grow = std::sqrt(static_cast<double>(options_.leafKeep));
+    }
+    setMatrix(modelview);
+    tessellation_.diskVertices(innerRadius * grow, outerRadius * grow, slices, loops, disk_);
+    indices_.clear();
+    // A one-ring disk round its centre is a flat polygon: its corners hold
+    // the same shape and the same texture mapping without the centre.
+    const bool polygon = !options_.exact && innerRadius == 0.0 && loops == 1 && slices >= 3;
+    size_t firstLocal = 0;
+    if (polygon) {
+        firstLocal = 1;
+        for (int i = 1; i + 1 < slices; ++i) {
+            indices_.push_back(0);
+            indices_.push_back(static_cast<uint32_t>(i));
+            indices_.push_back(static_cast<uint32_t>(i + 1));
+        }
+    } else {
+        GluTessellation::diskTriangles(innerRadius, slices, loops, 0, indices_);
+    }
+    ExportPart& p = part();
+    const uint32_t first = static_cast<uint32_t>(p.vertexCount());
+    for (size_t i = firstLocal; i < disk_.size(); ++i) {
+        const QuadricVertex& v = disk_[i];
+        float world[3], normal[3];
+        place(v.position, v.normal, world, normal);
+        vertex(p, world, normal, v.texCoord[0], v.texCoord[1], static_cast<float>(branchEnd_));
+    }
+    triangles(p, indices_, first);
+}
+
+void ExportCanvas::finish() {
+    out_.bark.shareConstantColor();
+    out_.leaf.shareConstantColor();
+}
+
+}  // namespace fernwick

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/Canvas.h"
+#include "geometry/ExportMesh.h"
+#include "geometry/ExportTessellation.h"
+#include "geometry/GluTessellation.h"
+
+namespace fernwick {
+
+// A canvas that builds the mesh a file export holds: bark and leaves apart,
+// transformed on the CPU (normals by the cofactor matrix, made unit length),
+// with a colour per vertex and optional wind data. Outlines are left out.
+// Call finish() once the frame is drawn.
+class ExportCanvas : public Canvas {
+public:
+    ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out);
+
+    void setColor(float r, float g, float b, float a) override;
+    void bindTexture(TextureSlot texture) override { texture_ = texture; }
+    void beginBranch(int32_t graveliusOrder, int32_t weibullOrder, double distance) override;
+    void cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height, int slices,
+                  int stacks) override;
+    void disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) override;
+    void beginLineLoop(const Mat4&) override {}
+    void lineVertex(double, double, double) override {}
+    void endLineLoop() override {}
+
+    // Keeps one colour per part where all its vertices share it.
+    void finish();
+
+    // The slices a cylinder of this radius gets under these settings (0: left out).
+    static int slicesFor(const ExportTessellation& t, double radius, int slices);
+
+private:
+    ExportPart& part() { return texture_ == TextureSlot::Bark ? out_.bark : out_.leaf; }
+    void setMatrix(const Mat4& m);
+    // A point and normal of the primitive's own coordinates, placed by the matrix.
+    void place(const float* p, const float* n, float* world, float* normal) const;
+    // Appends a placed vertex; the normal is made unit length.
+    void vertex(ExportPart& part, float* world, float* normal, float s, float t, float along);
+    // Adds the triangles, leaving out those of no area unless exact.
+    void triangles(ExportPart& part, const std::vector<uint32_t>& local, uint32_t base);
+
+    ExportTessellation options_;
+    ExportMesh& out_;
+    GluTessellation tessellation_;
+    Mat4 m_;
+    float cof_[3][3];
+    float color_[4] = {1, 1, 1, 1};
+    TextureSlot texture_ = TextureSlot::Leaf;  // as the view leaves it bound
+    float gravelius_ = 0, weibull_ = 0;
+    double branchStart_ = 0, branchEnd_ = 0;
+    long leafCount_ = 0;
+    std::vector<uint32_t> indices_;
+    std::vector<QuadricVertex> disk_;
+};
+
+}  // namespace fernwick

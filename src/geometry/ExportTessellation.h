@@ -1,0 +1,26 @@
+#pragma once
+
+namespace fernwick {
+
+// How the export canvas turns the generator's quadrics into triangles.
+struct ExportTessellation {
+    // GLU's rings and leaf centres as the window draws them, every triangle
+    // kept; otherwise a cylinder keeps its two end rings (each segment is
+    // straight, so the rings between add no shape), a leaf its corners, and
+    // triangles of no area are left out.
+    bool exact = false;
+    double scale = 1.0;        // every position is multiplied by this
+    // Bark image repeats per unit of girth and of length (after scale), so
+    // twigs and trunk show the same texel density; 0 wraps it once around.
+    double barkDensity = 0.0;
+    bool wind = false;         // record each vertex's branch orders and distance
+
+    // Levels of detail, drawn by the generator rather than simplified:
+    int maxSlices = 0;         // at most this many slices a cylinder; 0 for as drawn
+    double thinRadius = 0.0;   // cylinders thinner than this (before scale) get thinSlices
+    int thinSlices = 3;
+    double dropRadius = 0.0;   // bark thinner than this is left out; its leaves stay
+    int leafKeep = 1;          // one leaf in this many is kept, enlarged to the same area
+};
+
+}  // namespace fernwick
