@@ -169,7 +169,7 @@ int runForest(const ForestOptions& o) {
             return cannotWrite(o.output, error);
         }
         for (const auto& design : designs) {
-            materials.push_back(writer.addMaterials(design->barkPixels, design->leafPixels, &error));
+            materials.push_back(writer.addImages(design->barkPixels, design->leafPixels, &error));
             if (materials.back() < 0) return cannotWrite(o.output, error);
         }
     }

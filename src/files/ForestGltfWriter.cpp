@@ -1,5 +1,6 @@
 #include "files/ForestGltfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -16,10 +17,17 @@ constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
 constexpr int kFloat = 5126;
 constexpr int kUnsignedInt = 5125;
+constexpr int kUnsignedShort = 5123;
 constexpr int kTriangles = 4;
 
 void putWord(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// glTF's colours are linear; the generator's tints are sRGB.
+double linear(double c) {
+    c = std::min(1.0, std::max(0.0, c));
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 // The file name of path without its folder.
@@ -119,38 +127,70 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, std::string* error) {
     return index;
 }
 
-int ForestGltfWriter::addMaterials(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
+int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
     const int barkImage = addImage(bark, error);
     const int leafImage = barkImage < 0 ? -1 : addImage(leaf, error);
     if (leafImage < 0) return -1;
-    // As the single-tree export: both sides lit, leaves alpha-tested.
-    auto material = [](const char* name, int texture) {
-        return json{{"name", name},
-                    {"doubleSided", true},
-                    {"pbrMetallicRoughness",
-                     {{"baseColorTexture", {{"index", texture}}}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}}}};
-    };
-    json leafMaterial = material("leaf", leafImage);
-    leafMaterial["alphaMode"] = "MASK";
-    leafMaterial["alphaCutoff"] = kLeafAlphaCutoff;
-    doc_->materials.push_back(material("bark", barkImage));
-    doc_->materials.push_back(leafMaterial);
-    return static_cast<int>(doc_->materials.size() / 2 - 1);
+    imagePairs_.emplace_back(barkImage, leafImage);
+    return static_cast<int>(imagePairs_.size() - 1);
 }
 
-int ForestGltfWriter::addMesh(const std::string& name, const ExportMesh& mesh, int materials) {
+int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) {
+    static const float kWhite[4] = {1, 1, 1, 1};
+    MaterialKey key{image, leaf, {}};
+    std::memcpy(key.tint, part.colors.empty() ? part.color : kWhite, sizeof key.tint);
+    for (size_t i = 0; i < materialKeys_.size(); ++i) {
+        const MaterialKey& k = materialKeys_[i];
+        if (k.image == image && k.leaf == leaf && std::memcmp(k.tint, key.tint, sizeof key.tint) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    // As the single-tree export: both sides lit, leaves alpha-tested.
+    json material = {{"name", leaf ? "leaf" : "bark"},
+                     {"doubleSided", true},
+                     {"alphaMode", leaf ? "MASK" : "OPAQUE"},
+                     {"pbrMetallicRoughness",
+                      {{"baseColorTexture", {{"index", image}}},
+                       {"baseColorFactor",
+                        {linear(key.tint[0]), linear(key.tint[1]), linear(key.tint[2]),
+                         std::min(1.0f, std::max(0.0f, key.tint[3]))}},
+                       {"metallicFactor", 0.0},
+                       {"roughnessFactor", 1.0}}}};
+    if (leaf) material["alphaCutoff"] = kLeafAlphaCutoff;
+    doc_->materials.push_back(material);
+    materialKeys_.push_back(key);
+    return static_cast<int>(materialKeys_.size() - 1);
+}
+
+int ForestGltfWriter::addColors(const std::vector<float>& colors) {
+    // Linear and normalised to 16 bits, as the single-tree export keeps them.
+    std::vector<uint16_t> q(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const double c = i % 4 < 3 ? linear(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
+        q[i] = static_cast<uint16_t>(std::lround(c * 65535.0));
+    }
+    doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
+                               {"componentType", kUnsignedShort},
+                               {"normalized", true},
+                               {"count", q.size() / 4},
+                               {"type", "VEC4"}});
+    return static_cast<int>(doc_->accessors.size() - 1);
+}
+
+int ForestGltfWriter::addMesh(const std::string& name, const ExportMesh& mesh, int images) {
     json primitives = json::array();
     const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
     for (int k = 0; k < 2; ++k) {
         const ExportPart& part = *parts[k];
         if (part.empty()) continue;
+        const int image = k ? imagePairs_[images].second : imagePairs_[images].first;
         json attributes = {{"POSITION", addAccessor(part.positions, 3, "VEC3", true)},
                            {"NORMAL", addAccessor(part.normals, 3, "VEC3", false)},
-                           {"TEXCOORD_0", addAccessor(part.texCoords, 2, "VEC2", false)},
-                           {"COLOR_0", addAccessor(part.colors, 4, "VEC4", false)}};
+                           {"TEXCOORD_0", addAccessor(part.texCoords, 2, "VEC2", false)}};
+        if (!part.colors.empty()) attributes["COLOR_0"] = addColors(part.colors);
         primitives.push_back({{"attributes", attributes},
                               {"indices", addIndices(part.indices)},
-                              {"material", 2 * materials + k},
+                              {"material", materialFor(image, part, k == 1)},
                               {"mode", kTriangles}});
     }
     if (primitives.empty()) return -1;

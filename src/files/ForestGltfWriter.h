@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/MeshExport.h"
@@ -30,13 +31,13 @@ public:
     // copied; a document that outgrows it still comes out right, copied.
     bool open(const std::string& path, Container container, size_t meshes, size_t nodes, std::string* error);
 
-    // Bark and leaf materials for a pair of texture images, each image
-    // stored once however many pairs use it. The pair's index, or -1 when
-    // an image cannot be encoded.
-    int addMaterials(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error);
-    // A mesh with a primitive per non-empty part, in the materials of the
-    // given pair; -1 for a mesh with nothing in it.
-    int addMesh(const std::string& name, const ExportMesh& mesh, int materials);
+    // A pair of bark and leaf images, each stored once however many pairs
+    // use it. The pair's index, or -1 when an image cannot be encoded.
+    int addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error);
+    // A mesh with a primitive per non-empty part, textured with the given
+    // image pair; -1 for a mesh with nothing in it. A part of one colour
+    // gets it as its material's tint, shared by all parts of that colour.
+    int addMesh(const std::string& name, const ExportMesh& mesh, int images);
     // A tree standing at (x, 0, z), turned by yaw degrees about +y; mesh -1
     // leaves the node empty.
     void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees);
@@ -50,7 +51,9 @@ private:
     int addView(const void* data, size_t size, int target);
     int addAccessor(const std::vector<float>& values, int components, const char* type, bool bounds);
     int addIndices(const std::vector<uint32_t>& indices);
+    int addColors(const std::vector<float>& colors);
     int addImage(const PixelBuffer& pixels, std::string* error);
+    int materialFor(int image, const ExportPart& part, bool leaf);
     std::string binPath() const;  // NAME.bin beside a .gltf
 
     std::unique_ptr<Document> doc_;
@@ -59,6 +62,13 @@ private:
     SpoolFile spool_;
     uint64_t reserved_ = 0;  // bytes before the arrays: the .glb's header and JSON
     std::vector<PixelBuffer> images_;
+    std::vector<std::pair<int, int>> imagePairs_;  // bark, leaf
+    struct MaterialKey {
+        int image;
+        bool leaf;
+        float tint[4];
+    };
+    std::vector<MaterialKey> materialKeys_;
 };
 
 }  // namespace fernwick
