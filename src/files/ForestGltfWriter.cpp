@@ -268,7 +268,9 @@ bool ForestGltfWriter::finish(std::string* error) {
     SpoolFile out;
     if (!out.open(path_, error)) return false;
     out.append(head.data(), head.size());
-    return spool_.copyTo(out, reserved_, error) && out.commit(error);
+    const bool written = spool_.copyTo(out, reserved_, error) && out.commit(error);
+    spool_.discard();
+    return written;
 }
 
 }  // namespace fernwick

@@ -35,10 +35,11 @@ public:
     bool copyTo(SpoolFile& out, uint64_t offset, std::string* error);
     // Flushes to disk and renames over the target.
     bool commit(std::string* error);
+    // Closes and removes the temporary file.
+    void discard();
 
 private:
     bool fail(std::string* error);
-    void discard();
 
     std::FILE* file_ = nullptr;
     std::string temp_;
