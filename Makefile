@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DESIGN ?=
 
-.PHONY: all deps configure build run test test-main test-sanitize bench clean
+.PHONY: all deps configure build run test test-main test-sanitize bench package clean
 
 all: build
 
@@ -45,6 +45,10 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_)'
+
+# A Debian package in $(BUILD): apt-get install ./$(BUILD)/fernwick_*.deb
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

@@ -14,6 +14,7 @@ packages=(
   locales-all
   libjpeg62-turbo-dev
   libcli11-dev
+  dpkg-dev file appstream desktop-file-utils
 )
 # The glTF validator runs on node; a node installed otherwise (with its own npm) will do.
 if ! command -v npm >/dev/null 2>&1; then

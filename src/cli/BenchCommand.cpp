@@ -16,6 +16,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
@@ -36,6 +37,7 @@ struct ModeResult {
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<BenchOptions>();
     addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
     addSize(command, o->width, o->height, 8192);
     addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "frames timed per renderer (default 10)");
     addWholeNumber(command, "--age", o->age, 1, 1000000, "the tree age in place of the design's");
@@ -44,6 +46,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
     command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
     addVariation(command, o->variation);
+    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] { return runBench(*o); };
 }
 
@@ -117,7 +120,7 @@ int runBench(const BenchOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (o.age > 0) model->appliedParams.treeAge = static_cast<int32_t>(o.age);
     model->renderState.windSway = o.wind;
     model->variation = o.variation;
@@ -170,7 +173,9 @@ int runBench(const BenchOptions& o) {
     std::vector<double> immediateMs, batchedMs, floorMs;
     model->renderState = start;
     model->painter = painter;
+    CliProgress progress("fernwick-cli bench: round", o.frames + 1, CliProgress::shouldShow(o.quiet));
     for (long i = 0; i <= o.frames; ++i) {
+        progress.step(i);
         const RenderState before = model->renderState;
         const BranchPainter painterBefore = model->painter;
         const double a = elapsedMs(drawImmediate);
@@ -187,6 +192,7 @@ int runBench(const BenchOptions& o) {
         batchedMs.push_back(b);
         floorMs.push_back(c);
     }
+    progress.finish();
     immediate.ms = median(immediateMs);
     batched.ms = median(batchedMs);
     floor.ms = median(floorMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/TreeVariation.h"
 
@@ -8,6 +9,7 @@ namespace fernwick {
 
 struct BenchOptions {
     std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     int width = 600;
     int height = 600;
     long frames = 10;
@@ -17,6 +19,7 @@ struct BenchOptions {
     bool clientArrays = false;
     bool plainMalloc = false;
     TreeVariation variation;
+    bool quiet = false;  // no progress, even on a terminal
 };
 
 // fernwick-cli bench: 0 when the times were printed, else 1.

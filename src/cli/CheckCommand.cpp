@@ -21,6 +21,7 @@ CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<CheckOptions>();
     addFileArgument(command, "DESIGN", o->design, "the design file (- reads standard input)")
         ->type_name("FILE.tree");
+    addAllowMissingImages(command, o->allowMissingImages);
     return [o] { return runCheck(*o); };
 }
 
@@ -33,6 +34,7 @@ int runCheck(const CheckOptions& o) {
     CurvePairs curves;
     CliPrompts prompts;
     if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
 
     std::size_t points = 0;
     for (const CurvePair& pair : curves) points += pair.gravelius.size() + pair.weibull.size();

@@ -6,6 +6,7 @@ namespace fernwick {
 
 struct CheckOptions {
     std::string design;
+    bool allowMissingImages = false;
 };
 
 // fernwick-cli check: 0 for a sound design, 1 when it cannot be read.

@@ -57,7 +57,8 @@ int runCli(int argc, const char* const* argv) {
     try {
         app.parse(args);
     } catch (const CLI::CallForHelp&) {
-        std::cout << reached(app)->help();
+        const CLI::App* where = reached(app);
+        std::cout << (where == &app ? app.help() : where->help("fernwick-cli"));
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         std::cout << app.help("", CLI::AppFormatMode::All);

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+
+#include "files/DesignSetting.h"
 
 namespace fernwick {
 
@@ -111,6 +114,25 @@ CLI::Option* addDesign(CLI::App& app, std::string& design) {
     return app.add_option("DESIGN", design, "the design file (- reads standard input; default: the defaults)")
         ->type_name("FILE.tree")
         ->check(notEmpty, "", "");
+}
+
+CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
+    return app.add_option("--set", settings, "override a property of the design, e.g. treeAge=200 (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false)
+        ->check(
+            [](const std::string& setting) {
+                // The model is large; the check needs only its parameters.
+                static auto scratch = std::make_unique<TreeParams>();
+                std::string error;
+                return applyDesignSetting(*scratch, setting, &error) ? std::string() : error;
+            },
+            "", "");
+}
+
+CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow) {
+    return app.add_flag("--allow-missing-images", allow,
+                        "go on when an image of the design cannot be loaded (it is drawn transparent)");
 }
 
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,11 @@ CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
 void addVariation(CLI::App& app, TreeVariation& variation);
 // The optional DESIGN.tree positional ("-" reads standard input).
 CLI::Option* addDesign(CLI::App& app, std::string& design);
+// --set NAME=VALUE, repeatable: a stored property of the design by its field
+// name; a bad name or value is refused while parsing.
+CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
+// --allow-missing-images: go on when an image of the design cannot be loaded.
+CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
 // -o/--output; check returns an empty string for a good name, else why not.

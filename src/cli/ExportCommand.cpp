@@ -61,6 +61,8 @@ bool writeGltf(const ExportCommandOptions& o, const std::string& path, const Exp
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<ExportCommandOptions>();
     addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
+    addAllowMissingImages(command, o->allowMissingImages);
     addOutput(command, o->output, "the mesh: .obj, .glb or .gltf (- writes GLB to standard output)",
               meshNameProblem);
     addWholeNumber(command, "--frames", o->mesh.frames, 1, kMaxFrames, "export the last of N frames (default 1)");
@@ -89,7 +91,8 @@ int runExport(const ExportCommandOptions& o) {
     CliPrompts prompts;
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
     model->variation = o.variation;
 
     // Sized first, so a huge tree age is refused before it takes the memory.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/MeshExport.h"
 #include "model/TreeVariation.h"
@@ -9,6 +10,8 @@ namespace fernwick {
 
 struct ExportCommandOptions {
     std::string design;  // empty: the defaults
+    bool allowMissingImages = false;
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
     ExportOptions mesh;
     bool embed = false;     // .gltf: everything in data URIs

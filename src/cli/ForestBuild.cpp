@@ -1,13 +1,10 @@
 #include "cli/ForestBuild.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "cli/CliProgress.h"
 #include "cli/OrderedPool.h"
 
 namespace fernwick {
@@ -31,31 +28,6 @@ double crownRadius(const ExportMesh& mesh) {
     return widest;
 }
 
-// "n/total trees built" rewritten in place on a terminal's standard error,
-// after the first second and at most ten times a second.
-class Progress {
-public:
-    explicit Progress(size_t total) : total_(total), shown_(isatty(fileno(stderr)) != 0) {}
-    void step(size_t done) {
-        if (!shown_ || (done == total_ && !printed_)) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (done < total_ && (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(100))) {
-            return;
-        }
-        last_ = now;
-        printed_ = true;
-        std::fprintf(stderr, "\rfernwick-cli forest: %zu of %zu trees built", done, total_);
-        if (done == total_) std::fputc('\n', stderr);
-    }
-
-private:
-    size_t total_;
-    bool shown_;
-    bool printed_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point last_;
-};
-
 }  // namespace
 
 void copyDesign(const TreeModel& from, TreeModel& to) {
@@ -75,7 +47,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
     std::vector<BuildSlot> slots(pool.window());
     std::vector<BuiltTree> built(plan.meshes.size());
-    Progress progress(plan.meshes.size());
+    CliProgress progress("fernwick-cli forest: tree", long(plan.meshes.size()), settings.progress);
 
     auto work = [&](size_t i, unsigned w) {
         const ForestPlan::Mesh& m = plan.meshes[i];
@@ -98,7 +70,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         if (writer) {
             tree.mesh = writer->addMesh("tree_mesh_" + std::to_string(i), slot.mesh, materials[plan.meshes[i].design]);
         }
-        progress.step(i + 1);
+        progress.step(long(i + 1));
         return true;
     };
     pool.run(plan.meshes.size(), work, take);

@@ -22,6 +22,7 @@ struct ForestBuildSettings {
     double amount = 0.0;  // the variation; each tree brings its own seed
     ExportOptions mesh;
     unsigned jobs = 1;
+    bool progress = false;  // trees built so far, on standard error
 };
 
 // Builds every distinct tree of the plan on a pool of threads, each with a

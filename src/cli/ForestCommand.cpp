@@ -12,6 +12,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
 #include "cli/ForestBuild.h"
 #include "cli/ForestPlan.h"
@@ -74,6 +75,9 @@ CliCommand::Runner declare(CLI::App& command) {
     addWholeNumber(command, "--jobs", o->jobs, 1, 256, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
+    addDesignSettings(command, o->settings);
+    addAllowMissingImages(command, o->allowMissingImages);
+    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] {
         if (o->output.empty() && !o->list) {
             std::fprintf(stderr, "fernwick-cli forest: no output file (-o OUT.glb or OUT.gltf) and no --list\n");
@@ -131,7 +135,8 @@ bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>
     for (const std::string& path : paths) {
         designs.push_back(std::make_unique<TreeModel>());
         CurvePairs curves;
-        if (!loadDesign(path, *designs.back(), curves, prompts)) return false;
+        if (!loadDesign(path, *designs.back(), curves, prompts, o.settings)) return false;
+        if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
         auto probe = std::make_unique<TreeModel>();
         copyDesign(*designs.back(), *probe);
         const MeshCounts counts = countExportMesh(*probe, o.mesh);
@@ -177,6 +182,7 @@ int runForest(const ForestOptions& o) {
     ForestBuildSettings settings;
     settings.amount = o.variation.amount;
     settings.mesh = o.mesh;
+    settings.progress = CliProgress::shouldShow(o.quiet);
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     const std::vector<BuiltTree> built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);

@@ -18,6 +18,9 @@ struct ForestOptions {
     bool list = false;
     long jobs = 0;  // 0: one per core
     ExportOptions mesh;
+    std::vector<std::string> settings;  // NAME=VALUE, applied to every design in order
+    bool allowMissingImages = false;
+    bool quiet = false;  // no progress, even on a terminal
 };
 
 // fernwick-cli forest: 0 when the forest was written (or listed), else 1

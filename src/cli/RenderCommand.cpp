@@ -1,5 +1,5 @@
-// fernwick-cli render: one frame (or the last of several) of a design, drawn
-// offscreen by the application object exactly as the window would draw it.
+// fernwick-cli render: one frame (the last of several, or every one of them)
+// of a design, drawn offscreen by the application object exactly as the window would draw it.
 #include "cli/RenderCommand.h"
 
 #include <cstdio>
@@ -11,7 +11,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
+#include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
 #include "files/FileNames.h"
 #include "files/ImageExport.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr int kMaxSide = 8192;
 
 std::string imageNameProblem(const std::string& name) {
+    std::string error;
+    if (FramePattern::looksLikePattern(name) && !FramePattern().parse(name, &error)) return error;
     if (name == kStandardStream || imageFormatKnown(fileExtensionLower(name))) return "";
     return "no image format is known for the extension of " + name + " (png, bmp, jpg, gif)";
 }
@@ -30,7 +34,12 @@ std::string imageNameProblem(const std::string& name) {
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<RenderOptions>();
     addDesign(command, o->design);
-    addOutput(command, o->output, "the picture (- writes standard output)", imageNameProblem);
+    addDesignSettings(command, o->settings);
+    addAllowMissingImages(command, o->allowMissingImages);
+    addOutput(command, o->output,
+              "the picture (- writes standard output); a pattern such as turn%04d.png writes every frame, "
+              "numbered from 0",
+              imageNameProblem);
     command.add_option("--format", o->format, "png, bmp, jpg or gif (default: from the file name; PNG for -)")
         ->check(CLI::IsMember({"png", "bmp", "jpg", "gif"}));
     addSize(command, o->width, o->height, kMaxSide);
@@ -46,6 +55,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--low-quality", o->lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->noLeaves, "leave the leaves out");
     addVariation(command, o->variation);
+    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] { return runRender(*o); };
 }
 
@@ -63,7 +73,8 @@ int runRender(const RenderOptions& o) {
     // The model holds two 256 KiB images and twelve tables: not for the stack.
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
     model->variation = o.variation;
 
     BatchedRenderer::keepDriverMemory();
@@ -93,22 +104,32 @@ int runRender(const RenderOptions& o) {
     setSwitch(*app, CommandId::Grow, app->growing, o.grow);
     setSwitch(*app, CommandId::OrbitAround, app->orbiting, o.orbit);
 
+    const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
+    auto write = [&](const std::string& name) {
+        const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
+        if (saveImage(outputPath(name), rgb.data(), o.width, o.height, &error, format)) return true;
+        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
+                     error.c_str());
+        return false;
+    };
+    FramePattern sequence;
+    const bool everyFrame = FramePattern::looksLikePattern(o.output) && sequence.parse(o.output, nullptr);
+
     // Each frame as a timer tick followed by a paint.
-    for (long frame = 0; frame < o.frames; ++frame) {
-        app->requestRedraw();
-        app->onPaint();
+    bool written = true;
+    {
+        CliProgress progress("fernwick-cli render: frame", o.frames, CliProgress::shouldShow(o.quiet));
+        for (long frame = 0; frame < o.frames && written; ++frame) {
+            app->requestRedraw();
+            app->onPaint();
+            if (everyFrame) written = write(sequence.name(frame));
+            progress.step(frame + 1);
+        }
     }
-    const std::vector<uint8_t> rgb = app->glView.readPixels(o.width, o.height);
+    if (written && !everyFrame) written = write(o.output);
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
     app->onDestroy();
-
-    const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
-    if (!saveImage(outputPath(o.output), rgb.data(), o.width, o.height, &error, format)) {
-        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(o.output).c_str(),
-                     error.c_str());
-        return 1;
-    }
-    return 0;
+    return written ? 0 : 1;
 }
 
 }  // namespace fernwick

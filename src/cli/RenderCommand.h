@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/TreeVariation.h"
 
@@ -8,7 +9,9 @@ namespace fernwick {
 
 struct RenderOptions {
     std::string design;      // empty: the defaults
-    std::string output;      // "-": standard output
+    bool allowMissingImages = false;
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
+    std::string output;      // "-": standard output; with a %d, a name per frame (FramePattern)
     std::string format;      // an image extension; empty: the output's own, PNG for standard output
     std::string background = "sky";
     int width = 600;
@@ -23,6 +26,7 @@ struct RenderOptions {
     bool lowQuality = false;
     bool noLeaves = false;
     TreeVariation variation;
+    bool quiet = false;  // no progress, even on a terminal
 };
 
 // fernwick-cli render: 0 when the picture was written, else 1 (the reason

@@ -55,6 +55,7 @@ void printJson(const FrameResult& r, const MeshCounts& m) {
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<StatsOptions>();
     addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
     command.add_flag("--json", o->json, "one JSON object instead of text");
     addVariation(command, o->variation);
     return [o] { return runStats(*o); };
@@ -69,7 +70,7 @@ int runStats(const StatsOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
-    if (!loadDesign(o.design, *model, curves, prompts)) return 1;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     model->variation = o.variation;
 
     MatrixStack stack;

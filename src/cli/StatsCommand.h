@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/TreeVariation.h"
 
@@ -8,6 +9,7 @@ namespace fernwick {
 
 struct StatsOptions {
     std::string design;  // empty: the defaults
+    std::vector<std::string> settings;  // NAME=VALUE, applied in order
     bool json = false;
     TreeVariation variation;
 };

@@ -9,6 +9,7 @@
 #include "files/AtomicFile.h"
 #include "files/NumberText.h"
 #include "files/TextureImage.h"
+#include "files/TextureLookup.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
@@ -111,7 +112,7 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
     return false;
 }
 
-bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+bool readDesignFile(const std::string& path, TreeParams& params, CurvePairs& curves, Prompts& prompts) {
     struct stat info;
     std::ifstream file;
     // A folder opens as a stream on this platform but has nothing to read.
@@ -120,19 +121,24 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
         prompts.showError(cannotOpen(path));
         return false;
     }
-    return readParameterStream(file, path, model, curves, prompts);
+    return readDesignStream(file, path, params, curves, prompts);
 }
 
-bool readParameterStream(std::istream& in, const std::string& name, TreeModel& model, CurvePairs& curves,
-                         Prompts& prompts) {
+bool readDesignStream(std::istream& in, const std::string& name, TreeParams& params, CurvePairs& curves,
+                      Prompts& prompts) {
     std::string error;
-    if (!readParameters(in, model.appliedParams, curves, &error)) {
+    if (!readParameters(in, params, curves, &error)) {
         prompts.showError("Cannot load \"" + name + "\": " + error);
         return false;
     }
+    return true;
+}
+
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+    if (!readDesignFile(path, model.appliedParams, curves, prompts)) return false;
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts);
+                      true, prompts, folderOf(path));
     return true;
 }
 

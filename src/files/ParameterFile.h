@@ -28,9 +28,11 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
 bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves,
                        Prompts& prompts);
 
-// readParameterFile's reading and loading, from an open stream that
-// messages call name (standard input, say).
-bool readParameterStream(std::istream& in, const std::string& name, TreeModel& model, CurvePairs& curves,
-                         Prompts& prompts);
+// readParameterFile's first half: paths, scalars and curves into params and
+// curves, errors through prompts, nothing changed on failure.
+bool readDesignFile(const std::string& path, TreeParams& params, CurvePairs& curves, Prompts& prompts);
+// The same from an open stream that messages call name (standard input, say).
+bool readDesignStream(std::istream& in, const std::string& name, TreeParams& params, CurvePairs& curves,
+                      Prompts& prompts);
 
 }  // namespace fernwick

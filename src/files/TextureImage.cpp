@@ -1,72 +1,32 @@
 #include "files/TextureImage.h"
 
-#include <unistd.h>
-
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include <vector>
 
 #include "files/FailureMessage.h"
-
-#ifndef FERNWICK_DATA_DIR
-#define FERNWICK_DATA_DIR ""
-#endif
+#include "files/TextureLookup.h"
 
 namespace fernwick {
 
 namespace {
 
 const char* const kLoadFailedPrefix = "Load image failed:\n";
-const char* const kCannotRead = "The file cannot be opened or is not an image it can read.";
-
-std::string executableDir() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    std::string exe(buffer, static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
-// Where a stored path may be found: as given (relative to the working
-// directory), then beside the executable and in the installed data folder,
-// so the default images are found when the program starts elsewhere.
-std::vector<QString> candidatePaths(const std::string& stored) {
-    std::string local = stored;
-    for (char& c : local) {
-        if (c == '\\') c = '/';
-    }
-    std::vector<QString> paths{QString::fromStdString(local)};
-    // Here a backslash may also be part of a file name the dialog returned.
-    if (local != stored) paths.push_back(QString::fromStdString(stored));
-    if (!local.empty() && local[0] != '/') {
-        const std::string exeDir = executableDir();
-        if (!exeDir.empty()) paths.push_back(QString::fromStdString(exeDir + "/" + local));
-        const std::string dataDir = FERNWICK_DATA_DIR;
-        if (!dataDir.empty()) paths.push_back(QString::fromStdString(dataDir + "/" + local));
-    }
-    return paths;
-}
-
-QString locate(const std::string& stored) {
-    const std::vector<QString> paths = candidatePaths(stored);
-    for (const QString& p : paths) {
-        if (QFileInfo(p).isFile()) return p;
-    }
-    return paths.front();
+std::string cannotRead(const std::string& file) {
+    return "The file \"" + file + "\" cannot be opened or is not an image it can read.";
 }
 
 }  // namespace
 
-bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& prompts) {
-    QImageReader reader(locate(path));
+bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& prompts,
+                      const std::string& designFolder) {
+    const std::string file = locateTextureFile(path, designFolder);
+    QImageReader reader(QString::fromStdString(file));
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull()) {
-        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, kCannotRead));
+        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, cannotRead(file)));
         return false;
     }
     // Non-premultiplied, so transparent texels keep their stored colour.
@@ -95,9 +55,9 @@ bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& pro
 }
 
 void loadTextureImages(TreeModel& model, const char* barkPath, const char* leafPath, bool loadBark,
-                       bool loadLeaf, Prompts& prompts) {
-    if (loadBark) loadTextureImage(barkPath ? barkPath : "", model.barkPixels, prompts);
-    if (loadLeaf) loadTextureImage(leafPath ? leafPath : "", model.leafPixels, prompts);
+                       bool loadLeaf, Prompts& prompts, const std::string& designFolder) {
+    if (loadBark) loadTextureImage(barkPath ? barkPath : "", model.barkPixels, prompts, designFolder);
+    if (loadLeaf) loadTextureImage(leafPath ? leafPath : "", model.leafPixels, prompts, designFolder);
 }
 
 }  // namespace fernwick

@@ -41,6 +41,16 @@ render --frames=010x -o $work/a.png
 render --frames 0x10 -o $work/a.png
 render -o $work/a.tiff
 render --format tiff -o -
+render --set treeAge -o $work/a.png
+render --set bogus=1 -o $work/a.png
+render --set treeAge=1.5 -o $work/a.png
+stats --set showLeaves=2
+export --set leafSize=abc -o $work/a.glb
+bench --set trunkHeight=inf
+render --frames 3 -o $work/a%s.png
+render --frames 3 -o $work/a%d%d.png
+render --frames 3 -o $work/100%.png
+render --frames 3 -o $work/a%ld.png
 export -o $work/a.glb -o $work/b.glb
 export -o $work/a.stl
 stats --json extra.tree other.tree
@@ -68,6 +78,33 @@ cmp -s "$work/defaults.json" "$work/stdin.json" || fail "the design from standar
 echo "not a design" | "$cli" check - 2> "$work/err"
 [ $? = 1 ] || fail "check of a bad standard input did not exit 1"
 grep -q 'standard input' "$work/err" || fail "bad standard input: $(cat "$work/err")"
+
+# --set overrides the design's properties, in order, on the defaults or a file.
+json_value() { echo "$1" | sed -n "s/.*\"$2\": *\([^,}]*\).*/\1/p"; }
+json=$("$cli" stats --json --set treeAge=50 --set treeAge=3 --set leafDensity=0) || fail "stats --set failed"
+[ "$(json_value "$json" branches)" = 3 ] || fail "stats --set treeAge=3: $json"
+[ "$(json_value "$json" leaves)" = 0 ] || fail "stats --set leafDensity=0: $json"
+json=$("$cli" stats --json "$work/d.tree" --set=treeAge=3) || fail "stats of a file with --set failed"
+[ "$(json_value "$json" branches)" = 3 ] || fail "stats FILE --set treeAge=3: $json"
+"$cli" render --size 64x64 -o "$work/plain.bmp" || fail "plain render failed"
+"$cli" render --size 64x64 --set leafType=4 --set leafSize=0.6 -o "$work/set.bmp" || fail "render --set failed"
+cmp -s "$work/plain.bmp" "$work/set.bmp" && fail "render --set changed nothing"
+"$cli" bench --frames 1 --size 16x16 --json --quiet --set treeAge=10 > /dev/null || fail "bench --set failed"
+
+# A pattern writes every frame, numbered from 0; its last is the frame a
+# plain name gets.
+"$cli" render --orbit --size 48x48 --frames 3 -o "$work/turn%02d.bmp" || fail "render of a sequence failed"
+"$cli" render --orbit --size 48x48 --frames 3 -o "$work/last.bmp" || fail "render of the last frame failed"
+for n in 00 01 02; do [ -f "$work/turn$n.bmp" ] || fail "no frame turn$n.bmp"; done
+[ -e "$work/turn03.bmp" ] && fail "a fourth frame was written"
+cmp -s "$work/turn02.bmp" "$work/last.bmp" || fail "the sequence's last frame is not the plain render"
+cmp -s "$work/turn00.bmp" "$work/turn02.bmp" && fail "the orbit's frames are alike"
+"$cli" render --size 16x16 --frames 2 -o "$work/100%%-%d.bmp" || fail "a pattern with %% failed"
+[ -f "$work/100%-1.bmp" ] || fail "%% did not become %"
+
+# Progress is for a terminal only: a long run into a file says nothing.
+"$cli" render --frames 15 --size 32x32 --wind -o "$work/wind.bmp" 2> "$work/err" || fail "windy render failed"
+[ -s "$work/err" ] && fail "render wrote progress to a file: $(cat "$work/err")"
 
 # The window program answers --help and --version without a display.
 gui=$(dirname "$cli")/fernwick

@@ -13,8 +13,9 @@
 namespace fernwick {
 namespace {
 
-const char* const kCannotRead =
-    "Load image failed:\n80004005 - The file cannot be opened or is not an image it can read.";
+std::string cannotRead(const std::string& file) {
+    return "Load image failed:\n80004005 - The file \"" + file + "\" cannot be opened or is not an image it can read.";
+}
 
 struct Texel {
     int r, g, b, a;
@@ -127,7 +128,7 @@ TEST_F(TextureImageTest, UnreadableFileIsReportedAndBufferKept) {
         *buffer = *before;
         EXPECT_FALSE(loadTextureImage(path, *buffer, prompts));
         ASSERT_EQ(prompts.errors.size(), 1u);
-        EXPECT_EQ(prompts.errors[0], kCannotRead);
+        EXPECT_EQ(prompts.errors[0], cannotRead(path));
         EXPECT_TRUE(*buffer == *before);
     }
 }
@@ -192,7 +193,7 @@ TEST(TextureImages, FlagsChooseWhichBufferIsLoaded) {
     EXPECT_EQ(texel(model.leafPixels, 128, 128).a, 0);  // untouched zeros
     loadTextureImages(model, bark.c_str(), "no-such-leaf.jpg", false, true, prompts);
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], kCannotRead);
+    EXPECT_EQ(prompts.errors[0], cannotRead("no-such-leaf.jpg"));
 }
 
 }  // namespace
