@@ -130,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"ColourByLevels", [](TreeModel& m) { m.renderState.colorByLevels = true; }, 0,
                                   false},
                       PictureCase{"WindAfterTenFrames", [](TreeModel& m) { m.renderState.windSway = true; }, 10,
-                                  false}),
+                                  false},
+                      PictureCase{"VariantInTheWind",
+                                  [](TreeModel& m) {
+                                      m.variation = {0.7, 9};
+                                      m.renderState.windSway = true;
+                                  },
+                                  3, false}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {
