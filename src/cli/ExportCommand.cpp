@@ -55,7 +55,17 @@ bool writeGltf(const ExportCommandOptions& o, const std::string& path, const Exp
     options.container = formatOf(o.output) == MeshFormat::Glb ? GltfContainer::Glb
                         : o.embed                              ? GltfContainer::GltfEmbedded
                                                                : GltfContainer::GltfSeparate;
-    return writeGltfScene(path, scene, options, &error);
+    if (o.output != kStandardStream) return writeGltfScene(path, scene, options, &error);
+    // Straight to the stream: the file set's rename would replace /dev/stdout
+    // itself when standard output is a file.
+    std::vector<NamedFile> files;
+    if (!gltfSceneFiles(scene, options, "tree", files, &error)) return false;
+    const std::string& glb = files.front().second;
+    if (std::fwrite(glb.data(), 1, glb.size(), stdout) != glb.size() || std::fflush(stdout) != 0) {
+        error = "cannot write to standard output";
+        return false;
+    }
+    return true;
 }
 
 CliCommand::Runner declare(CLI::App& command) {
