@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +20,15 @@ void SpoolFile::discard() {
     temp_.clear();
 }
 
-bool SpoolFile::open(const std::string& target, std::string* error) {
+bool SpoolFile::open(const std::string& path, std::string* error) {
     discard();
+    // Through a symbolic link the file it points to is replaced, not the link.
+    std::string target = path;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved)) target = resolved;
+    }
     target_ = target;
     size_ = 0;
     errno_ = 0;
@@ -27,14 +36,14 @@ bool SpoolFile::open(const std::string& target, std::string* error) {
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    const int fd = mkstemp(path.data());
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    const int fd = mkstemp(temp.data());
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
     }
-    temp_ = path.data();
+    temp_ = temp.data();
     // mkstemp makes the file private; a finished file gets the usual mode.
     const mode_t mask = umask(0);
     umask(mask);

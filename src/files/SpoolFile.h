@@ -19,7 +19,7 @@ public:
     ~SpoolFile();
 
     // False with the reason in *error when no file can be made there.
-    bool open(const std::string& target, std::string* error);
+    bool open(const std::string& path, std::string* error);
 
     // Writing errors are kept and reported by commit or copyTo.
     void append(const void* data, size_t size);

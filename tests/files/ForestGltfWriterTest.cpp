@@ -127,6 +127,18 @@ TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
     EXPECT_EQ(doc["images"].size(), 1u);
 }
 
+TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
+    TempFolder folder;
+    writeBytes(folder.file("real.glb"), "old");
+    std::filesystem::create_symlink("real.glb", folder.file("link.glb"));
+    ForestGltfWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(folder.file("link.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.finish(&error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.glb")));
+    EXPECT_EQ(readBytes(folder.file("real.glb")).substr(0, 4), "glTF");
+}
+
 TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
     TempFolder folder;
     std::string error;
