@@ -29,15 +29,18 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -ne 0 ]; then
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The export tests check every kind of glTF file with the Khronos validator.
-bash "$(dirname "$0")/install-gltf-validator.sh"
+# Without it that test fails (and says why); the rest can still run.
+if ! bash "$(dirname "$0")/install-gltf-validator.sh"; then
+  echo "warning: gltf-validator could not be installed; the export test will fail" >&2
+fi

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "cli/CliOptions.h"
 #include "files/DesignSetting.h"
+#include "files/MeshDesign.h"
 #include "files/ParameterFile.h"
 #include "files/TextureImage.h"
 #include "files/TextureLookup.h"
@@ -18,6 +20,15 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
     TreeParams& params = model.appliedParams;
     if (path == kStandardStream) {
         if (!readDesignStream(std::cin, "standard input", params, curves, prompts)) return false;
+    } else if (isMeshFile(path)) {
+        // An exported mesh carries the design that made it.
+        std::string text, error;
+        if (!readMeshDesign(path, text, error)) {
+            prompts.showError("Cannot read a design from \"" + path + "\": " + error);
+            return false;
+        }
+        std::istringstream in(text);
+        if (!readDesignStream(in, path, params, curves, prompts)) return false;
     } else if (!path.empty()) {
         if (!readDesignFile(path, params, curves, prompts)) return false;
     } else {

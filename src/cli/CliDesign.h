@@ -9,7 +9,8 @@
 
 namespace fernwick {
 
-// Fills model and curves from the design file at path ("-": standard input),
+// Fills model and curves from the design file at path ("-": standard input;
+// a .glb, .gltf or .obj export: the design kept inside it),
 // or with the defaults when path is empty; then applies each NAME=VALUE of
 // settings and loads both texture images as the program does.
 // False (the reason already printed) when the design cannot be read or a

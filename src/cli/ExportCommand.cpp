@@ -1,9 +1,12 @@
 // fernwick-cli export: the tree of one frame as a mesh for other programs,
-// Wavefront OBJ (with its materials and images beside it) or glTF 2.0.
+// Wavefront OBJ (with its materials and images beside it) or glTF 2.0 with
+// levels of detail and an impostor.
 #include "cli/ExportCommand.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,9 +14,9 @@
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
+#include "cli/ExportLevels.h"
 #include "files/FileNames.h"
 #include "files/GltfWriter.h"
-#include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TreeScene.h"
 
@@ -23,6 +26,7 @@ namespace {
 // About 1.5 GB while the mesh is built and written: far beyond any tree a
 // game engine wants, and still within an ordinary machine.
 constexpr int64_t kMaxVertices = 8000000;
+constexpr long kMaxLods = 4;
 
 enum class MeshFormat { Obj, Glb, Gltf };
 
@@ -39,33 +43,23 @@ std::string meshNameProblem(const std::string& name) {
     return "the output file must end in .obj, .glb or .gltf: " + name;
 }
 
-bool writeGltf(const ExportCommandOptions& o, const std::string& path, const ExportMesh& mesh,
-               const TreeModel& model, std::string& error) {
-    std::string barkPng, leafPng;
-    if (!encodeTreeImages(model, barkPng, leafPng)) {
-        error = "cannot encode the texture images as PNG";
-        return false;
-    }
-    ExportScene scene;
-    std::vector<TreeLevel> levels(1);
-    levels[0].mesh = mesh;
-    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
-    GltfOptions options;
-    options.compress = o.compress;
-    options.container = formatOf(o.output) == MeshFormat::Glb ? GltfContainer::Glb
-                        : o.embed                              ? GltfContainer::GltfEmbedded
-                                                               : GltfContainer::GltfSeparate;
-    if (o.output != kStandardStream) return writeGltfScene(path, scene, options, &error);
-    // Straight to the stream: the file set's rename would replace /dev/stdout
-    // itself when standard output is a file.
-    std::vector<NamedFile> files;
-    if (!gltfSceneFiles(scene, options, "tree", files, &error)) return false;
-    const std::string& glb = files.front().second;
-    if (std::fwrite(glb.data(), 1, glb.size(), stdout) != glb.size() || std::fflush(stdout) != 0) {
-        error = "cannot write to standard output";
-        return false;
-    }
-    return true;
+// A positive finite decimal number up to high.
+CLI::Option* addPositive(CLI::App& app, const std::string& name, double& value, double high,
+                         const std::string& help) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, high, name](const std::string& text) {
+                char* end = nullptr;
+                const double v = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > high) {
+                    throw CLI::ValidationError(name, "needs a number above 0 and up to " +
+                                                         std::to_string(long(high)) + ", not '" + text + "'");
+                }
+                value = v;
+            },
+            help)
+        ->type_name("X");
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -80,17 +74,19 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--grow", o->mesh.grow, "grow the tree from nothing");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
-    command.add_flag("--exact-tessellation", o->mesh.tessellation.exact, "the window's mesh, vertex for vertex");
-    command.add_flag("--embed", o->embed, "a .gltf with everything in it");
-    command.add_flag("--compress", o->compress, "quantised and meshopt-compressed glTF");
+    command.add_flag("--exact-tessellation", o->mesh.tessellation.exact,
+                     "GLU's rings and leaf centres, as the window draws them");
+    command.add_flag("--embed", o->embed, "glTF: one .gltf with its buffer and images inside");
+    command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
+    addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");
+    command.add_flag("--impostor", o->impostor, "glTF: a last level of textured quads");
+    addPositive(command, "--height", o->height, 1e6, "scale the tree to this height in metres");
+    addPositive(command, "--bark-density", o->mesh.tessellation.barkDensity, 1e6,
+                "repeat the bark image N times per unit of girth and length");
+    command.add_flag("--wind-data", o->mesh.tessellation.wind,
+                     "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
     addVariation(command, o->variation);
-    return [o] {
-        if (formatOf(o->output) == MeshFormat::Obj && (o->embed || o->compress)) {
-            std::fprintf(stderr, "fernwick-cli export: --embed and --compress are for glTF output\n");
-            return 2;
-        }
-        return runExport(*o);
-    };
+    return [o] { return runExport(*o); };
 }
 
 CliCommand command("export", "write the tree as a mesh: OBJ with its materials, or glTF 2.0", &declare);
@@ -98,44 +94,74 @@ CliCommand command("export", "write the tree as a mesh: OBJ with its materials, 
 }  // namespace
 
 int runExport(const ExportCommandOptions& o) {
+    const MeshFormat format = formatOf(o.output);
+    if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
+        std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "
+                             "are for glTF output\n");
+        return 2;
+    }
+    if (format == MeshFormat::Glb && o.embed) {
+        std::fprintf(stderr, "fernwick-cli export: --embed is for .gltf output; a GLB is always one file\n");
+        return 2;
+    }
     CliPrompts prompts;
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
     model->variation = o.variation;
+    const std::string designText = designFileText(*model, curves);
 
     // Sized first, so a huge tree age is refused before it takes the memory.
     const FrameSetup setup = prepareExportFrame(*model, o.mesh);
     const MeshCounts counts = countExportFrame(*model, setup);
-    if (counts.vertices() > kMaxVertices) {
-        std::fprintf(stderr,
-                     "fernwick-cli export: the tree would have %" PRId64 " vertices, more than the %" PRId64
-                     " an export may hold; lower the tree age or use --low-quality\n",
-                     counts.vertices(), kMaxVertices);
+    const std::string tooLarge = sizeRefusal(counts, o.mesh, kMaxVertices);
+    if (!tooLarge.empty()) {
+        std::fprintf(stderr, "fernwick-cli export: %s\n", tooLarge.c_str());
         return 1;
     }
-    auto mesh = std::make_unique<ExportMesh>();
-    buildExportFrame(*model, setup, o.mesh.tessellation, *mesh);
-    if (mesh->truncated) {
+    std::vector<TreeLevel> levels;
+    std::string error;
+    if (!buildExportLevels(*model, setup, o, levels, error)) {
+        std::fprintf(stderr, "fernwick-cli export: %s\n", error.c_str());
+        return 1;
+    }
+    const ExportMesh& mesh = levels[0].mesh;
+    if (mesh.truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");
     }
 
-    std::string error;
     const std::string path = outputPath(o.output);
-    const bool written = formatOf(o.output) == MeshFormat::Obj ? writeObjFiles(path, *mesh, *model, &error)
-                                                               : writeGltf(o, path, *mesh, *model, error);
+    bool written = false;
+    if (format == MeshFormat::Obj) {
+        written = writeObjFiles(path, mesh, *model, &error, designText);
+    } else {
+        GltfOptions options;
+        options.compress = o.compress;
+        options.container = format == MeshFormat::Glb ? GltfContainer::Glb
+                            : o.embed                 ? GltfContainer::GltfEmbedded
+                                                      : GltfContainer::GltfSeparate;
+        ExportScene scene;
+        written = treeExportScene(*model, levels, designText, scene, error) &&
+                  writeGltfScene(path, scene, options, &error);
+    }
     if (!written) {
         std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
                      error.c_str());
         return 1;
     }
     // The summary must not mix with a mesh on standard output.
-    std::fprintf(o.output == kStandardStream ? stderr : stdout,
-                 "%s: bark %zu vertices %zu triangles, leaves %zu vertices %zu triangles\n",
-                 displayName(o.output).c_str(), mesh->bark.vertexCount(), mesh->bark.triangleCount(),
-                 mesh->leaf.vertexCount(), mesh->leaf.triangleCount());
+    FILE* summary = o.output == kStandardStream ? stderr : stdout;
+    std::fprintf(summary, "%s: bark %zu vertices %zu triangles, leaves %zu vertices %zu triangles\n",
+                 displayName(o.output).c_str(), mesh.bark.vertexCount(), mesh.bark.triangleCount(),
+                 mesh.leaf.vertexCount(), mesh.leaf.triangleCount());
+    for (size_t k = 1; k < levels.size(); ++k) {
+        std::fprintf(summary, "  LOD%zu: %zu triangles (%.1f %% of LOD0), from %.3g of the view's height\n", k,
+                     levels[k].mesh.triangleCount(),
+                     100.0 * levels[k].mesh.triangleCount() / std::max<size_t>(1, mesh.triangleCount()),
+                     levels[k - 1].screenCoverage);
+    }
     return 0;
 }
 

@@ -10,12 +10,15 @@ namespace fernwick {
 
 struct ExportCommandOptions {
     std::string design;  // empty: the defaults
-    bool allowMissingImages = false;
     std::vector<std::string> settings;  // NAME=VALUE, applied in order
+    bool allowMissingImages = false;
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
-    ExportOptions mesh;
-    bool embed = false;     // .gltf: everything in data URIs
-    bool compress = false;  // glTF: quantised and meshopt-compressed
+    ExportOptions mesh;  // with the tessellation: exact, bark density, wind data
+    bool embed = false;     // one .gltf with everything inside
+    bool compress = false;  // quantised and meshopt-compressed
+    long lods = 0;          // levels of detail below LOD0
+    bool impostor = false;  // a last level of textured quads
+    double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
     TreeVariation variation;
 };
 

@@ -14,16 +14,6 @@ namespace fernwick {
 
 namespace {
 
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string resolveTarget(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) return resolved;
-    }
-    return path;
-}
-
 mode_t newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -59,6 +49,15 @@ AtomicWriteResult writeInPlace(const std::string& target, const std::string& dat
 }
 
 }  // namespace
+
+std::string resolveTarget(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved)) return resolved;
+    }
+    return path;
+}
 
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
                                       std::string* reason, std::size_t failAfterBytes) {

@@ -11,6 +11,9 @@ enum class AtomicWriteResult {
     WriteFailed,  // writing, flushing or renaming failed; nothing was replaced (unless written in place)
 };
 
+// Saving through a symbolic link replaces the file it points to, not the link.
+std::string resolveTarget(const std::string& path);
+
 // Writes data to path through a temporary file in the same folder that is
 // flushed to disk and then renamed over path, so that the old file survives
 // any failure and no temporary is left behind. A target that exists but is

@@ -6,7 +6,7 @@ namespace fernwick {
 
 bool SceneMaterial::operator==(const SceneMaterial& o) const {
     return name == o.name && png == o.png && std::memcmp(color, o.color, sizeof color) == 0 &&
-           masked == o.masked && alphaCutoff == o.alphaCutoff;
+           masked == o.masked && alphaCutoff == o.alphaCutoff && clamp == o.clamp;
 }
 
 size_t SceneLevel::triangleCount() const {

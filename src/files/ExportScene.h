@@ -17,6 +17,7 @@ struct SceneMaterial {
     float color[4] = {1, 1, 1, 1};     // sRGB tint from 0 to 1, converted to linear when written
     bool masked = false;               // alpha-tested (leaves, impostors) rather than opaque
     double alphaCutoff = 0.5;
+    bool clamp = false;                // the image is clamped at its edges rather than repeated
     bool operator==(const SceneMaterial& o) const;
 };
 

@@ -1,5 +1,7 @@
 #include "files/FileSetWriter.h"
 
+#include "files/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,11 @@ int keepOld(const std::string& path, mode_t mode, std::string& backup) {
     return writeTemp(path + ".old", data, mode, false, backup);
 }
 
+bool isLink(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 mode_t modeFor(const std::string& path) {
     struct stat old;
     if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
@@ -95,7 +102,8 @@ mode_t modeFor(const std::string& path) {
 
 void FileSetWriter::add(const std::string& path, const std::string& data) {
     Entry entry;
-    entry.path = path;
+    // Through a link to what it names (/dev/stdout leads to whatever standard output is).
+    entry.path = resolveTarget(path);
     entry.data = data;
     entries_.push_back(std::move(entry));
 }
@@ -131,13 +139,19 @@ bool FileSetWriter::commit(std::string* error) {
             if (S_ISDIR(info.st_mode)) return fail(e, EISDIR);
             // Renaming over a file kept read-only would defeat its owner.
             if (access(e.path.c_str(), W_OK) != 0) return fail(e, errno);
-            if (!S_ISREG(info.st_mode)) return fail(e, EINVAL);
+            // A stream or device (standard output) is written in place, once
+            // the rest of the set is.
+            if (!S_ISREG(info.st_mode) || isLink(e.path)) {
+                e.stream = true;
+                continue;
+            }
         }
         const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp);
         if (code != 0) return fail(e, code);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
+        if (e.stream) continue;
         if (access(e.path.c_str(), F_OK) == 0) {
             const int code = keepOld(e.path, modeFor(e.path), e.backup);
             if (code != 0) return fail(e, code);
@@ -146,6 +160,15 @@ bool FileSetWriter::commit(std::string* error) {
         if (rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e, errno);
         e.temp.clear();
         e.replaced = true;
+    }
+    for (Entry& e : entries_) {
+        if (!e.stream) continue;
+        std::string reason;
+        if (writeFileAtomically(e.path, e.data, &reason) != AtomicWriteResult::Written) {
+            if (error) *error = e.path + ": " + reason;
+            rollBack();
+            return false;
+        }
     }
     for (Entry& e : entries_) {
         if (!e.backup.empty()) unlink(e.backup.c_str());

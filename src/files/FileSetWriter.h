@@ -10,6 +10,7 @@ namespace fernwick {
 // and only then are the targets replaced. When anything fails, the files
 // already replaced get their old content back and files that did not exist
 // before are removed, so the earlier set stays whole and no new file is left.
+// A target that is a stream or a device is written in place after the rest.
 class FileSetWriter {
 public:
     void add(const std::string& path, const std::string& data);
@@ -28,6 +29,7 @@ private:
         std::string temp;    // the new content, once written
         std::string backup;  // a link to (or copy of) the old content, when there was one
         bool replaced = false;
+        bool stream = false;  // not a regular file: written in place, last
     };
     void rollBack();
     std::vector<Entry> entries_;

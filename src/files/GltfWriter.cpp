@@ -7,141 +7,13 @@
 
 #include "files/FileSetWriter.h"
 #include "files/GltfBuffers.h"
-#include "files/MeshOrder.h"
+#include "files/GltfPrimitive.h"
 
 namespace fernwick {
 
 namespace {
 
 using nlohmann::json;
-
-constexpr int kByte = 5120;
-constexpr int kUnsignedShort = 5123;
-constexpr int kFloat = 5126;
-
-// glTF's colours are linear; the tints are sRGB.
-double linearFromSrgb(double c) {
-    c = std::min(1.0, std::max(0.0, c));
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-// The quantisation grid of a mesh: one uniform step over the box of all its
-// levels, so the dequantising node transform needs no uneven scale.
-struct Grid {
-    double origin[3] = {0, 0, 0};
-    double step = 1.0;
-};
-
-Grid gridOf(const SceneMesh& mesh) {
-    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool any = false;
-    for (const SceneLevel& level : mesh.levels) {
-        for (const ScenePrimitive& p : level.primitives) {
-            for (size_t i = 0; i + 3 <= p.part.positions.size(); i += 3) {
-                for (int k = 0; k < 3; ++k) {
-                    const double v = p.part.positions[i + k];
-                    if (!any || v < lo[k]) lo[k] = v;
-                    if (!any || v > hi[k]) hi[k] = v;
-                }
-                any = true;
-            }
-        }
-    }
-    Grid grid;
-    double extent = 0;
-    for (int k = 0; k < 3; ++k) {
-        grid.origin[k] = lo[k];
-        extent = std::max(extent, hi[k] - lo[k]);
-    }
-    grid.step = extent > 0 ? extent / 65535.0 : 1.0;
-    return grid;
-}
-
-template <typename T>
-void bounds(const std::vector<T>& values, int components, std::vector<double>& min, std::vector<double>& max) {
-    min.assign(components, 0.0);
-    max.assign(components, 0.0);
-    for (size_t i = 0; i * components < values.size(); ++i) {
-        for (int k = 0; k < components; ++k) {
-            const double v = values[i * components + k];
-            if (i == 0 || v < min[k]) min[k] = v;
-            if (i == 0 || v > max[k]) max[k] = v;
-        }
-    }
-}
-
-json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const Grid* grid) {
-    const size_t n = part.vertexCount();
-    std::vector<double> min, max;
-    if (!grid) {
-        bounds(part.positions, 3, min, max);
-        return buffers.addAttribute(part.positions.data(), n, 12, kFloat, false, "VEC3", &min, &max);
-    }
-    std::vector<uint16_t> q(n * 4, 0);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const double v = std::round((part.positions[3 * i + k] - grid->origin[k]) / grid->step);
-            q[4 * i + k] = static_cast<uint16_t>(std::min(65535.0, std::max(0.0, v)));
-        }
-    }
-    std::vector<uint16_t> xyz;
-    xyz.reserve(n * 3);
-    for (size_t i = 0; i < n; ++i) xyz.insert(xyz.end(), &q[4 * i], &q[4 * i] + 3);
-    bounds(xyz, 3, min, max);
-    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, false, "VEC3", &min, &max);
-}
-
-json normalsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
-    const size_t n = part.vertexCount();
-    if (!quantise) return buffers.addAttribute(part.normals.data(), n, 12, kFloat, false, "VEC3");
-    std::vector<int8_t> q(n * 4, 0);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) q[4 * i + k] = static_cast<int8_t>(std::lround(part.normals[3 * i + k] * 127.0));
-    }
-    return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3");
-}
-
-json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
-    const size_t n = part.vertexCount();
-    const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
-                                  [](float t) { return t >= 0.0f && t <= 1.0f; });
-    // Repeating bark (beyond 0..1) keeps its floats.
-    if (!quantise || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
-    std::vector<uint16_t> q(n * 2);
-    for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint16_t>(std::lround(part.texCoords[i] * 65535.0));
-    return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, true, "VEC2");
-}
-
-json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
-    const size_t n = part.vertexCount();
-    std::vector<uint16_t> q(n * 4);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            const double c = part.colors[4 * i + k];
-            const double v = k < 3 ? linearFromSrgb(c) : std::min(1.0, std::max(0.0, c));
-            q[4 * i + k] = static_cast<uint16_t>(std::lround(v * 65535.0));
-        }
-    }
-    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, true, "VEC4");
-}
-
-json encodePrimitive(GltfBuffers& buffers, const ExportPart& source, int material, const Grid* grid) {
-    ExportPart part = source;
-    optimizePartOrder(part);
-    json attributes;
-    attributes["POSITION"] = positionsAccessor(buffers, part, grid);
-    attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
-    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr);
-    if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
-    if (!part.wind.empty()) {
-        attributes["_FERNWICK_WIND"] =
-            buffers.addAttribute(part.wind.data(), part.vertexCount(), 12, kFloat, false, "VEC3");
-    }
-    return {{"attributes", attributes},
-            {"indices", buffers.addIndices(part.indices, part.vertexCount())},
-            {"material", material},
-            {"mode", 4}};
-}
 
 json materialJson(const SceneMaterial& m, int texture) {
     json pbr = {{"baseColorFactor",
@@ -251,7 +123,8 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
             }
             doc["images"].push_back(image);
             texture = static_cast<int>(doc["textures"].size());
-            doc["textures"].push_back({{"sampler", 0}, {"source", static_cast<int>(doc["images"].size() - 1)}});
+            doc["textures"].push_back(
+                {{"sampler", material.clamp ? 1 : 0}, {"source", static_cast<int>(doc["images"].size() - 1)}});
         }
         materialIndex[m] = static_cast<int>(doc["materials"].size());
         doc["materials"].push_back(materialJson(material, texture));
@@ -260,12 +133,12 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
 
     // Each mesh's levels once, whatever number of nodes place it.
     std::vector<std::vector<int>> levelMeshes(scene.meshes.size());
-    std::vector<Grid> grids(scene.meshes.size());
+    std::vector<QuantGrid> grids(scene.meshes.size());
     auto useMesh = [&](int m) -> const std::vector<int>& {
         std::vector<int>& out = levelMeshes[m];
         if (!out.empty()) return out;
         const SceneMesh& mesh = scene.meshes[m];
-        grids[m] = gridOf(mesh);
+        grids[m] = quantGridOf(mesh);
         for (size_t k = 0; k < mesh.levels.size(); ++k) {
             json primitives = json::array();
             for (const ScenePrimitive& p : mesh.levels[k].primitives) {
@@ -292,7 +165,7 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
     for (const SceneNode& node : scene.nodes) {
         if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= scene.meshes.size()) continue;
         const std::vector<int> meshes = useMesh(node.mesh);
-        const Grid& grid = grids[node.mesh];
+        const QuantGrid& grid = grids[node.mesh];
         double dequantise[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         if (options.compress) {
             dequantise[0] = dequantise[5] = dequantise[10] = grid.step;
@@ -328,8 +201,9 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
     if (sceneNodes.empty()) doc["scenes"][0].erase("nodes");
     doc["scene"] = 0;
     if (doc.contains("textures")) {
-        // Mipmapped, so leaves do not shimmer at a distance.
-        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}}});
+        // Mipmapped, so leaves do not shimmer at a distance; repeating, and clamped at the edges.
+        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}},
+                                       {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
     }
     std::vector<std::string> used, required;
     if (lods) used.push_back("MSFT_lod");

@@ -133,7 +133,11 @@ MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {
 }
 
 bool encodeTexturePng(const PixelBuffer& pixels, std::string& png) {
-    const QImage image(pixels.data(), kTextureSize, kTextureSize, kTextureSize * 4, QImage::Format_RGBA8888);
+    return encodeRgbaPng(pixels.data(), kTextureSize, kTextureSize, png);
+}
+
+bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::string& png) {
+    const QImage image(rgba, width, height, width * 4, QImage::Format_RGBA8888);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "files/AtomicFile.h"
+#include "files/FileSetWriter.h"
 
 namespace fernwick {
 
@@ -71,16 +71,23 @@ void splitName(const std::string& path, std::string& folder, std::string& base) 
     if (dot != std::string::npos && dot > 0) base.erase(dot);
 }
 
-bool writeOne(const std::string& path, const std::string& data, std::string* error) {
-    std::string reason;
-    if (writeFileAtomically(path, data, &reason) == AtomicWriteResult::Written) return true;
-    if (error) *error = path + ": " + reason;
-    return false;
-}
-
 }  // namespace
 
-void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName) {
+constexpr const char* kObjDesignEnd = "# end of fernwick design";
+
+void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName,
+                  const std::string& designText) {
+    if (!designText.empty()) {
+        // Line by line as comments, so any OBJ reader passes over it.
+        out << kObjDesignMarker << '\n';
+        std::istringstream lines(designText);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out << "# " << line << '\n';
+        }
+        out << kObjDesignEnd << '\n';
+    }
     out << "# tree exported by Fernwick: " << mesh.bark.vertexCount() + mesh.leaf.vertexCount()
         << " vertices, " << mesh.bark.triangleCount() + mesh.leaf.triangleCount() << " triangles\n";
     out << "mtllib " << mtlFileName << '\n';
@@ -95,8 +102,26 @@ void writeMtlText(std::ostream& out, const ExportMesh& mesh, const std::string& 
     writeMaterial(out, "leaf", mesh.leaf, leafImage, true);
 }
 
+std::string objDesignText(const std::string& objText) {
+    std::istringstream lines(objText);
+    std::string line, design;
+    bool inside = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!inside) {
+            inside = line == kObjDesignMarker;
+            continue;
+        }
+        if (line == kObjDesignEnd) return design;
+        if (line.compare(0, 2, "# ") != 0) break;
+        // Designs are written with CR LF line ends.
+        design += line.substr(2) + "\r\n";
+    }
+    return std::string();
+}
+
 bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const TreeModel& model,
-                   std::string* error) {
+                   std::string* error, const std::string& designText) {
     std::string folder, base;
     splitName(objPath, folder, base);
     // OBJ readers split mtllib and map lines at blanks, so the names the
@@ -115,10 +140,14 @@ bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const Tre
     std::ostringstream mtl;
     writeMtlText(mtl, mesh, barkName, leafName);
     std::ostringstream obj;
-    writeObjText(obj, mesh, mtlName);
-    // The OBJ last: when it exists, everything it names does too.
-    return writeOne(folder + barkName, barkPng, error) && writeOne(folder + leafName, leafPng, error) &&
-           writeOne(folder + mtlName, mtl.str(), error) && writeOne(objPath, obj.str(), error);
+    writeObjText(obj, mesh, mtlName, designText);
+    // One set: an OBJ beside the images of another export would be worse than none.
+    FileSetWriter set;
+    set.add(folder + barkName, barkPng);
+    set.add(folder + leafName, leafPng);
+    set.add(folder + mtlName, mtl.str());
+    set.add(objPath, obj.str());
+    return set.commit(error);
 }
 
 }  // namespace fernwick

@@ -110,8 +110,17 @@ void ExportCanvas::triangles(ExportPart& part, const std::vector<uint32_t>& loca
 void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
                             int slices, int stacks) {
     if (slices < 1 || stacks < 1) return;
+    const int drawn = slices;
     slices = slicesFor(options_, std::max(std::fabs(baseRadius), std::fabs(topRadius)), slices);
     if (slices < 1) return;
+    if (slices < drawn && slices >= 3) {
+        // A prism of fewer sides is narrower on average (its mean width is
+        // its perimeter over pi): widen it to the girth the full one shows.
+        auto meanWidth = [](int n) { return n * std::sin(kTwoPi / 2 / n); };
+        const double widen = meanWidth(drawn) / meanWidth(slices);
+        baseRadius *= widen;
+        topRadius *= widen;
+    }
     if (!options_.exact) stacks = 1;
     setMatrix(modelview);
     const float* a = m_.m;
@@ -171,7 +180,20 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
     // the same shape and the same texture mapping without the centre.
     const bool polygon = !options_.exact && innerRadius == 0.0 && loops == 1 && slices >= 3;
     size_t firstLocal = 0;
-    if (polygon) {
+    if (polygon && slices == 4 && options_.leafTriangles) {
+        // The square's corners lie on its axes: the texture shows the diamond
+        // |x| + |y| <= r, which this triangle holds, mapped the same way.
+        const double r = outerRadius * grow;
+        const double corners[3][2] = {{-2 * r, -r}, {2 * r, -r}, {0, r}};
+        disk_.assign(1, QuadricVertex());
+        for (const auto& c : corners) {
+            QuadricVertex v = {{float(c[0]), float(c[1]), 0}, {0, 0, 1},
+                               {float(0.5 + c[0] * 0.5 / r), float(0.5 + c[1] * 0.5 / r)}};
+            disk_.push_back(v);
+        }
+        firstLocal = 1;
+        indices_.assign({0, 1, 2});
+    } else if (polygon) {
         firstLocal = 1;
         for (int i = 1; i + 1 < slices; ++i) {
             indices_.push_back(0);

@@ -21,6 +21,9 @@ struct ExportTessellation {
     int thinSlices = 3;
     double dropRadius = 0.0;   // bark thinner than this is left out; its leaves stay
     int leafKeep = 1;          // one leaf in this many is kept, enlarged to the same area
+    // A leaf square as one triangle around the diamond its texture shows,
+    // for leaf images clear outside that diamond (the writer clamps them).
+    bool leafTriangles = false;
 };
 
 }  // namespace fernwick

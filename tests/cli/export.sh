@@ -69,12 +69,43 @@ grep -q '"uri":"data:application/octet-stream;base64,' "$work/one/tree.gltf" || 
 [ "$(ls "$work/one")" = tree.gltf ] || fail "--embed left files beside the glTF: $(ls "$work/one")"
 "$cli" export -o "$work/small.glb" --compress > /dev/null || fail "compressed export failed"
 
-# The Khronos validator finds nothing wrong with any kind of file.
+# Everything at once: levels, impostor, wind data, bark density, metres.
+"$cli" export -o "$work/game.glb" --compress --lods 2 --impostor --wind-data --bark-density 4 --height 12 \
+    > "$work/game.txt" || fail "export with every option failed"
+grep -q '^  LOD3: 8 triangles' "$work/game.txt" || fail "no impostor level of 8 triangles: $(cat "$work/game.txt")"
+"$cli" export -o "$work/tall.gltf" --height 12 --wind-data > /dev/null || fail "export with --height failed"
+
+# The Khronos validator finds nothing wrong with any kind of file; without
+# the validator the test fails, it does not pass unchecked.
 validator="$(dirname "$0")/../../tools/gltf-validator"
 if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/tree.glb" "$work/tree.gltf" \
-        "$work/one/tree.gltf" "$work/small.glb" > "$work/validator.txt" 2>&1; then
+        "$work/one/tree.gltf" "$work/small.glb" "$work/game.glb" "$work/tall.gltf" > "$work/validator.txt" 2>&1; then
     fail "glTF validator: $(cat "$work/validator.txt")"
 fi
+# The tall tree is 12 m from its lowest to its highest point; its wind data
+# holds orders and distances along the branches.
+node -e '
+    const doc = JSON.parse(require("fs").readFileSync(process.argv[1]));
+    let lo = Infinity, hi = -Infinity;
+    for (const p of doc.meshes[0].primitives) {
+        const a = doc.accessors[p.attributes.POSITION];
+        lo = Math.min(lo, a.min[1]); hi = Math.max(hi, a.max[1]);
+        if (!("_FERNWICK_WIND" in p.attributes)) throw "no wind data";
+    }
+    if (Math.abs(hi - lo - 12) > 1e-3) throw "height " + (hi - lo);
+' "$work/tall.gltf" 2> "$work/err.txt" || fail "--height / --wind-data: $(cat "$work/err.txt")"
+
+# The design travels with the mesh: convert and check read it back.
+"$cli" convert "$work/game.glb" "$work/back.tree" || fail "convert from a GLB failed"
+"$cli" defaults "$work/fresh.tree" || fail "cannot write the defaults"
+cmp -s "$work/back.tree" "$work/fresh.tree" || fail "the design in the GLB is not the one exported"
+"$cli" check "$work/exact.glb" > "$work/check.txt" 2>&1 || fail "check of a GLB failed: $(cat "$work/check.txt")"
+grep -q 'valid design: tree age 1000' "$work/check.txt" || fail "check does not report the design: $(cat "$work/check.txt")"
+
+# The impostor's atlas alone.
+"$cli" impostor -o "$work/atlas.png" || fail "impostor failed"
+is_png "$work/atlas.png" || fail "the atlas is not a PNG"
+[ "$(od -An -tx1 -j 16 -N 4 "$work/atlas.png" | tr -d ' \n')" = 00000400 ] || fail "the atlas is not 1024 wide"
 
 # OBJ: a face per triangle that stats implies, and everything the OBJ names beside it.
 summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
@@ -130,7 +161,23 @@ sed '3s/^[0-9]*/2147483647/' "$work/defaults.tree" > "$work/huge.tree"
 grep -q 'only its first part' "$work/err.txt" || fail "huge tree: no warning: $(cat "$work/err.txt")"
 [ "$(stat -c %s "$work/huge.glb" 2>/dev/null || echo 0)" -lt 400000000 ] || fail "huge tree: export larger than 400 MB"
 rm -f "$work/huge.glb"
-for f in tree.stl frames.glb opt.glb missing.glb huge.glb; do
+# A leaf density too large for an export is named as the cause; --low-quality would not help.
+"$cli" export -o "$work/dense.glb" --set leafDensity=100000 --exact-tessellation > /dev/null 2> "$work/err.txt" &&
+    fail "a tree of ten million vertices was exported"
+grep -q 'leaf density' "$work/err.txt" || fail "the refusal does not name the leaf density: $(cat "$work/err.txt")"
+grep -q 'low-quality' "$work/err.txt" && fail "the refusal suggests --low-quality for leaves: $(cat "$work/err.txt")"
+
+# An OBJ set that cannot be written whole leaves the earlier one as it was.
+mkdir "$work/old"
+"$cli" export -o "$work/old/oak.obj" --low-quality > /dev/null || fail "export of the old set failed"
+cp "$work/old/oak.obj" "$work/old-oak.obj"
+rm "$work/old/oak_leaf.png" && mkdir "$work/old/oak_leaf.png"
+expect_exit 1 -o "$work/old/oak.obj"
+cmp -s "$work/old/oak.obj" "$work/old-oak.obj" || fail "a failed OBJ export changed the old OBJ"
+[ "$(ls -A "$work/old" | wc -l)" = 4 ] || fail "a failed OBJ export left files: $(ls -A "$work/old")"
+"$cli" check "$work/old/oak.obj" > /dev/null 2>&1 || fail "check of an OBJ failed"
+
+for f in tree.stl frames.glb opt.glb missing.glb huge.glb dense.glb; do
     [ -e "$work/$f" ] && fail "$f written despite the error"
 done
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "GltfReadBack.h"
-#include "ScriptedPrompts.h"
+#include "TexturedTree.h"
 #include "files/GltfWriter.h"
 #include "files/MeshExport.h"
 #include "files/TextureImage.h"
@@ -27,13 +27,8 @@ namespace {
 class MeshExportGltfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        model = std::make_unique<TreeModel>();
-        CurvePairs curves;
-        setDefaultDesign(model->appliedParams, curves);
-        ScriptedPrompts prompts;
-        loadTextureImages(*model, model->appliedParams.barkTexturePath, model->appliedParams.leafTexturePath,
-                          true, true, prompts);
-        ASSERT_TRUE(prompts.errors.empty()) << "run from the build folder, where img/ is";
+        model = defaultTree();
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(encodeTreeImages(*model, barkPng, leafPng));
         ASSERT_TRUE(dir.isValid());
     }
@@ -156,8 +151,14 @@ TEST_F(MeshExportGltfTest, ConstantColoursLiveInLinearMaterialsWithMipmappedImag
         EXPECT_NEAR(leaf.pbrMetallicRoughness.baseColorFactor[k], linear(mesh.leaf.color[k]), 1e-9);
     }
     EXPECT_NEAR(leaf.pbrMetallicRoughness.baseColorFactor[3], 200 / 255.0, 1e-6);
-    ASSERT_EQ(gltf.samplers.size(), 1u);
-    EXPECT_EQ(gltf.samplers[0].minFilter, TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
+    // Mipmapped; the bark repeats, the leaf is clamped at its clear edges.
+    auto samplerOf = [&](const tinygltf::Material& m) {
+        return gltf.samplers.at(gltf.textures.at(m.pbrMetallicRoughness.baseColorTexture.index).sampler);
+    };
+    EXPECT_EQ(samplerOf(bark).minFilter, TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(samplerOf(leaf).minFilter, TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(samplerOf(bark).wrapS, TINYGLTF_TEXTURE_WRAP_REPEAT);
+    EXPECT_EQ(samplerOf(leaf).wrapS, TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE);
     // The images come back pixel for pixel, the leaf's transparency included.
     const struct {
         const tinygltf::Material& material;

@@ -14,26 +14,17 @@
 
 #include "ScriptedPrompts.h"
 #include "StrandTally.h"
+#include "TexturedTree.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
 #include "files/TextureImage.h"
+#include "files/TreeScene.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {
 namespace {
-
-std::unique_ptr<TreeModel> defaultTree() {
-    auto model = std::make_unique<TreeModel>();
-    CurvePairs curves;
-    setDefaultDesign(model->appliedParams, curves);
-    ScriptedPrompts prompts;
-    const TreeParams& p = model->appliedParams;
-    loadTextureImages(*model, p.barkTexturePath, p.leafTexturePath, true, true, prompts);
-    EXPECT_TRUE(prompts.errors.empty()) << "run from the build folder, where img/ is";
-    return model;
-}
 
 MeshVertex vertex(float x, float y, float z, float nz) {
     MeshVertex v;
@@ -399,6 +390,36 @@ TEST(MeshExportTest, ObjIntoAMissingFolderFailsAndSaysWhere) {
     EXPECT_FALSE(writeObjFiles(path, mesh, *model, &error));
     EXPECT_NE(error.find(dir.filePath("no/such/").toStdString()), std::string::npos) << error;
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(MeshExportTest, ObjDesignCommentReadsBackAsTheDesign) {
+    const std::string design = "FERNWICK\r\n1000\r\nimg\\bark.jpg\r\n\r\nlast line\r\n";
+    std::ostringstream obj;
+    writeObjText(obj, ExportMesh(), "tree.mtl", design);
+    EXPECT_EQ(obj.str().rfind(kObjDesignMarker, 0), 0u);
+    EXPECT_EQ(objDesignText(obj.str()), design);
+    std::ostringstream plain;
+    writeObjText(plain, ExportMesh(), "tree.mtl");
+    EXPECT_EQ(objDesignText(plain.str()), "");
+}
+
+// The default tree's chain keeps to the budgets engines set for the levels:
+// LOD1 at most 35 % of LOD0's triangles, LOD2 at most 10 %.
+TEST(MeshExportTest, DefaultTreesLevelsKeepToTheirTriangleBudgets) {
+    auto model = defaultTree();
+    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+    std::vector<TreeLevel> levels;
+    buildLodLevels(*model, setup, ExportTessellation(), 2, levels);
+    ASSERT_EQ(levels.size(), 3u);
+    const double full = double(levels[0].mesh.triangleCount());
+    EXPECT_LE(levels[1].mesh.triangleCount(), 0.35 * full);
+    EXPECT_LE(levels[2].mesh.triangleCount(), 0.10 * full);
+    // The default leaf image is clear round its diamond: one triangle a leaf.
+    EXPECT_TRUE(clearOutsideDiamond(model->leafPixels));
+    EXPECT_EQ(levels[1].mesh.leaf.triangleCount(), levels[0].mesh.leaf.triangleCount() / 2);
+    PixelBuffer opaque = model->leafPixels;
+    std::fill(opaque.begin(), opaque.end(), uint8_t(255));
+    EXPECT_FALSE(clearOutsideDiamond(opaque));
 }
 
 }  // namespace

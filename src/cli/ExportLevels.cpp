@@ -1,0 +1,113 @@
+#include "cli/ExportLevels.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <sstream>
+
+#include "files/ParameterFile.h"
+#include "view/MeshSnapshot.h"
+
+namespace fernwick {
+
+namespace {
+
+// Below this share of the view's height a tree is a few pixels tall: quads do.
+constexpr double kImpostorCoverage = 0.08;
+
+// The tree's height: from its lowest to its highest vertex.
+double meshHeight(const ExportMesh& mesh) {
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (const ExportPart* part : {&mesh.bark, &mesh.leaf}) {
+        for (size_t i = 1; i < part->positions.size(); i += 3) {
+            const double y = part->positions[i];
+            if (!any || y < lo) lo = y;
+            if (!any || y > hi) hi = y;
+            any = true;
+        }
+    }
+    return hi - lo;
+}
+
+}  // namespace
+
+std::string designFileText(const TreeModel& model, const CurvePairs& curves) {
+    std::ostringstream out;
+    return writeParameters(out, model.appliedParams, curves, nullptr) ? out.str() : std::string();
+}
+
+std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices) {
+    const bool exact = options.tessellation.exact;
+    const int64_t bark = exact ? counts.barkVertices : counts.leanBarkVertices;
+    const int64_t leaves = exact ? counts.leafVertices : counts.leanLeafVertices;
+    if (bark + leaves <= maxVertices) return "";
+    std::string advice;
+    if (leaves > maxVertices / 2) {
+        // --low-quality thins the branches only.
+        advice = leaves > bark ? "the leaves make most of it: lower the leaf density or the tree age, or use "
+                                 "--no-leaves"
+                               : "lower the tree age or the leaf density, or use --no-leaves";
+    } else if (!options.lowQuality && bark / 2 + leaves <= maxVertices) {
+        advice = "lower the tree age or use --low-quality";
+    } else {
+        advice = "lower the tree age";
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the tree would have %" PRId64 " vertices (%" PRId64 " of bark, %" PRId64
+                  " of leaves), more than the %" PRId64 " an export may hold; ",
+                  bark + leaves, bark, leaves, maxVertices);
+    return text + advice;
+}
+
+bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCommandOptions& options,
+                       std::vector<TreeLevel>& levels, std::string& error) {
+    ExportTessellation base = options.mesh.tessellation;
+    if (options.height > 0) {
+        ExportMesh unscaled;
+        buildExportFrame(model, setup, base, unscaled);
+        const double height = meshHeight(unscaled);
+        if (!(height > 0)) {
+            error = "the tree has no height to scale to " + std::to_string(options.height) + " m";
+            return false;
+        }
+        base.scale = options.height / height;
+    }
+    buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
+    if (options.impostor) {
+        const ImpostorLayout layout;
+        TreeLevel impostor;
+        if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error)) return false;
+        impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
+        // The quads take over halfway down the last level's range, and are
+        // dropped where it would have been.
+        impostor.screenCoverage = levels.back().screenCoverage;
+        levels.back().screenCoverage =
+            levels.size() == 1 ? kImpostorCoverage : levels[levels.size() - 2].screenCoverage / 2;
+        levels.push_back(std::move(impostor));
+    }
+    return true;
+}
+
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout, std::string& png,
+                      std::string& error) {
+    const TreeBounds bounds = boundsOf(mesh);
+    if (bounds.empty()) {
+        error = "the tree is empty: there is nothing to draw an impostor of";
+        return false;
+    }
+    const int width = layout.columns * layout.cellSize, height = layout.rows() * layout.cellSize;
+    MeshSnapshot snapshot;
+    if (!snapshot.create(model, width, height, &error)) {
+        error = "cannot render offscreen: " + error;
+        return false;
+    }
+    const std::vector<uint8_t> rgba = snapshot.impostorAtlas(mesh, bounds, layout);
+    if (!encodeRgbaPng(rgba.data(), width, height, png)) {
+        error = "cannot encode the impostor's atlas as PNG";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fernwick

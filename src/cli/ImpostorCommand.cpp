@@ -1,0 +1,57 @@
+// fernwick-cli impostor: the atlas of the tree's cross impostor alone, the
+// picture `export --impostor` textures its quads with.
+#include "cli/ImpostorCommand.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/CliCommand.h"
+#include "cli/CliDesign.h"
+#include "cli/CliOptions.h"
+#include "cli/ExportLevels.h"
+#include "files/AtomicFile.h"
+#include "files/FileNames.h"
+
+namespace fernwick {
+namespace {
+
+std::string pngNameProblem(const std::string& name) {
+    if (name == kStandardStream || fileExtensionLower(name) == "png") return "";
+    return "the atlas is a PNG: the output file must end in .png: " + name;
+}
+
+CliCommand::Runner declare(CLI::App& command) {
+    auto o = std::make_shared<ImpostorOptions>();
+    addDesign(command, o->design);
+    addDesignSettings(command, o->settings);
+    addOutput(command, o->output, "the atlas: .png (- writes standard output)", pngNameProblem);
+    return [o] { return runImpostor(*o); };
+}
+
+CliCommand command("impostor", "draw the atlas of the tree's impostor (its views from around it) as a PNG",
+                   &declare);
+
+}  // namespace
+
+int runImpostor(const ImpostorOptions& o) {
+    CliPrompts prompts;
+    auto model = std::make_unique<TreeModel>();
+    CurvePairs curves;
+    if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+    ExportMesh mesh;
+    buildExportFrame(*model, setup, ExportTessellation(), mesh);
+    std::string png, error;
+    if (!impostorAtlasPng(*model, mesh, ImpostorLayout(), png, error)) {
+        std::fprintf(stderr, "fernwick-cli impostor: %s\n", error.c_str());
+        return 1;
+    }
+    if (writeFileAtomically(outputPath(o.output), png, &error) != AtomicWriteResult::Written) {
+        std::fprintf(stderr, "fernwick-cli impostor: cannot write %s: %s\n", displayName(o.output).c_str(),
+                     error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace fernwick

@@ -1,0 +1,57 @@
+#include "geometry/LodChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fernwick {
+
+namespace {
+
+// A segment of n strands has the radius thickness * sqrt(n); the levels
+// speak in strands.
+struct LevelShape {
+    int maxSlices;
+    double thinStrands;  // fewer strands than this: three slices
+    double dropStrands;  // this many strands or fewer: bark left out
+    int leafKeep;
+    double barkKept;
+    double screenCoverage;
+};
+
+constexpr LevelShape kLevels[kMaxLodLevels] = {
+    {4, 32, 0, 1, 0.95, 0.05},
+    {3, 1e9, 3, 4, 1.0, 0.025},
+    {3, 1e9, 10, 12, 0.5, 0.012},
+    {3, 1e9, 25, 30, 0.3, 0.006},
+};
+
+constexpr double kLod0Coverage = 0.15;
+constexpr double kCullCoverage = 0.003;
+
+}  // namespace
+
+std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandThickness, int lods) {
+    lods = std::max(0, std::min(lods, kMaxLodLevels));
+    std::vector<LodSettings> chain(1);
+    chain[0].tessellation = base;
+    chain[0].screenCoverage = lods > 0 ? kLod0Coverage : kCullCoverage;
+    const double t = std::fabs(strandThickness);
+    for (int k = 0; k < lods; ++k) {
+        const LevelShape& shape = kLevels[k];
+        LodSettings level;
+        level.tessellation = base;
+        level.tessellation.exact = false;
+        level.tessellation.maxSlices = shape.maxSlices;
+        level.tessellation.thinSlices = 3;
+        level.tessellation.thinRadius = t * std::sqrt(std::min(shape.thinStrands, 1e6));
+        // Half a strand above the count, so rounding never decides.
+        level.tessellation.dropRadius = t * std::sqrt(shape.dropStrands + 0.5);
+        level.tessellation.leafKeep = shape.leafKeep;
+        level.barkKept = shape.barkKept;
+        level.screenCoverage = k + 1 == lods ? kCullCoverage : shape.screenCoverage;
+        chain.push_back(level);
+    }
+    return chain;
+}
+
+}  // namespace fernwick

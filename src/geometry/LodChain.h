@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/ExportTessellation.h"
+
+namespace fernwick {
+
+// One level of a tree's chain: how the generator draws it, how much of its
+// bark the simplifier keeps, and the share of the view's height below which
+// the next level takes over (for the last level: below which nothing is
+// drawn).
+struct LodSettings {
+    ExportTessellation tessellation;
+    double barkKept = 1.0;  // target share of the drawn bark triangles; 1 leaves the bark as drawn
+    double screenCoverage = 0.0;
+};
+
+// LOD0 and `lods` lower levels (up to kMaxLodLevels) for a tree of strands
+// of this thickness. Each level is drawn by the generator with fewer
+// slices, without the thinnest twigs (their leaves stay, fewer and larger
+// to cover the same area); the deepest ones are simplified further.
+std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandThickness, int lods);
+
+constexpr int kMaxLodLevels = 4;
+
+}  // namespace fernwick

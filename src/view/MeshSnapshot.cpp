@@ -1,0 +1,151 @@
+#include "view/MeshSnapshot.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+
+#include "view/GlView.h"
+#include "view/HeadlessContext.h"
+
+namespace fernwick {
+
+MeshSnapshot::MeshSnapshot() = default;
+
+MeshSnapshot::~MeshSnapshot() {
+    if (view_ && context_ && model_) {
+        context_->makeCurrent();
+        view_->shutdownGl(*model_);
+    }
+}
+
+bool MeshSnapshot::create(TreeModel& model, int width, int height, std::string* error) {
+    context_ = std::make_unique<HeadlessContext>();
+    if (!context_->create(width, height, error)) return false;
+    model_ = &model;
+    view_ = std::make_unique<GlView>();
+    view_->initGl(model);
+    view_->resizeGl(width, height);
+    return true;
+}
+
+void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const struct {
+        const ExportPart& part;
+        uint32_t texture;
+    } parts[] = {{mesh.bark, model_->barkTexture}, {mesh.leaf, model_->leafTexture}};
+    for (const auto& p : parts) {
+        if (p.part.empty()) continue;
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        // As the file's sampler has it: leaves clamped, bark repeated.
+        const GLint wrap = p.texture == model_->leafTexture ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glVertexPointer(3, GL_FLOAT, 0, p.part.positions.data());
+        glNormalPointer(GL_FLOAT, 0, p.part.normals.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, p.part.texCoords.data());
+        if (p.part.colors.empty()) {
+            glColor4fv(p.part.color);
+        } else {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, p.part.colors.data());
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part.indices.size()), GL_UNSIGNED_INT,
+                       p.part.indices.data());
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, model_->leafTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+std::vector<uint8_t> MeshSnapshot::read(bool alpha) const {
+    const int w = context_->width(), h = context_->height();
+    const int channels = alpha ? 4 : 3;
+    const size_t row = size_t(w) * channels;
+    std::vector<uint8_t> bottomUp(row * h), out(row * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(bottomUp.data() + size_t(h - 1 - y) * row, row, out.data() + size_t(y) * row);
+    }
+    return out;
+}
+
+std::vector<uint8_t> MeshSnapshot::atCoverage(const ExportMesh& mesh, const TreeBounds& bounds, double coverage) {
+    context_->makeCurrent();
+    view_->resizeGl(context_->width(), context_->height());
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The window's 90-degree field shows twice the distance in height.
+    const double height = bounds.top - bounds.bottom;
+    const double distance = height / (2 * std::max(coverage, 1e-6));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, std::max(0.01, distance - 4 * bounds.radius - 1), distance + 4 * bounds.radius + 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(-bounds.centre[0], -0.5 * (bounds.bottom + bounds.top), -distance - bounds.centre[1]);
+    drawMesh(mesh);
+    return read(false);
+}
+
+namespace {
+
+// For the atlas: coverage, not blending (a texel is tree or not, as the
+// mask will be), and a light from the viewer, which an orthographic view
+// has at no point. Otherwise the view's own state.
+void useAtlasState(bool atlas) {
+    if (atlas) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+    }
+    glAlphaFunc(GL_GREATER, atlas ? 0.5f : 0.01f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat fromViewer[4] = {0, 0, 1, 0};
+    const GLfloat atEye[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, atlas ? fromViewer : atEye);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
+                                                 const ImpostorLayout& layout) {
+    context_->makeCurrent();
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, context_->width(), context_->height());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    useAtlasState(true);
+
+    const double side = std::max(2 * bounds.radius, bounds.top - bounds.bottom) / 2;
+    const double midY = 0.5 * (bounds.bottom + bounds.top);
+    const int rows = layout.rows();
+    for (int k = 0; k < layout.planes; ++k) {
+        const int column = k % layout.columns, row = k / layout.columns;
+        // GL's rows count from the bottom; the atlas's from the top.
+        glViewport(column * layout.cellSize, (rows - 1 - row) * layout.cellSize, layout.cellSize, layout.cellSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-side, side, -side, side, -4 * side - 1, 4 * side + 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotated(-180.0 * k / layout.planes, 0, 1, 0);
+        glTranslated(-bounds.centre[0], -midY, -bounds.centre[1]);
+        drawMesh(mesh);
+    }
+    std::vector<uint8_t> rgba = read(true);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = rgba[i] ? 255 : 0;
+
+    useAtlasState(false);
+    return rgba;
+}
+
+}  // namespace fernwick

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/ExportMesh.h"
+#include "geometry/ImpostorQuads.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+class GlView;
+class HeadlessContext;
+
+// Pictures of an export's mesh (a level of detail, say) drawn headless with
+// the view's GL state, lights and the model's textures: the impostor's atlas,
+// and views at a distance to compare levels with.
+class MeshSnapshot {
+public:
+    MeshSnapshot();
+    ~MeshSnapshot();
+    MeshSnapshot(const MeshSnapshot&) = delete;
+    MeshSnapshot& operator=(const MeshSnapshot&) = delete;
+
+    // A context of width x height with the model's textures. False with the
+    // reason in *error.
+    bool create(TreeModel& model, int width, int height, std::string* error);
+
+    // The mesh under the window's projection, seen from the front from far
+    // enough that the bounds' height takes `coverage` of the picture's
+    // height; white background. RGB, top row first.
+    std::vector<uint8_t> atCoverage(const ExportMesh& mesh, const TreeBounds& bounds, double coverage);
+
+    // The atlas of a cross impostor (see ImpostorLayout): each plane's view,
+    // orthographic, lit from the viewer, on transparent black; alpha is 255
+    // wherever the tree is. The context must be the atlas's size. RGBA, top
+    // row first.
+    std::vector<uint8_t> impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
+                                       const ImpostorLayout& layout);
+
+private:
+    void drawMesh(const ExportMesh& mesh);
+    std::vector<uint8_t> read(bool alpha) const;
+
+    std::unique_ptr<HeadlessContext> context_;
+    std::unique_ptr<GlView> view_;
+    TreeModel* model_ = nullptr;
+};
+
+}  // namespace fernwick

@@ -1,0 +1,153 @@
+// The export canvas's own settings, one primitive at a time: bark density,
+// wind data and the level-of-detail reductions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/ExportCanvas.h"
+#include "geometry/LodChain.h"
+
+namespace fernwick {
+namespace {
+
+struct Range {
+    float lo = 1e30f, hi = -1e30f;
+};
+
+Range rangeOf(const std::vector<float>& values, size_t stride, size_t offset) {
+    Range r;
+    for (size_t i = offset; i < values.size(); i += stride) {
+        r.lo = std::min(r.lo, values[i]);
+        r.hi = std::max(r.hi, values[i]);
+    }
+    return r;
+}
+
+TEST(ExportCanvas, BarkDensityRepeatsTheImageByGirthAndLength) {
+    struct Case {
+        double density, radius, length;
+        float around, along;  // the s and t ranges
+    };
+    const Case cases[] = {
+        {0, 1.0, 2.0, 1, 1},                                    // once round, once along: the window's mapping
+        {4, 1.0, 2.0, std::round(float(4 * 6.2831853)), 8},     // 25 repeats round the trunk
+        {4, 0.05, 2.0, 1, 8},                                   // a twig keeps one whole repeat
+        {4, 0.5, 0.25, std::round(float(4 * 3.14159265)), 1},  // girth and length apart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.density * 1000 + c.radius);
+        ExportTessellation t;
+        t.barkDensity = c.density;
+        ExportMesh mesh;
+        ExportCanvas canvas(t, mesh);
+        canvas.bindTexture(TextureSlot::Bark);
+        canvas.cylinder(Mat4::identity(), c.radius, c.radius, c.length, 10, 5);
+        const Range s = rangeOf(mesh.bark.texCoords, 2, 0), u = rangeOf(mesh.bark.texCoords, 2, 1);
+        EXPECT_FLOAT_EQ(s.lo, 0);
+        EXPECT_FLOAT_EQ(s.hi, c.around);
+        EXPECT_FLOAT_EQ(u.lo, 0);
+        EXPECT_FLOAT_EQ(u.hi, c.along);
+    }
+}
+
+TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
+    ExportTessellation t;
+    t.wind = true;
+    t.scale = 2;  // distances are in the file's units
+    ExportMesh mesh;
+    ExportCanvas canvas(t, mesh);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.beginBranch(2, 3, 1.5);
+    canvas.cylinder(Mat4::identity(), 0.1, 0.05, 2.0, 10, 5);
+    canvas.bindTexture(TextureSlot::Leaf);
+    canvas.disk(Mat4::identity(), 0, 0.1, 4, 1);
+    ASSERT_EQ(mesh.bark.wind.size(), mesh.bark.vertexCount() * 3);
+    ASSERT_EQ(mesh.leaf.wind.size(), mesh.leaf.vertexCount() * 3);
+    EXPECT_EQ(rangeOf(mesh.bark.wind, 3, 0).lo, 2);
+    EXPECT_EQ(rangeOf(mesh.bark.wind, 3, 1).hi, 3);
+    const Range along = rangeOf(mesh.bark.wind, 3, 2);
+    EXPECT_FLOAT_EQ(along.lo, 3);  // 1.5 scaled
+    EXPECT_FLOAT_EQ(along.hi, 7);  // plus the segment's 2 scaled
+    // The leaves sway with the tip of their branch.
+    EXPECT_FLOAT_EQ(rangeOf(mesh.leaf.wind, 3, 2).lo, 7);
+    EXPECT_FLOAT_EQ(rangeOf(mesh.leaf.wind, 3, 2).hi, 7);
+    ExportMesh without;
+    ExportCanvas plain(ExportTessellation(), without);
+    plain.cylinder(Mat4::identity(), 0.1, 0.05, 2.0, 10, 5);
+    EXPECT_TRUE(without.bark.wind.empty() && without.leaf.wind.empty());
+}
+
+double area(const ExportPart& p) {
+    double sum = 0;
+    for (size_t t = 0; t + 3 <= p.indices.size(); t += 3) {
+        const float* a = &p.positions[3 * p.indices[t]];
+        const float* b = &p.positions[3 * p.indices[t + 1]];
+        const float* c = &p.positions[3 * p.indices[t + 2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        sum += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    return sum;
+}
+
+TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
+    ExportTessellation t;
+    t.maxSlices = 4;
+    t.thinRadius = 0.2;
+    t.thinSlices = 3;
+    t.dropRadius = 0.05;
+    t.leafKeep = 4;
+    EXPECT_EQ(ExportCanvas::slicesFor(t, 1.0, 10), 4);
+    EXPECT_EQ(ExportCanvas::slicesFor(t, 0.1, 10), 3);
+    EXPECT_EQ(ExportCanvas::slicesFor(t, 0.01, 10), 0);
+    EXPECT_EQ(ExportCanvas::slicesFor(ExportTessellation(), 0.01, 10), 10);
+
+    ExportMesh mesh;
+    ExportCanvas canvas(t, mesh);
+    canvas.bindTexture(TextureSlot::Bark);
+    canvas.cylinder(Mat4::identity(), 0.01, 0.01, 1, 10, 5);  // a twig: left out
+    EXPECT_TRUE(mesh.bark.empty());
+    canvas.cylinder(Mat4::identity(), 1, 1, 1, 10, 5);
+    EXPECT_EQ(mesh.bark.triangleCount(), 8u);
+    // Four sides, widened to the full cylinder's mean width.
+    const float widest = rangeOf(mesh.bark.positions, 3, 0).hi;
+    EXPECT_NEAR(widest, 10 * std::sin(3.14159265 / 10) / (4 * std::sin(3.14159265 / 4)), 1e-5);
+
+    canvas.bindTexture(TextureSlot::Leaf);
+    for (int i = 0; i < 8; ++i) canvas.disk(Mat4::identity(), 0, 0.1, 4, 1);
+    EXPECT_EQ(mesh.leaf.triangleCount(), 4u);  // two of eight leaves, two triangles each
+    EXPECT_NEAR(area(mesh.leaf), 8 * 2 * 0.1 * 0.1, 1e-6);
+
+    // As one triangle each, the same texture mapping round the leaf's diamond.
+    t.leafTriangles = true;
+    ExportMesh triangles;
+    ExportCanvas one(t, triangles);
+    one.disk(Mat4::identity(), 0, 0.1, 4, 1);
+    ASSERT_EQ(triangles.leaf.triangleCount(), 1u);
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_NEAR(triangles.leaf.texCoords[2 * v], 0.5 + triangles.leaf.positions[3 * v] / (2 * 0.2), 1e-6);
+    }
+}
+
+TEST(LodChain, LevelsTakeOverAtFallingCoveragesAndKeepTheBaseSettings) {
+    ExportTessellation base;
+    base.scale = 3;
+    base.wind = true;
+    base.exact = true;
+    const std::vector<LodSettings> chain = lodChain(base, 0.01, kMaxLodLevels);
+    ASSERT_EQ(chain.size(), size_t(kMaxLodLevels + 1));
+    EXPECT_TRUE(chain[0].tessellation.exact);
+    for (size_t k = 1; k < chain.size(); ++k) {
+        EXPECT_LT(chain[k].screenCoverage, chain[k - 1].screenCoverage);
+        EXPECT_FALSE(chain[k].tessellation.exact);
+        EXPECT_EQ(chain[k].tessellation.scale, 3);
+        EXPECT_TRUE(chain[k].tessellation.wind);
+        EXPECT_GE(chain[k].tessellation.dropRadius, chain[k - 1].tessellation.dropRadius);
+    }
+    EXPECT_EQ(lodChain(base, 0.01, 0).size(), 1u);
+    EXPECT_EQ(lodChain(base, 0.01, 99).size(), size_t(kMaxLodLevels + 1));
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,131 @@
+// Each level of detail of the default tree, drawn by the headless renderer
+// at the distance where it takes over, against LOD0 drawn there; and the
+// impostor's atlas shows the tree in every cell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "RenderSupport.h"
+#include "TexturedTree.h"
+#include "files/MeshExport.h"
+#include "files/TextureImage.h"
+#include "files/TreeScene.h"
+#include "model/DefaultParameters.h"
+#include "view/MeshSnapshot.h"
+
+namespace fernwick {
+namespace {
+
+constexpr int kSide = 512;
+// Drawn at four times the size and averaged down, as an engine's
+// multisampling and mipmaps would show it; without that, the aliasing of
+// sub-pixel twigs and leaves alone differs in a third of the pixels.
+constexpr int kSamples = 4;
+
+std::vector<uint8_t> downsampled(const std::vector<uint8_t>& big) {
+    const int bigSide = kSide * kSamples;
+    std::vector<uint8_t> out(size_t(kSide) * kSide * 3);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < kSamples; ++dy) {
+                    for (int dx = 0; dx < kSamples; ++dx) {
+                        sum += big[(size_t(y * kSamples + dy) * bigSide + x * kSamples + dx) * 3 + c];
+                    }
+                }
+                out[(size_t(y) * kSide + x) * 3 + c] = uint8_t((sum + kSamples * kSamples / 2) / (kSamples * kSamples));
+            }
+        }
+    }
+    return out;
+}
+
+class LodPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << why;
+        model = defaultTree();
+        ASSERT_FALSE(HasFailure());
+        const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+        buildLodLevels(*model, setup, ExportTessellation(), 2, levels);
+    }
+
+    std::unique_ptr<TreeModel> model;
+    std::vector<TreeLevel> levels;
+};
+
+TEST_F(LodPictureTest, LevelsWhereTheyTakeOverStayCloseToLod0) {
+    ASSERT_EQ(levels.size(), 3u);
+    MeshSnapshot snapshot;
+    std::string error;
+    ASSERT_TRUE(snapshot.create(*model, kSide * kSamples, kSide * kSamples, &error)) << error;
+    const TreeBounds bounds = boundsOf(levels[0].mesh);
+    for (size_t k = 1; k < levels.size(); ++k) {
+        SCOPED_TRACE("LOD" + std::to_string(k));
+        const double coverage = levels[k - 1].screenCoverage;
+        viewtest::Image full{kSide, kSide, downsampled(snapshot.atCoverage(levels[0].mesh, bounds, coverage))};
+        viewtest::Image low{kSide, kSide, downsampled(snapshot.atCoverage(levels[k].mesh, bounds, coverage))};
+        long tree = 0, over8 = 0, over32 = 0;
+        for (size_t i = 0; i < full.rgb.size(); i += 3) {
+            int worst = 0;
+            bool either = false;
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(int(full.rgb[i + c]) - int(low.rgb[i + c])));
+                either = either || full.rgb[i + c] != 255 || low.rgb[i + c] != 255;
+            }
+            tree += either;
+            over8 += worst > 8;
+            over32 += worst > 32;
+        }
+        RecordProperty("LOD" + std::to_string(k) + "_tree_pixels", std::to_string(tree));
+        RecordProperty("LOD" + std::to_string(k) + "_over8", std::to_string(over8));
+        RecordProperty("LOD" + std::to_string(k) + "_over32", std::to_string(over32));
+        std::printf("LOD%zu at %.2f of the height: %ld tree pixels, %ld differ by more than 8, %ld by more than 32\n",
+                    k, coverage, tree, over8, over32);
+        EXPECT_GT(tree, kSide * kSide * coverage * coverage / 40) << "the tree is drawn";
+        // LOD1 keeps to 2 % of the tree's pixels; LOD2, with a quarter of the
+        // leaves and no twigs, differs in about a sixth and is held there.
+        EXPECT_LE(over32, k == 1 ? tree / 50 : tree / 5);
+        if (HasFailure()) {
+            viewtest::keepImage(full, "lod0_at_" + std::to_string(k));
+            viewtest::keepImage(low, "lod" + std::to_string(k));
+        }
+    }
+}
+
+TEST_F(LodPictureTest, ImpostorAtlasShowsTheTreeInEveryCellOnTransparency) {
+    ImpostorLayout layout;
+    layout.cellSize = 128;
+    MeshSnapshot snapshot;
+    std::string error;
+    ASSERT_TRUE(snapshot.create(*model, layout.columns * 128, layout.rows() * 128, &error)) << error;
+    const TreeBounds bounds = boundsOf(levels[0].mesh);
+    const std::vector<uint8_t> rgba = snapshot.impostorAtlas(levels[0].mesh, bounds, layout);
+    const int width = layout.columns * 128;
+    double fillW, fillH;
+    ImpostorLayout::cellFill(bounds, fillW, fillH);
+    for (int k = 0; k < layout.planes; ++k) {
+        SCOPED_TRACE(k);
+        const int x0 = (k % layout.columns) * 128, y0 = (k / layout.columns) * 128;
+        long opaque = 0, outside = 0;
+        for (int y = y0; y < y0 + 128; ++y) {
+            for (int x = x0; x < x0 + 128; ++x) {
+                const uint8_t alpha = rgba[(size_t(y) * width + x) * 4 + 3];
+                EXPECT_TRUE(alpha == 0 || alpha == 255);
+                opaque += alpha != 0;
+                // Beyond the tree's width the cell stays clear.
+                const double across = std::abs((x - x0 + 0.5) / 128 - 0.5);
+                outside += alpha != 0 && across > fillW / 2 + 2.0 / 128;
+            }
+        }
+        EXPECT_GT(opaque, 128 * 128 / 50);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+}  // namespace
+}  // namespace fernwick
