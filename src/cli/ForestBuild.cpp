@@ -6,14 +6,15 @@
 
 #include "cli/CliProgress.h"
 #include "cli/OrderedPool.h"
+#include "files/TreeScene.h"
 
 namespace fernwick {
 
 namespace {
 
-// One tree in the making: the mesh its worker fills.
+// One tree in the making: the levels its worker fills, LOD0 first.
 struct BuildSlot {
-    ExportMesh mesh;
+    std::vector<TreeLevel> levels;
     double radius = 0.0;
 };
 
@@ -55,20 +56,34 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         copyDesign(*designs[m.design], model);
         model.variation = {settings.amount, m.seed};
         BuildSlot& slot = slots[i % slots.size()];
-        buildExportMesh(model, settings.mesh, slot.mesh);
-        slot.radius = crownRadius(slot.mesh);
+        if (settings.lods > 0) {
+            const FrameSetup setup = prepareExportFrame(model, settings.mesh);
+            buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
+        } else {
+            slot.levels.resize(1);
+            buildExportMesh(model, settings.mesh, slot.levels[0].mesh);
+        }
+        slot.radius = crownRadius(slot.levels[0].mesh);
     };
     auto take = [&](size_t i) {
         const BuildSlot& slot = slots[i % slots.size()];
+        const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
-        tree.counts.barkVertices = int64_t(slot.mesh.bark.vertexCount());
-        tree.counts.barkTriangles = int64_t(slot.mesh.bark.triangleCount());
-        tree.counts.leafVertices = int64_t(slot.mesh.leaf.vertexCount());
-        tree.counts.leafTriangles = int64_t(slot.mesh.leaf.triangleCount());
-        tree.counts.truncated = slot.mesh.truncated;
+        tree.counts.barkVertices = int64_t(lod0.bark.vertexCount());
+        tree.counts.barkTriangles = int64_t(lod0.bark.triangleCount());
+        tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
+        tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
+        tree.counts.truncated = lod0.truncated;
         if (writer) {
-            tree.mesh = writer->addMesh("tree_mesh_" + std::to_string(i), slot.mesh, materials[plan.meshes[i].design]);
+            std::vector<const ExportMesh*> meshes;
+            std::vector<double> coverage;
+            for (const TreeLevel& level : slot.levels) {
+                meshes.push_back(&level.mesh);
+                coverage.push_back(level.screenCoverage);
+            }
+            tree.mesh = writer->addChain("tree_mesh_" + std::to_string(i), meshes, coverage,
+                                         materials[plan.meshes[i].design]);
         }
         progress.step(long(i + 1));
         return true;

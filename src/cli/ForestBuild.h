@@ -21,6 +21,7 @@ struct BuiltTree {
 struct ForestBuildSettings {
     double amount = 0.0;  // the variation; each tree brings its own seed
     ExportOptions mesh;
+    int lods = 0;  // levels of detail below LOD0, as export --lods
     unsigned jobs = 1;
     bool progress = false;  // trees built so far, on standard error
 };

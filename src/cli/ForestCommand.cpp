@@ -24,6 +24,7 @@ namespace fernwick {
 namespace {
 
 constexpr long kMaxCount = 100000;
+constexpr long kMaxLods = 4;
 constexpr double kMaxSide = 1e6;
 // As for a single export: a design whose tree would not fit in memory is refused.
 constexpr int64_t kMaxVertices = 8000000;
@@ -71,6 +72,7 @@ CliCommand::Runner declare(CLI::App& command) {
                },
                "the ground to cover, centred on the origin (default: a square that fits the crowns)")
         ->type_name("WxD");
+    addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, 256, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
@@ -170,7 +172,9 @@ int runForest(const ForestOptions& o) {
     if (writing) {
         const auto container = fileExtensionLower(o.output) == "gltf" ? ForestGltfWriter::Container::Gltf
                                                                       : ForestGltfWriter::Container::Glb;
-        if (!writer.open(o.output, container, plan.meshes.size(), plan.trees.size(), &error)) {
+        const size_t levels = size_t(o.lods) + 1;
+        if (!writer.open(o.output, container, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
+                         &error)) {
             return cannotWrite(o.output, error);
         }
         for (const auto& design : designs) {
@@ -182,6 +186,7 @@ int runForest(const ForestOptions& o) {
     ForestBuildSettings settings;
     settings.amount = o.variation.amount;
     settings.mesh = o.mesh;
+    settings.lods = int(o.lods);
     settings.progress = CliProgress::shouldShow(o.quiet);
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);

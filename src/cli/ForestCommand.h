@@ -17,6 +17,7 @@ struct ForestOptions {
     double depth = 0.0;
     bool list = false;
     long jobs = 0;  // 0: one per core
+    long lods = 0;  // levels of detail below LOD0 per tree
     ExportOptions mesh;
     std::vector<std::string> settings;  // NAME=VALUE, applied to every design in order
     bool allowMissingImages = false;

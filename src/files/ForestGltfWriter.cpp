@@ -56,6 +56,11 @@ bool ForestGltfWriter::open(const std::string& path, Container container, size_t
     container_ = container;
     *doc_ = Document();
     images_.clear();
+    imagePairs_.clear();
+    materialKeys_.clear();
+    chains_.clear();
+    sceneNodes_.clear();
+    lods_ = false;
     if (!spool_.open(container == Container::Gltf ? binPath() : path, error)) return false;
     // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
     reserved_ = container == Container::Glb ? 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes) : 0;
@@ -178,6 +183,25 @@ int ForestGltfWriter::addColors(const std::vector<float>& colors) {
 }
 
 int ForestGltfWriter::addMesh(const std::string& name, const ExportMesh& mesh, int images) {
+    return addChain(name, {&mesh}, {0.0}, images);
+}
+
+int ForestGltfWriter::addChain(const std::string& name, const std::vector<const ExportMesh*>& levels,
+                               const std::vector<double>& coverage, int images) {
+    Chain chain;
+    bool any = false;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const std::string levelName = levels.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
+        chain.meshes.push_back(addGltfMesh(levelName, *levels[k], images));
+        chain.coverage.push_back(k < coverage.size() ? coverage[k] : 0.0);
+        any = any || chain.meshes.back() >= 0;
+    }
+    if (!any) return -1;
+    chains_.push_back(chain);
+    return static_cast<int>(chains_.size() - 1);
+}
+
+int ForestGltfWriter::addGltfMesh(const std::string& name, const ExportMesh& mesh, int images) {
     json primitives = json::array();
     const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
     for (int k = 0; k < 2; ++k) {
@@ -204,17 +228,33 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
         const double half = yawDegrees * 3.14159265358979323846 / 360.0;
         node["rotation"] = {0.0, std::sin(half), 0.0, std::cos(half)};
     }
-    if (mesh >= 0) node["mesh"] = mesh;
+    const Chain* chain = mesh >= 0 ? &chains_[mesh] : nullptr;
+    if (chain && chain->meshes.size() == 1) {
+        node["mesh"] = chain->meshes[0];
+    } else if (chain) {
+        std::vector<int> children;
+        for (size_t k = 0; k < chain->meshes.size(); ++k) {
+            json child = {{"name", name + "_LOD" + std::to_string(k)}};
+            if (chain->meshes[k] >= 0) child["mesh"] = chain->meshes[k];
+            children.push_back(static_cast<int>(doc_->nodes.size()));
+            doc_->nodes.push_back(child);
+        }
+        json& lod0 = doc_->nodes[children[0]];
+        lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
+        lod0["extras"]["MSFT_screencoverage"] = chain->coverage;
+        node["children"] = children;
+        lods_ = true;
+    }
+    sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
     doc_->nodes.push_back(node);
 }
 
 bool ForestGltfWriter::finish(std::string* error) {
     spool_.pad(4);
     json gltf = {{"asset", {{"version", "2.0"}, {"generator", "Fernwick"}}}, {"scene", 0}};
-    json sceneNodes = json::array();
-    for (size_t i = 0; i < doc_->nodes.size(); ++i) sceneNodes.push_back(i);
     gltf["scenes"] = json::array({{{"name", "forest"}}});
-    if (!sceneNodes.empty()) gltf["scenes"][0]["nodes"] = sceneNodes;
+    if (!sceneNodes_.empty()) gltf["scenes"][0]["nodes"] = sceneNodes_;
+    if (lods_) gltf["extensionsUsed"] = {"MSFT_lod"};
     // glTF forbids empty arrays.
     const std::pair<const char*, const json*> parts[] = {
         {"nodes", &doc_->nodes},         {"meshes", &doc_->meshes},       {"materials", &doc_->materials},

@@ -38,6 +38,11 @@ public:
     // image pair; -1 for a mesh with nothing in it. A part of one colour
     // gets it as its material's tint, shared by all parts of that colour.
     int addMesh(const std::string& name, const ExportMesh& mesh, int images);
+    int addChain(const std::string& name, const std::vector<const ExportMesh*>& levels,
+                 const std::vector<double>& coverage, int images);
+    // A chain's node holds a child NAME_LODk per level, LOD0 naming the
+    // others in MSFT_lod and carrying their screen coverages, as the
+    // single-tree export writes it.
     // A tree standing at (x, 0, z), turned by yaw degrees about +y; mesh -1
     // leaves the node empty.
     void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees);
@@ -54,6 +59,15 @@ private:
     int addColors(const std::vector<float>& colors);
     int addImage(const PixelBuffer& pixels, std::string* error);
     int materialFor(int image, const ExportPart& part, bool leaf);
+    int addGltfMesh(const std::string& name, const ExportMesh& mesh, int images);  // -1 when empty
+
+    struct Chain {
+        std::vector<int> meshes;  // per level; -1 for an empty one
+        std::vector<double> coverage;
+    };
+    std::vector<Chain> chains_;
+    std::vector<int> sceneNodes_;
+    bool lods_ = false;
     std::string binPath() const;  // NAME.bin beside a .gltf
 
     std::unique_ptr<Document> doc_;

@@ -65,8 +65,21 @@ trees.forEach((t, i) => {
     if (t.mesh !== i % 2) throw "tree " + i + " has mesh " + t.mesh;
 });' < "$work/two.json" || fail "two designs: wrong designs or meshes"
 
+# With levels of detail each tree is a node of LOD children, LOD0 naming the others.
+"$cli" forest -o "$work/lods.glb" --count 4 --lods 2 > /dev/null || fail "forest with --lods failed"
+node -e "$glb_json"'
+const trees = doc.scenes[0].nodes.map(i => doc.nodes[i]);
+if (trees.length !== 4 || doc.meshes.length !== 12) throw "trees " + trees.length + " meshes " + doc.meshes.length;
+trees.forEach((t, i) => {
+    const lods = t.children.map(c => doc.nodes[c]);
+    if (t.name !== "tree_" + i || lods.length !== 3 || lods[2].name !== t.name + "_LOD2") throw "tree " + i;
+    if (JSON.stringify(lods[0].extensions.MSFT_lod.ids) !== JSON.stringify(t.children.slice(1))) throw "MSFT_lod " + i;
+    const sizes = lods.map(l => doc.meshes[l.mesh].primitives.reduce((n, p) => n + doc.accessors[p.indices].count, 0));
+    if (!(sizes[0] > sizes[1] && sizes[1] > sizes[2])) throw "levels do not shrink: " + sizes;
+});' "$work/lods.glb" || fail "--lods: wrong node chains"
+
 # The Khronos validator finds nothing wrong.
-if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" \
+if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" "$work/lods.glb" \
         > "$work/validator.txt" 2>&1; then
     fail "glTF validator: $(cat "$work/validator.txt")"
 fi
@@ -83,7 +96,8 @@ grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it
 
 # Usage errors.
 for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
-    "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0"; do
+    "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
+    "-o $work/x.glb --lods 5"; do
     # shellcheck disable=SC2086
     "$cli" forest $bad > /dev/null 2> "$work/err"
     [ $? = 2 ] || fail "'$bad': exit not 2"
