@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders a 240 x 240 thumbnail of every design in presets/ into docs/gallery/.
+# Renders a 240 x 240 thumbnail of every design in presets/ into docs/gallery/,
+# and a row of variants of oak.tree.
 # usage: bash scripts/render-gallery.sh [BUILD_FOLDER]   (default: build)
 # The tool runs from the build folder, where the default images are under img/.
 set -euo pipefail
@@ -26,3 +27,15 @@ for design in "${presets[@]}"; do
     "$cli" render "$design" -o "$out/$name.png" --size 240x240
     echo "$out/$name.png"
 done
+# amount seed file-suffix
+while read -r amount seed suffix; do
+    "$cli" render "$root/presets/oak.tree" -o "$out/oak-variation-$suffix.png" --size 240x240 \
+        --variation "$amount" --seed "$seed"
+    echo "$out/oak-variation-$suffix.png"
+done <<ROW
+0 0 0
+0.25 1 0.25
+0.5 2 0.5
+1 3 1
+1 4 1b
+ROW

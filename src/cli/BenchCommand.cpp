@@ -48,6 +48,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--json", o->json, "one JSON object instead of a table");
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
     command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
+    addVariation(command, o->variation);
     command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] { return runBench(*o); };
 }
@@ -125,6 +126,7 @@ int runBench(const BenchOptions& o) {
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (o.age > 0) model->appliedParams.treeAge = static_cast<int32_t>(o.age);
     model->renderState.windSway = o.wind;
+    model->variation = o.variation;
 
     HeadlessContext context;
     if (!context.create(o.width, o.height, &error)) {

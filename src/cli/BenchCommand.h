@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/TreeVariation.h"
+
 namespace fernwick {
 
 struct BenchOptions {
@@ -16,6 +18,7 @@ struct BenchOptions {
     bool json = false;
     bool clientArrays = false;
     bool plainMalloc = false;
+    TreeVariation variation;
     bool quiet = false;  // no progress, even on a terminal
 };
 

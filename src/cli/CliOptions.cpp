@@ -32,6 +32,15 @@ bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
     return true;
 }
 
+bool parseAmount(const std::string& text, double& value) {
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(v >= 0.0 && v <= 1.0)) return false;
+    value = v;
+    return true;
+}
+
 std::string outputPath(const std::string& argument) {
     // Not /dev/stdout: for output to a deleted file that link resolves to
     // nothing, and an atomic save would rename its temporary over /dev/stdout.
@@ -77,6 +86,30 @@ CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide) {
             },
             "picture size in pixels (default " + std::to_string(width) + "x" + std::to_string(height) + ")")
         ->type_name("WxH");
+}
+
+void addVariation(CLI::App& app, TreeVariation& variation) {
+    app.add_option_function<std::string>(
+           "--variation",
+           [&variation](const std::string& text) {
+               if (!parseAmount(text, variation.amount)) {
+                   throw CLI::ValidationError("--variation", "needs an amount from 0 to 1, not '" + text + "'");
+               }
+           },
+           "how far the tree strays from its design, from 0 (not at all) to 1")
+        ->type_name("AMOUNT");
+    app.add_option_function<std::string>(
+           "--seed",
+           [&variation](const std::string& text) {
+               long seed = 0;
+               if (!parseWholeNumber(text, 0, kMaxSeed, seed)) {
+                   throw CLI::ValidationError("--seed", "needs a whole number from 0 to " + std::to_string(kMaxSeed) +
+                                                            ", not '" + text + "'");
+               }
+               variation.seed = static_cast<uint64_t>(seed);
+           },
+           "which variant of the design (default 0)")
+        ->type_name("N");
 }
 
 CLI::Option* addDesign(CLI::App& app, std::string& design) {

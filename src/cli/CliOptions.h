@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "model/TreeVariation.h"
+
 namespace fernwick {
 
 // A whole decimal number in [low, high], nothing before or after it.
@@ -27,11 +29,19 @@ std::string outputPath(const std::string& argument);
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
 
+// A decimal number from 0 to 1, nothing before or after it.
+bool parseAmount(const std::string& text, double& value);
+
+// The largest --seed.
+constexpr long kMaxSeed = 4294967295L;
+
 // The shared option kinds. Each refuses a bad value as a usage error that
 // names the option; the value is stored only when it is good.
 CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
                             const std::string& help);
 CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
+// --variation AMOUNT (0 to 1) and --seed N (0 to 4294967295).
+void addVariation(CLI::App& app, TreeVariation& variation);
 // The optional DESIGN.tree positional ("-" reads standard input).
 CLI::Option* addDesign(CLI::App& app, std::string& design);
 // --set NAME=VALUE, repeatable: a scalar of the design by its field

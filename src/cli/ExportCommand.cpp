@@ -86,6 +86,7 @@ CliCommand::Runner declare(CLI::App& command) {
                 "repeat the bark image N times per unit of girth and length");
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
+    addVariation(command, o->variation);
     return [o] { return runExport(*o); };
 }
 
@@ -109,6 +110,7 @@ int runExport(const ExportCommandOptions& o) {
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
+    model->variation = o.variation;
     const std::string designText = designFileText(*model, curves);
 
     // Sized first, so a huge tree age is refused before it takes the memory.

@@ -57,6 +57,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--no-leaves", o->noLeaves, "leave the leaves out");
     command.add_option("--renderer", o->renderer, "batched, or immediate: GLU, the reference (default batched)")
         ->check(CLI::IsMember({"immediate", "batched"}));
+    addVariation(command, o->variation);
     command.add_flag("--quiet", o->quiet, "no progress on a terminal");
     return [o] { return runRender(*o); };
 }
@@ -77,6 +78,7 @@ int runRender(const RenderOptions& o) {
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
+    model->variation = o.variation;
 
     BatchedRenderer::keepDriverMemory();
     HeadlessContext context;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/TreeVariation.h"
+
 namespace fernwick {
 
 struct RenderOptions {
@@ -24,6 +26,7 @@ struct RenderOptions {
     bool lowQuality = false;
     bool noLeaves = false;
     std::string renderer = "batched";  // or "immediate": GLU, the reference
+    TreeVariation variation;
     bool quiet = false;  // no progress, even on a terminal
 };
 

@@ -57,6 +57,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addDesign(command, o->design);
     addDesignSettings(command, o->settings);
     command.add_flag("--json", o->json, "one JSON object instead of text");
+    addVariation(command, o->variation);
     return [o] { return runStats(*o); };
 }
 
@@ -70,6 +71,7 @@ int runStats(const StatsOptions& o) {
     CurvePairs curves;
     CliPrompts prompts;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
+    model->variation = o.variation;
 
     MatrixStack stack;
     CountingCanvas canvas;

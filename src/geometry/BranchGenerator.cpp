@@ -10,13 +10,15 @@ namespace {
 constexpr float kZAxis[3] = {0.0f, 0.0f, 1.0f};
 }  // namespace
 
-BranchGenerator::BranchGenerator(TreeModel& model, DrawTarget& target, RandomGenerator& random)
+BranchGenerator::BranchGenerator(TreeModel& model, DrawTarget& target, RandomGenerator& random,
+                                 const Variation& variation)
     : model_(model),
       params_(model.workingParams),
       target_(target),
       stack_(target.stack),
       drawing_(model.painter, target),
-      wind_(model.workingParams, model.renderState, target.stack, random) {}
+      wind_(model.workingParams, model.renderState, target.stack, random),
+      variation_(variation) {}
 
 void BranchGenerator::drawBranch(BranchArgs a) {
     // The major continuation runs as this loop, so a trunk with thousands of
@@ -29,9 +31,12 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         if (target_.budget.exhausted()) return;
 
         const Bend bend = gravimorphismBend(g, w, a.restFrame);
-        stack_.rotate(static_cast<float>(params_.phyllotaxisAngle), 0.0f, 1.0f, 0.0f);
-        const Split split = splitStrands(g, w, n);
-        const Dimensions dims = childDimensions(g, w, n, split.major, split.minor, a.charLength);
+        const Variation::Fork fork = variation_.fork(a.path);
+        const double phyllotaxis = fork.phyllotaxis(params_.phyllotaxisAngle);
+        stack_.rotate(static_cast<float>(phyllotaxis), 0.0f, 1.0f, 0.0f);
+        const Split split = fork.varied ? variedSplit(g, w, n, fork) : splitStrands(g, w, n);
+        Dimensions dims = childDimensions(g, w, n, split.major, split.minor, a.charLength);
+        dims.childLength = fork.length(dims.childLength);
         float windAxis[3];
         const double omega = wind_.windBend(g, w, n, a.length, a.swayFrame, windAxis);
         setBranchColor(g, w);
@@ -65,8 +70,11 @@ void BranchGenerator::drawBranch(BranchArgs a) {
             minor.length = dims.childLength;
             minor.restFrame = a.restFrame;
             minor.swayFrame = a.swayFrame;
-            advanceFrame(minor.restFrame, bend.angle, bend.axis, trunkTurn, split.minorTurn, 0.0, windAxis);
-            advanceFrame(minor.swayFrame, bend.angle, bend.axis, trunkTurn, split.minorTurn, omega, windAxis);
+            minor.path = Variation::minorPath(a.path);
+            advanceFrame(minor.restFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, split.minorTurn, 0.0,
+                         windAxis);
+            advanceFrame(minor.swayFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, split.minorTurn, omega,
+                         windAxis);
 
             const double minorRadius = double(params_.strandThickness) * std::sqrt(double(split.minor));
             stack_.push();
@@ -79,8 +87,9 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         }
 
         if (split.major < 1) return;
-        advanceFrame(a.restFrame, bend.angle, bend.axis, trunkTurn, -tau, 0.0, windAxis);
-        advanceFrame(a.swayFrame, bend.angle, bend.axis, trunkTurn, -tau, omega, windAxis);
+        advanceFrame(a.restFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, -tau, 0.0, windAxis);
+        advanceFrame(a.swayFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, -tau, omega, windAxis);
+        a.path = Variation::majorPath(a.path);
         a.strands = split.major;
         a.weibullOrder = w + 1;
         a.charLength = dims.majorCharLength;
@@ -132,6 +141,17 @@ BranchGenerator::Split BranchGenerator::splitStrands(int32_t g, int32_t w, int32
     return split;
 }
 
+BranchGenerator::Split BranchGenerator::variedSplit(int32_t g, int32_t w, int32_t n,
+                                                    const Variation::Fork& fork) const {
+    Split split = splitStrands(g, w, n);
+    split.major = Variation::shiftMajor(n, split.major, fork.strandShift);
+    split.minor = n - split.major;
+    const double angle = fork.angle(cell(params_.angleTable, g, w));
+    split.majorTurn = (double(split.minor) / n) * angle;
+    split.minorTurn = angle - split.majorTurn;
+    return split;
+}
+
 BranchGenerator::Dimensions BranchGenerator::childDimensions(int32_t g, int32_t w, int32_t n, int32_t major,
                                                              int32_t minor, double charLength) const {
     const double thickness = params_.strandThickness;
@@ -153,14 +173,14 @@ BranchGenerator::Dimensions BranchGenerator::childDimensions(int32_t g, int32_t 
     return d;
 }
 
-void BranchGenerator::advanceFrame(Mat4& frame, double bend, const float bendAxis[3], double trunkTurn,
-                                   double turn, double wind, const float windAxis[3]) {
+void BranchGenerator::advanceFrame(Mat4& frame, double bend, const float bendAxis[3], double phyllotaxis,
+                                   double trunkTurn, double turn, double wind, const float windAxis[3]) {
     stack_.push();
     stack_.loadIdentity();
     if (wind != 0) stack_.rotate(static_cast<float>(-wind), windAxis[0], windAxis[1], windAxis[2]);
     if (turn != 0) stack_.rotate(static_cast<float>(-turn), kZAxis[0], kZAxis[1], kZAxis[2]);
     if (trunkTurn != 0) stack_.rotate(static_cast<float>(-trunkTurn), kZAxis[0], kZAxis[1], kZAxis[2]);
-    stack_.rotate(static_cast<float>(-params_.phyllotaxisAngle), 0.0f, 1.0f, 0.0f);
+    stack_.rotate(static_cast<float>(-phyllotaxis), 0.0f, 1.0f, 0.0f);
     if (bend != 0) stack_.rotate(static_cast<float>(-bend), bendAxis[0], bendAxis[1], bendAxis[2]);
     stack_.multiply(frame);
     frame = stack_.top();

@@ -6,6 +6,7 @@
 #include "geometry/DrawTarget.h"
 #include "geometry/Mat4.h"
 #include "geometry/RandomGenerator.h"
+#include "geometry/Variation.h"
 #include "geometry/WindSway.h"
 #include "model/TreeModel.h"
 
@@ -20,6 +21,7 @@ struct BranchArgs {
     double length;           // drawn length of this segment
     Mat4 restFrame;          // inverse of the rotation from the trunk's base, wind left out
     Mat4 swayFrame;          // the same with the wind bends
+    uint64_t path = Variation::kRootPath;  // names the branch to the variation
     double distance = 0.0;   // along the branch (the major line from its fork) to this segment
 };
 
@@ -27,7 +29,8 @@ struct BranchArgs {
 // parameters of a tree, at the stack's current top.
 class BranchGenerator {
 public:
-    BranchGenerator(TreeModel& model, DrawTarget& target, RandomGenerator& random);
+    BranchGenerator(TreeModel& model, DrawTarget& target, RandomGenerator& random,
+                    const Variation& variation = Variation());
 
     // Leaves the stack's top moved along the branch; callers push around it.
     void drawBranch(BranchArgs args);
@@ -55,8 +58,8 @@ public:
     Dimensions childDimensions(int32_t g, int32_t w, int32_t n, int32_t major, int32_t minor,
                                double charLength) const;
     // frame := R(-wind, windAxis) R(-turn, z) R(-trunkTurn, z) R(-phyllotaxis, y) R(-bend, bendAxis) frame
-    void advanceFrame(Mat4& frame, double bend, const float bendAxis[3], double trunkTurn, double turn,
-                      double wind, const float windAxis[3]);
+    void advanceFrame(Mat4& frame, double bend, const float bendAxis[3], double phyllotaxis, double trunkTurn,
+                      double turn, double wind, const float windAxis[3]);
     void setBranchColor(int32_t g, int32_t w);
     void drawFinalLeaves(double length, double radius, const Mat4& swayFrame);
 
@@ -67,6 +70,8 @@ private:
         return table.at(g, w < kWeibullOrders ? w : kWeibullOrders - 1);
     }
     void countBranch(const BranchArgs& args);
+    // The design's split with the fork's changes to its strands and angle.
+    Split variedSplit(int32_t g, int32_t w, int32_t n, const Variation::Fork& fork) const;
 
     TreeModel& model_;
     const TreeParams& params_;
@@ -74,6 +79,7 @@ private:
     MatrixStack& stack_;
     BranchDrawing drawing_;
     WindSway wind_;
+    Variation variation_;
 };
 
 }  // namespace fernwick

@@ -51,6 +51,7 @@ FrameSetup prepareFrame(TreeModel& model, bool growing) {
         model.painter.leafFlutter = 0.0;
     }
     setup.rootStrands = strandCount(s * s);
+    setup.variation = model.variation;
     setup.trunkLength = height;
     return setup;
 }
@@ -63,7 +64,7 @@ FrameResult generateFrame(TreeModel& model, const FrameSetup& setup, MatrixStack
 
     DrawTarget target(stack, canvas, setup.primitiveBudget);
     RandomGenerator random(setup.seed);
-    BranchGenerator generator(model, target, random);
+    BranchGenerator generator(model, target, random, Variation(setup.variation));
 
     BranchArgs root;
     root.strands = setup.rootStrands;

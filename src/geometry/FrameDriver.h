@@ -23,6 +23,7 @@ struct FrameSetup {
     double trunkLength = 0.0;   // H, scaled while growing
     uint32_t seed = 1;          // the random generator starts every frame from this
     int64_t primitiveBudget = kPrimitiveBudget;
+    TreeVariation variation;    // the model's, off unless asked for
 };
 
 // The per-frame steps: working copy, growth step, seed, wind phase, leaf

@@ -58,6 +58,8 @@ void MeshFrameCache::fillKey(Key& key, const TreeModel& model, const FrameSetup&
     key.trunkLength = setup.trunkLength;
     key.seed = setup.seed;
     key.primitiveBudget = setup.primitiveBudget;
+    key.variationAmount = setup.variation.amount;
+    key.variationSeed = setup.variation.seed;
     const RenderState& state = model.renderState;
     key.colorByLevels = state.colorByLevels;
     key.wireframe = state.wireframe;

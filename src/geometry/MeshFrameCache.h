@@ -60,6 +60,8 @@ private:
         double trunkLength;
         uint32_t seed;
         int64_t primitiveBudget;
+        double variationAmount;
+        uint64_t variationSeed;
         bool colorByLevels, wireframe, highQuality, windSway;
         int32_t highlight[4];
         double windTime;     // 0 unless the wind sways: without it the phase moves nothing

@@ -6,6 +6,7 @@
 #include "model/BranchPainter.h"
 #include "model/RenderState.h"
 #include "model/TreeParams.h"
+#include "model/TreeVariation.h"
 
 namespace fernwick {
 
@@ -32,6 +33,7 @@ struct TreeModel {
     float branchColor[3];
     TreeParams appliedParams;
     RenderState renderState;
+    TreeVariation variation;  // off unless a command-line tool asks for it
     PixelBuffer barkPixels;
     PixelBuffer leafPixels;
     uint32_t barkTexture = 0;

@@ -51,6 +51,7 @@ TEST_F(MeshFrameCacheTest, AChangedInputRebuildsAndTheRebuildIsTheFreshMesh) {
         {"highlight", [](TreeModel& m) { m.renderState.highlightGFrom = m.renderState.highlightGTo = 1; }},
         {"bark centre texel", [](TreeModel& m) { m.barkPixels[(128 * kTextureSize + 128) * 4] = 77; }},
         {"leaf centre texel", [](TreeModel& m) { m.leafPixels[(128 * kTextureSize + 128) * 4 + 1] = 9; }},
+        {"variation amount", [](TreeModel& m) { m.variation.amount = 0.3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -170,7 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       m.renderState.windSway = true;
                                   },
                                   10, false, true},
-                      PictureCase{"Willow", preset("willow.tree"), 0, false, true}),
+                      PictureCase{"Willow", preset("willow.tree"), 0, false, true},
+                      PictureCase{"VariantInTheWind",
+                                  [](TreeModel& m) {
+                                      m.variation = {0.7, 9};
+                                      m.renderState.windSway = true;
+                                  },
+                                  3, false}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {

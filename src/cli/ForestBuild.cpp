@@ -1,0 +1,95 @@
+#include "cli/ForestBuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "cli/CliProgress.h"
+#include "cli/OrderedPool.h"
+#include "files/TreeScene.h"
+
+namespace fernwick {
+
+namespace {
+
+// One tree in the making: the levels its worker fills, LOD0 first.
+struct BuildSlot {
+    std::vector<TreeLevel> levels;
+    double radius = 0.0;
+};
+
+double crownRadius(const ExportMesh& mesh) {
+    double widest = 0.0;
+    for (const ExportPart* part : {&mesh.bark, &mesh.leaf}) {
+        const std::vector<float>& p = part->positions;
+        for (size_t i = 0; i + 2 < p.size(); i += 3) {
+            widest = std::max(widest, std::hypot(double(p[i]), double(p[i + 2])));
+        }
+    }
+    return widest;
+}
+
+}  // namespace
+
+void copyDesign(const TreeModel& from, TreeModel& to) {
+    to.appliedParams = from.appliedParams;
+    to.barkPixels = from.barkPixels;
+    to.leafPixels = from.leafPixels;
+    to.renderState = RenderState();
+}
+
+std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                                   const std::vector<int>& materials) {
+    // Two trees ahead per worker keep every worker busy while the writer
+    // catches up, and bound what waits.
+    OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
+    std::vector<std::unique_ptr<TreeModel>> workers;
+    for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
+    std::vector<BuildSlot> slots(pool.window());
+    std::vector<BuiltTree> built(plan.meshes.size());
+    CliProgress progress("fernwick-cli forest: tree", long(plan.meshes.size()), settings.progress);
+
+    auto work = [&](size_t i, unsigned w) {
+        const ForestPlan::Mesh& m = plan.meshes[i];
+        TreeModel& model = *workers[w];
+        copyDesign(*designs[m.design], model);
+        model.variation = {settings.amount, m.seed};
+        BuildSlot& slot = slots[i % slots.size()];
+        if (settings.lods > 0) {
+            const FrameSetup setup = prepareExportFrame(model, settings.mesh);
+            buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
+        } else {
+            slot.levels.resize(1);
+            buildExportMesh(model, settings.mesh, slot.levels[0].mesh);
+        }
+        slot.radius = crownRadius(slot.levels[0].mesh);
+    };
+    auto take = [&](size_t i) {
+        const BuildSlot& slot = slots[i % slots.size()];
+        const ExportMesh& lod0 = slot.levels[0].mesh;
+        BuiltTree& tree = built[i];
+        tree.radius = slot.radius;
+        tree.counts.barkVertices = int64_t(lod0.bark.vertexCount());
+        tree.counts.barkTriangles = int64_t(lod0.bark.triangleCount());
+        tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
+        tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
+        tree.counts.truncated = lod0.truncated;
+        if (writer) {
+            std::vector<const ExportMesh*> meshes;
+            std::vector<double> coverage;
+            for (const TreeLevel& level : slot.levels) {
+                meshes.push_back(&level.mesh);
+                coverage.push_back(level.screenCoverage);
+            }
+            tree.mesh = writer->addChain("tree_mesh_" + std::to_string(i), meshes, coverage,
+                                         materials[plan.meshes[i].design]);
+        }
+        progress.step(long(i + 1));
+        return true;
+    };
+    pool.run(plan.meshes.size(), work, take);
+    return built;
+}
+
+}  // namespace fernwick

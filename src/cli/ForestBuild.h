@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cli/ForestPlan.h"
+#include "files/ForestGltfWriter.h"
+#include "files/MeshExport.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// What the file and the list keep of one distinct tree once it is built.
+struct BuiltTree {
+    int mesh = -1;        // in the file; -1 when it has nothing in it, or there is no file
+    double radius = 0.0;  // the crown's widest reach from the trunk's axis
+    MeshCounts counts;
+};
+
+struct ForestBuildSettings {
+    double amount = 0.0;  // the variation; each tree brings its own seed
+    ExportOptions mesh;
+    int lods = 0;  // levels of detail below LOD0, as export --lods
+    unsigned jobs = 1;
+    bool progress = false;  // trees built so far, on standard error
+};
+
+// Builds every distinct tree of the plan on a pool of threads, each with a
+// model of its own, and hands each mesh to the writer (when given) in plan
+// order, at most a few trees ahead, so that memory holds only the trees
+// under construction. materials[d] is design d's material pair in the file.
+std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                                   const std::vector<int>& materials);
+
+// Copies what a tree is drawn from (design, images) into a model of its own.
+void copyDesign(const TreeModel& from, TreeModel& to);
+
+}  // namespace fernwick

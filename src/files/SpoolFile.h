@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace fernwick {
+
+// A temporary file beside a target, filled front to back and then renamed
+// over the target in one step; dropped without a commit it is removed. Lets
+// a large file be written in pieces, without holding it in memory, and
+// still leave the old file whole on any failure.
+class SpoolFile {
+public:
+    SpoolFile() = default;
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+    ~SpoolFile();
+
+    // False with the reason in *error when no file can be made there.
+    bool open(const std::string& path, std::string* error);
+
+    // Writing errors are kept and reported by commit or copyTo.
+    void append(const void* data, size_t size);
+    // Zeros up to the next multiple of alignment.
+    void pad(size_t alignment);
+    // Leaves n bytes to be filled later by writeAt (zeros until then).
+    void skip(size_t n);
+    // Overwrites bytes already in the file.
+    void writeAt(uint64_t offset, const void* data, size_t size);
+    uint64_t size() const { return size_; }
+
+    // Appends this file's bytes from offset on to out.
+    bool copyTo(SpoolFile& out, uint64_t offset, std::string* error);
+    // Flushes to disk and renames over the target.
+    bool commit(std::string* error);
+    // Closes and removes the temporary file.
+    void discard();
+
+private:
+    bool fail(std::string* error);
+
+    std::FILE* file_ = nullptr;
+    std::string temp_;
+    std::string target_;
+    uint64_t size_ = 0;
+    int errno_ = 0;
+};
+
+}  // namespace fernwick

@@ -1,0 +1,107 @@
+#!/bin/bash
+# fernwick-cli forest: a valid glTF of placed trees with no two footprints
+# overlapping, the same forest for the same seed, each tree the one its
+# seed gives alone, shared meshes without variation, and the errors.
+# usage: bash forest.sh PATH_TO_fernwick-cli PATH_TO_tests/data
+. "$(dirname "$0")/lib/common.sh" "$1"
+presets="$(dirname "$0")/../../presets"
+validator="$(dirname "$0")/../../tools/gltf-validator"
+
+# Node reads the JSON: the list on standard input, or a .glb's own JSON chunk.
+glb_json='const b = require("fs").readFileSync(process.argv[1]); const n = b.readUInt32LE(12);
+          const doc = JSON.parse(b.slice(20, 20 + n).toString());'
+
+"$cli" forest -o "$work/f.glb" --count 24 --seed 5 --jobs 3 --list > "$work/list.json" ||
+    fail "forest of 24 failed"
+"$cli" forest -o "$work/again.glb" --count 24 --seed 5 --jobs 2 > "$work/summary.txt" ||
+    fail "forest of 24 again failed"
+grep -q ': 24 trees, 24 meshes' "$work/summary.txt" || fail "summary: $(cat "$work/summary.txt")"
+cmp -s "$work/f.glb" "$work/again.glb" || fail "the same seed on other thread counts gave another file"
+"$cli" forest -o "$work/other.glb" --count 24 --seed 6 > /dev/null || fail "forest of seed 6 failed"
+cmp -s "$work/f.glb" "$work/other.glb" && fail "seeds 5 and 6 gave the same forest"
+
+# Every footprint clear of every other; every tree a node of its own mesh.
+node -e '
+const trees = JSON.parse(require("fs").readFileSync(0));
+if (trees.length !== 24) throw "list has " + trees.length + " trees";
+for (let i = 0; i < trees.length; ++i) {
+    if (!(trees[i].radius > 0) || trees[i].design !== null || trees[i].barkTriangles <= 0) throw "tree " + i;
+    for (let k = 0; k < i; ++k) {
+        const d = Math.hypot(trees[i].x - trees[k].x, trees[i].z - trees[k].z);
+        if (d < trees[i].radius + trees[k].radius) throw "trees " + k + " and " + i + " overlap";
+    }
+}
+if (new Set(trees.map(t => t.seed)).size !== 24) throw "two trees share a seed";
+' < "$work/list.json" || fail "list: footprints or counts wrong"
+node -e "$glb_json"'
+const trees = JSON.parse(require("fs").readFileSync(process.argv[2]));
+if (doc.nodes.length !== 24 || doc.meshes.length !== 24) throw "nodes " + doc.nodes.length;
+doc.nodes.forEach((n, i) => {
+    if (n.name !== trees[i].name || n.mesh !== trees[i].mesh) throw "node " + i + " is not its listed tree";
+    if (Math.abs(n.translation[0] - trees[i].x) > 1e-9 || Math.abs(n.translation[2] - trees[i].z) > 1e-9)
+        throw "node " + i + " stands elsewhere than listed";
+});' "$work/f.glb" "$work/list.json" || fail "the file's nodes disagree with the list"
+
+# Tree 3 of the forest is the tree its listed seed gives alone.
+seed=$(node -e 'console.log(JSON.parse(require("fs").readFileSync(0))[3].seed)' < "$work/list.json")
+"$cli" export -o "$work/three.glb" --variation 0.5 --seed "$seed" > /dev/null || fail "export of tree 3 failed"
+node -e "$glb_json"'
+const bounds = (d, m) => JSON.stringify(d.meshes[m].primitives.map(p => [d.accessors[p.attributes.POSITION].min,
+                                                                       d.accessors[p.attributes.POSITION].max]));
+const forest = bounds(doc, 3);
+const b2 = require("fs").readFileSync(process.argv[2]); const n2 = b2.readUInt32LE(12);
+const alone = bounds(JSON.parse(b2.slice(20, 20 + n2).toString()), 0);
+if (forest !== alone) throw "forest " + forest + " alone " + alone;' "$work/f.glb" "$work/three.glb" ||
+    fail "tree 3 differs from its seed's export"
+
+# Without variation the trees of a design share a mesh; designs come in turn.
+"$cli" forest -o "$work/woods.gltf" --count 6 --variation 0 "$presets/oak.tree" "$presets/spruce.tree" \
+    --list > "$work/two.json" || fail "forest of two designs failed"
+[ -s "$work/woods.bin" ] || fail "no woods.bin beside woods.gltf"
+node -e '
+const trees = JSON.parse(require("fs").readFileSync(0));
+trees.forEach((t, i) => {
+    if (!t.design.endsWith(i % 2 ? "spruce.tree" : "oak.tree")) throw "tree " + i + " is " + t.design;
+    if (t.mesh !== i % 2) throw "tree " + i + " has mesh " + t.mesh;
+});' < "$work/two.json" || fail "two designs: wrong designs or meshes"
+
+# With levels of detail each tree is a node of LOD children, LOD0 naming the others.
+"$cli" forest -o "$work/lods.glb" --count 4 --lods 2 > /dev/null || fail "forest with --lods failed"
+node -e "$glb_json"'
+const trees = doc.scenes[0].nodes.map(i => doc.nodes[i]);
+if (trees.length !== 4 || doc.meshes.length !== 12) throw "trees " + trees.length + " meshes " + doc.meshes.length;
+trees.forEach((t, i) => {
+    const lods = t.children.map(c => doc.nodes[c]);
+    if (t.name !== "tree_" + i || lods.length !== 3 || lods[2].name !== t.name + "_LOD2") throw "tree " + i;
+    if (JSON.stringify(lods[0].extensions.MSFT_lod.ids) !== JSON.stringify(t.children.slice(1))) throw "MSFT_lod " + i;
+    const sizes = lods.map(l => doc.meshes[l.mesh].primitives.reduce((n, p) => n + doc.accessors[p.indices].count, 0));
+    if (!(sizes[0] > sizes[1] && sizes[1] > sizes[2])) throw "levels do not shrink: " + sizes;
+});' "$work/lods.glb" || fail "--lods: wrong node chains"
+
+# The Khronos validator finds nothing wrong.
+if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" "$work/lods.glb" \
+        > "$work/validator.txt" 2>&1; then
+    fail "glTF validator: $(cat "$work/validator.txt")"
+fi
+
+# An area too small is refused and writes nothing.
+"$cli" forest -o "$work/crowded.glb" --count 30 --area 20x20 > /dev/null 2> "$work/err"
+[ $? = 1 ] || fail "crowded area: exit not 1"
+grep -q 'fit' "$work/err" || fail "crowded area: $(cat "$work/err")"
+[ -e "$work/crowded.glb" ] && fail "crowded area: a file was written"
+[ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "temporary files left: $(ls -A "$work")"
+"$cli" forest -o "$work/x.glb" "$work/missing.tree" > /dev/null 2> "$work/err"
+[ $? = 1 ] || fail "missing design: exit not 1"
+grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it"
+
+# Usage errors.
+for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
+    "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
+    "-o $work/x.glb --lods 5"; do
+    # shellcheck disable=SC2086
+    "$cli" forest $bad > /dev/null 2> "$work/err"
+    [ $? = 2 ] || fail "'$bad': exit not 2"
+done
+[ -e "$work/x.glb" ] && fail "a refused command wrote its output"
+
+finish forest
