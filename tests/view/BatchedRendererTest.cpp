@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 #include "RenderSupport.h"
@@ -17,45 +15,18 @@ namespace {
 using viewtest::Image;
 using viewtest::Pose;
 
-// Textures with detail everywhere, so a wrong texture coordinate shows;
-// transparent texels in both, so the alpha test takes part.
-void patternTextures(TreeModel& model) {
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            uint8_t* bark = model.barkPixels.data() + (y * kTextureSize + x) * 4;
-            bark[0] = static_cast<uint8_t>(x);
-            bark[1] = static_cast<uint8_t>(y);
-            bark[2] = static_cast<uint8_t>((x * 7 + y * 3) & 255);
-            bark[3] = (x % 64 >= 30 && x % 64 < 36) ? 0 : 255;  // the centre texel stays opaque
-            uint8_t* leaf = model.leafPixels.data() + (y * kTextureSize + x) * 4;
-            const bool inside = std::abs(x - 128) + std::abs(y - 128) < 120;
-            leaf[0] = static_cast<uint8_t>(y / 2);
-            leaf[1] = static_cast<uint8_t>(120 + x / 3);
-            leaf[2] = static_cast<uint8_t>(40 + (x ^ y) / 8);
-            leaf[3] = inside ? 255 : 0;
-        }
-    }
-}
+using viewtest::patternTextures;
 
-// Pixels where some channel differs by more than 2.
-int differingPixels(const Image& a, const Image& b) {
-    int count = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 2) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
+int differingPixels(const Image& a, const Image& b) { return viewtest::countDiffering(a, b, 2); }
 
 class BatchedRendererTest : public viewtest::ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // render() is the reference: without this it drew with the batched
+        // renderer too, and every comparison here compared it with itself.
+        view.setRenderer(RendererKind::Immediate);
         patternTextures(*model);
         uploadTextures();
     }
@@ -169,16 +140,20 @@ TEST_F(BatchedRendererTest, AMeshTooLargeForTheBuffersIsDrawnInWindowsAndTheNext
     batched.setBufferLimit(batched.cache().mesh().vertices.size() * sizeof(MeshVertex) * 2);
 
     const int32_t defaultAge = model->appliedParams.treeAge;
+    // The ten times larger tree has ten times the edges where the two
+    // renderers' rounding may flip a pixel (23 of 360,000 here).
     struct Step {
         int32_t treeAge;
         bool inBuffers;
+        int tolerance;
     };
-    for (const Step& step : {Step{defaultAge * 10, false}, Step{defaultAge, true}, Step{defaultAge * 10, false}}) {
+    for (const Step& step : {Step{defaultAge * 10, false, 40}, Step{defaultAge, true, 12},
+                             Step{defaultAge * 10, false, 40}}) {
         model->appliedParams.treeAge = step.treeAge;
         const Image actual = renderBatched(batched);
         EXPECT_TRUE(batched.lastFrameRebuilt());
         EXPECT_EQ(batched.meshInBuffers(), step.inBuffers) << "tree age " << step.treeAge;
-        EXPECT_LE(differingPixels(actual, render()), 12) << "tree age " << step.treeAge;
+        EXPECT_LE(differingPixels(actual, render()), step.tolerance) << "tree age " << step.treeAge;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "tree age " << step.treeAge;
         viewtest::keepIfFailed(actual);
     }

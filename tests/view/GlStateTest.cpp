@@ -40,10 +40,34 @@ TEST_F(GlStateTest, InitialisationLeavesTheFixedState) {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
     EXPECT_EQ(value, 1);
 
+    glGetIntegerv(GL_SHADE_MODEL, &value);
+    EXPECT_EQ(value, GL_SMOOTH);
+    glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &value);
+    EXPECT_EQ(value, GL_FALSE);
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    EXPECT_EQ(modes[1], GL_FILL);
+
+    // A white light at full strength over a half-grey ambient; the rest as GL starts.
+    struct Colour { GLenum light, pname; GLfloat rgba[4]; const char* name; };
+    const Colour colours[] = {
+        {0, GL_LIGHT_MODEL_AMBIENT, {0.5f, 0.5f, 0.5f, 1.0f}, "scene ambient"},
+        {GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1}, "light 0 diffuse"},
+        {GL_LIGHT0, GL_AMBIENT, {0, 0, 0, 1}, "light 0 ambient"},
+        {GL_LIGHT0, GL_SPECULAR, {1, 1, 1, 1}, "light 0 specular"},
+    };
+    for (const Colour& c : colours) {
+        GLfloat got[4] = {-1, -1, -1, -1};
+        if (c.light == 0) glGetFloatv(c.pname, got);
+        else glGetLightfv(c.light, c.pname, got);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], c.rgba[i]) << c.name << " [" << i << "]";
+    }
     GLfloat v[4] = {0, 0, 0, 0};
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
-    EXPECT_FLOAT_EQ(v[0], 0.5f);
-    EXPECT_FLOAT_EQ(v[3], 1.0f);
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, v);
+    EXPECT_FLOAT_EQ(v[0], 1.0f);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, v);
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
     // Stored in eye coordinates: the light sits at the eye.
     glGetLightfv(GL_LIGHT0, GL_POSITION, v);
     EXPECT_FLOAT_EQ(v[0], 0.0f);
