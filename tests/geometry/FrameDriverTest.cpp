@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "TreeFixture.h"
 #include "geometry/RandomGenerator.h"
@@ -71,6 +72,15 @@ TEST_F(FrameDriverTest, WorkingCopyIsTakenAtTheStartOfEachFrame) {
     RecordingCanvas second;
     const FrameResult result = frame(second);
     EXPECT_EQ(result.stats.leaves, 2 * result.stats.finalBranches);
+
+    // The whole block, to the last table cell and the image paths, whatever
+    // the working copy held before.
+    std::memset(&model->workingParams, 0xab, sizeof(TreeParams));
+    params().gravimorphismTable.at(kGraveliusOrders - 1, kWeibullOrders - 1) = 12.5;
+    params().windSpeed = 3.25;
+    setPath(params().leafTexturePath, "img/other leaf.png");
+    prepareFrame(*model, false);
+    EXPECT_EQ(std::memcmp(&model->workingParams, &model->appliedParams, sizeof(TreeParams)), 0);
 }
 
 TEST_F(FrameDriverTest, GrowthFromAResetStartsFromNothing) {

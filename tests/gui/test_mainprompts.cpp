@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ModalWatch.h"
 #include "app/gui/QtPrompts.h"
 
 using namespace fernwick;
@@ -36,9 +37,7 @@ void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
     int buttons = 0;
     QWidget* parent = nullptr;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+    ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
         seen = true;
         caption = box->windowTitle();
         text = box->text();
@@ -69,9 +68,7 @@ void QtPromptsTest::openDialogListsFiltersAndReportsTheChoice() {
     QStringList filters;
     QString initial;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
         seen = true;
         filters = dialog->nameFilters();
         initial = dialog->selectedNameFilter();
@@ -96,12 +93,10 @@ void QtPromptsTest::cancelledDialogChangesNothing() {
     for (bool save : {false, true}) {
         bool seen = false;
         QStringList shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                shown = dialog->nameFilters();
-                dialog->reject();
-            }
+        ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
+            seen = true;
+            shown = dialog->nameFilters();
+            dialog->reject();
         });
         int selected = 1;
         std::string path = "unchanged";
@@ -122,15 +117,13 @@ void QtPromptsTest::openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing() {
         QFileDialog::FileMode mode = QFileDialog::Directory;
         QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
         bool confirms = false, native = true, seen = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                mode = dialog->fileMode();
-                accept = dialog->acceptMode();
-                confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-                native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
-                dialog->reject();
-            }
+        ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
+            seen = true;
+            mode = dialog->fileMode();
+            accept = dialog->acceptMode();
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->reject();
         });
         int selected = 1;
         std::string path;
