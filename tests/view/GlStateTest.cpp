@@ -21,29 +21,26 @@ TEST_F(GlStateTest, InitialisationLeavesTheFixedState) {
     };
     for (const Switch& s : switches) EXPECT_EQ(glIsEnabled(s.cap) == GL_TRUE, s.on) << s.name;
 
+    struct Setting { GLenum pname; GLint want; const char* name; };
+    const Setting settings[] = {
+        {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+        {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
+        {GL_ALPHA_TEST_FUNC, GL_GREATER, "alpha test"},
+        {GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE, "two-sided lighting"},
+        {GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE, "viewer at infinity"},
+        {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK, "colour material faces"},
+        {GL_COLOR_MATERIAL_PARAMETER, GL_DIFFUSE, "colour material parameter"},
+        {GL_UNPACK_ALIGNMENT, 1, "unpack alignment"},
+        {GL_SHADE_MODEL, GL_SMOOTH, "shade model"},
+    };
     GLint value = 0;
-    glGetIntegerv(GL_BLEND_SRC, &value);
-    EXPECT_EQ(value, GL_SRC_ALPHA);
-    glGetIntegerv(GL_BLEND_DST, &value);
-    EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
-    EXPECT_EQ(value, GL_GREATER);
+    for (const Setting& s : settings) {
+        glGetIntegerv(s.pname, &value);
+        EXPECT_EQ(value, s.want) << s.name;
+    }
     GLfloat ref = 0;
     glGetFloatv(GL_ALPHA_TEST_REF, &ref);
     EXPECT_NEAR(ref, 0.01f, 1e-4);
-    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
-    EXPECT_EQ(value, GL_TRUE);
-    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
-    EXPECT_EQ(value, GL_FRONT_AND_BACK);
-    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
-    EXPECT_EQ(value, GL_DIFFUSE);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
-    EXPECT_EQ(value, 1);
-
-    glGetIntegerv(GL_SHADE_MODEL, &value);
-    EXPECT_EQ(value, GL_SMOOTH);
-    glGetIntegerv(GL_LIGHT_MODEL_LOCAL_VIEWER, &value);
-    EXPECT_EQ(value, GL_FALSE);
     GLint modes[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, modes);
     EXPECT_EQ(modes[0], GL_FILL);
