@@ -105,7 +105,7 @@ while IFS= read -r line; do
     rm -f "${failed[@]}"
     runtests >>"$log" 2>&1
     status=$?
-    caught=$(cat "${failed[@]}" 2>/dev/null | cut -d: -f2- | sort -u | tr '\n' ' ')
+    caught=$(cat "${failed[@]}" 2>/dev/null | cut -d: -f2- | sed 's/  #.*//' | sort -u | tr '\n' ' ')
     if [ -n "$caught" ]; then
       printf '%-26s caught by %s(%s)\n' "$id" "$caught" "$what" | tee -a "$report"
     elif [ "$status" != 0 ]; then
