@@ -75,7 +75,7 @@ runtests() {
   if [ "$full" = 1 ]; then
     (cd "$src" && make test JOBS="$jobs")
   else
-    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --timeout 600)
+    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --timeout 600 --output-on-failure)
   fi
 }
 
