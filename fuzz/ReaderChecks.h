@@ -14,6 +14,7 @@
 
 #include "files/ParameterFile.h"
 #include "files/Prompts.h"
+#include "files/QuotedText.h"
 #include "files/TextureImage.h"
 #include "model/DefaultParameters.h"
 
@@ -74,6 +75,9 @@ inline Outcome checkParameterInput(const std::string& bytes) {
 
     if (!result.accepted) {
         if (error.empty()) result.fault = "a rejected file gave no reason";
+        // Whatever of the file the reason quotes is escaped already.
+        else if (quoted(error, error.size()) != "\"" + error + "\"")
+            result.fault = "a rejected file gave a reason not safe to print: " + quoted(error, error.size());
         else if (std::memcmp(&state->params, &before.params, sizeof before.params) != 0)
             result.fault = "a rejected file changed the parameters";
         for (int q = 0; result.fault.empty() && q < kDesignQuantityCount; ++q) {
@@ -128,8 +132,8 @@ public:
         ++errorCount;
         lastError = message;
     }
-    bool askOpenPath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
-    bool askSavePath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askOpenPath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askSavePath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
 
     int errorCount = 0;
     std::string lastError;

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth fonts-dejavu-core libxkbcommon-dev
   locales-all
   libjpeg62-turbo-dev
+  # scripts/curve-dialog-picture.sh drives the real window for the README's picture
+  xdotool imagemagick
 )
 
 missing=()

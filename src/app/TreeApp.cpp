@@ -1,5 +1,7 @@
 #include "app/TreeApp.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,23 @@ void TreeApp::onCreate() {
     if (commandLine.empty() || !readParameterFile(commandLine, *model, curvePairs, *prompts)) {
         setDefaultParameters();
     }
+    savedDesign.remember(model->appliedParams, curvePairs);
+}
+
+bool TreeApp::mayDiscardDesign() {
+    if (!savedDesign.differs(model->appliedParams, curvePairs)) return true;
+    switch (prompts->askSaveChanges()) {
+    case SaveChangesAnswer::Save: return saveDesign();
+    case SaveChangesAnswer::Discard: return true;
+    case SaveChangesAnswer::Cancel: break;
+    }
+    return false;
+}
+
+bool TreeApp::saveDesign() {
+    if (!saveParameters(*model, curvePairs, *prompts)) return false;
+    savedDesign.remember(model->appliedParams, curvePairs);
+    return true;
 }
 
 void TreeApp::initGl() {
@@ -110,6 +129,16 @@ void TreeApp::uploadTextures() {
     glView.uploadTexture(model->leafTexture, model->leafPixels);
 }
 
+void TreeApp::stepLeafSize(double factor) {
+    float& size = model->appliedParams.leafSize;
+    const double next = static_cast<double>(size) * factor;
+    // An infinite size draws no leaves and cannot be saved, so the steps stop
+    // at the largest float (and bring an infinite size typed in back from there).
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    size = std::fabs(next) > kLargest ? static_cast<float>(std::copysign(kLargest, next)) : static_cast<float>(next);
+    requestRedraw();
+}
+
 void TreeApp::toggleFlag(CommandId command, bool& flag) {
     flag = !flag;
     if (mainWindow) mainWindow->setChecked(command, flag);
@@ -137,7 +166,7 @@ void TreeApp::setTexture(CommandId command) {
     const bool bark = command == CommandId::SetBarkTexture;
     int selected = kJpegFilter;
     std::string path;
-    if (!prompts->askOpenPath(imageFileFilters(), selected, path)) return;
+    if (!prompts->askOpenPath(FileKind::Images, imageFileFilters(), selected, path)) return;
     if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
         // The path field holds 259 characters; a cut path would name another file.
         prompts->showError("Load image failed:\nThe path is longer than 259 characters:\n" + path);
@@ -159,7 +188,7 @@ void TreeApp::setTexture(CommandId command) {
 void TreeApp::exportImage() {
     int selected = kJpegFilter;
     std::string path;
-    if (!prompts->askSavePath(imageFileFilters(), selected, path)) return;
+    if (!prompts->askSavePath(FileKind::Exports, imageFileFilters(), selected, path)) return;
     if (selected >= 1 && selected <= static_cast<int>(imageFilters().size()) &&
         !completeSaveName(path, imageFilters()[selected - 1].extension, *prompts)) {
         return;
@@ -178,7 +207,7 @@ void TreeApp::onCommand(int identifier) {
     TreeParams& params = model->appliedParams;
     switch (static_cast<CommandId>(identifier)) {
     case CommandId::Exit:
-        if (mainWindow) mainWindow->quit(0);
+        if (mayDiscardDesign() && mainWindow) mainWindow->quit(0);
         return;
     case CommandId::Grow: toggleAnimation(CommandId::Grow, growing); return;
     case CommandId::OrbitAround: toggleAnimation(CommandId::OrbitAround, orbiting); return;
@@ -197,17 +226,15 @@ void TreeApp::onCommand(int identifier) {
         if (mainWindow) mainWindow->setChecked(CommandId::LightingEnabled, lightingEnabled);
         requestRedraw();
         return;
-    case CommandId::EnlargeLeafSize:
-        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 1.1);
-        requestRedraw();
-        return;
-    case CommandId::ReduceLeafSize:
-        params.leafSize = static_cast<float>(static_cast<double>(params.leafSize) * 0.9090909090909091);
-        requestRedraw();
-        return;
-    case CommandId::SaveParameters: saveParameters(*model, curvePairs, *prompts); return;
+    case CommandId::EnlargeLeafSize: stepLeafSize(1.1); return;
+    case CommandId::ReduceLeafSize: stepLeafSize(0.9090909090909091); return;
+    case CommandId::SaveParameters: saveDesign(); return;
     case CommandId::LoadParameters:
-        if (loadParameters(*model, curvePairs, *prompts)) uploadTextures();
+        if (!mayDiscardDesign()) return;
+        if (loadParameters(*model, curvePairs, *prompts)) {
+            savedDesign.remember(model->appliedParams, curvePairs);
+            uploadTextures();
+        }
         requestRedraw();
         return;
     case CommandId::ExportImage: exportImage(); return;

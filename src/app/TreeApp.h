@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandId.h"
+#include "app/SavedDesign.h"
 #include "app/WindowHost.h"
 #include "files/Prompts.h"
 #include "model/ParamCurve.h"
@@ -35,6 +36,7 @@ public:
     GlView glView;
     bool glReady = false;  // initGl has run and shutdownGl has not
     bool lastFrameTruncated = false;
+    SavedDesign savedDesign;  // what leaving may throw away is measured against this
 
     // The two ways to ask for a new frame.
     void requestRedraw();
@@ -61,12 +63,20 @@ public:
     void onMouseMove(int x, int y);
     void onMouseWheel(int32_t param);
 
+    // Before the design is thrown away (Exit, closing the window, Load
+    // parameters): asks "Save changes to the design?" when it differs from
+    // the last one loaded, saved or set at start-up. False when the program
+    // must stay as it is: the user cancelled, or the save did not happen.
+    bool mayDiscardDesign();
+
     // Re-uploads both texture images into the view (after a load).
     void uploadTextures();
 
 private:
     void toggleAnimation(CommandId command, bool& flag);
     void toggleFlag(CommandId command, bool& flag);
+    void stepLeafSize(double factor);
+    bool saveDesign();
     void setTexture(CommandId command);
     void exportImage();
 };

@@ -25,7 +25,8 @@ public:
     virtual void makeCurrent() = 0;
     // Paint synchronously, so that the presented frame is up to date.
     virtual void paintNow() = 0;
-    // A short note for the user in the window's status line; empty clears it.
+    // A short note for the user over a corner of the view, which keeps its
+    // size; empty clears it.
     virtual void showStatus(const std::string& text) = 0;
     // Client area size in pixels.
     virtual int clientWidth() const = 0;

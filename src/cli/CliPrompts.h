@@ -9,8 +9,8 @@ namespace fernwick {
 class CliPrompts : public Prompts {
 public:
     void showError(const std::string& message) override;
-    bool askOpenPath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
-    bool askSavePath(const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askOpenPath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
+    bool askSavePath(FileKind, const std::vector<FileFilter>&, int&, std::string&) override { return false; }
 
     int errorCount = 0;
 };

@@ -61,9 +61,9 @@ void AdvancedPropertiesDialog::buildControls() {
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"));
     auto* applyButton = new QPushButton(QStringLiteral("Apply"));
-    // Enter in a value box means OK, as the default button; Apply is clicked only.
-    cancelButton->setAutoDefault(false);
-    applyButton->setAutoDefault(false);
+    // Enter presses the button that has the focus; from any other control it
+    // presses OK, the default.
+    for (QPushButton* b : {okButton, cancelButton, applyButton}) b->setAutoDefault(true);
     autoProofBox_ = new QCheckBox(QStringLiteral("auto-proof"));
     connect(okButton, &QPushButton::clicked, this, &AdvancedPropertiesDialog::onOk);
     connect(cancelButton, &QPushButton::clicked, this, &AdvancedPropertiesDialog::reject);

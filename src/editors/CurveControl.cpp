@@ -1,5 +1,7 @@
 #include "editors/CurveControl.h"
 
+#include "editors/CurveStrokes.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -91,27 +93,32 @@ void CurveControl::paint(QPainter& painter) {
         painter.drawLine(0, y, w, y);
     }
 
-    for (std::size_t j = 0; j < core.curves.size(); ++j) {
-        QPolygon line;
-        for (const CurvePoint& p : core.curves[j]) line << QPoint(core.pixelX(p.x), core.pixelY(p.y));
+    std::vector<CurveStrokes> strokes;
+    for (const ParamCurve& c : core.curves) strokes.emplace_back(core, c);
+    for (std::size_t j = 0; j < strokes.size(); ++j) {
         painter.setPen(QPen(j == 0 ? kFirstCurveColor : kOtherCurveColor, 2));
-        painter.drawPolyline(line);
+        for (const std::vector<PixelPoint>& run : strokes[j].lines) {
+            QPolygon line;
+            for (const PixelPoint& p : run) line << QPoint(p.x, p.y);
+            painter.drawPolyline(line);
+        }
     }
 
     const int r = core.markerRadius;
-    auto marker = [&](const CurvePoint& p) {
-        painter.drawEllipse(QRect(core.pixelX(p.x) - r, core.pixelY(p.y) - r, 2 * r, 2 * r));
-    };
+    auto marker = [&](PixelPoint p) { painter.drawEllipse(QRect(p.x - r, p.y - r, 2 * r, 2 * r)); };
     painter.setPen(QPen(kMarkerColor, 3));
     painter.setBrush(kMarkerColor);
-    for (const ParamCurve& c : core.curves)
-        for (const CurvePoint& p : c) marker(p);
+    for (const CurveStrokes& s : strokes)
+        for (PixelPoint p : s.markers) marker(p);
 
     if (core.hasSelection) {
         if (const CurvePoint* p = core.pointAt(core.selectedIndex)) {
-            painter.setPen(QPen(kSelectedColor, 3));
-            painter.setBrush(kSelectedColor);
-            marker(*p);
+            const PixelPoint at{core.pixelX(p->x), core.pixelY(p->y)};
+            if (CurveStrokes::nearArea(core, at)) {
+                painter.setPen(QPen(kSelectedColor, 3));
+                painter.setBrush(kSelectedColor);
+                marker(at);
+            }
         }
     }
 }

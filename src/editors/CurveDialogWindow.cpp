@@ -60,7 +60,8 @@ QPushButton* button(QWidget* parent, const QString& text, const QRect& place, co
     auto* b = new QPushButton(text, parent);
     b->setGeometry(place);
     b->setObjectName(name);
-    b->setAutoDefault(false);
+    // A focused button takes Enter itself; elsewhere Enter goes to the default.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -126,7 +127,7 @@ void CurveDialogWindow::build() {
     QPushButton* ok = button(this, "&OK", units(81, 234, 50, 14), "okButton");
     QPushButton* cancel = button(this, "&Cancel", units(149, 234, 50, 14), "cancelButton");
     QPushButton* apply = button(this, "&Apply", units(209, 234, 50, 14), "applyButton");
-    apply->setDefault(true);  // Enter applies
+    apply->setDefault(true);  // Enter applies unless another button has the focus
 
     colorLevelsBox = new QCheckBox("color levels", this);
     colorLevelsBox->setGeometry(units(345, 220, 51, 10).adjusted(0, -2, 30, 2));

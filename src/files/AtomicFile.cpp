@@ -14,14 +14,38 @@ namespace fernwick {
 
 namespace {
 
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string resolveTarget(const std::string& path) {
+constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
+constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Saving through a symbolic link writes the file it points to, as editors
+// do, and creates it when the link dangles. False (errno set) when the link
+// leads nowhere a file could be, a loop for instance.
+bool resolveTarget(const std::string& path, std::string& target) {
+    target = path;
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (stat(path.c_str(), &info) == 0) {
+        // A link to a pipe (/dev/stdout) names no path; it is written through.
         char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) return resolved;
+        if (realpath(path.c_str(), resolved)) target = resolved;
+        return true;
     }
-    return path;
+    if (errno != ENOENT) return false;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
+        if (n <= 0) return false;
+        const std::string link(buffer, static_cast<std::size_t>(n));
+        target = link[0] == '/' ? link : folderOf(target) + link;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 mode_t newFileMode() {
@@ -34,26 +58,64 @@ void setReason(std::string* reason, int error) {
     if (reason) *reason = std::strerror(error);
 }
 
-AtomicWriteResult writeInPlace(const std::string& target, const std::string& data, std::string* reason) {
-    const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+// Writes all of data to fd; 0, or the error that stopped it. written says
+// how far it got, even then.
+int writeAll(int fd, const std::string& data, std::size_t failAfterBytes, std::size_t& written) {
+    written = 0;
+    while (written < data.size()) {
+        std::size_t chunk = data.size() - written;
+        if (failAfterBytes != kNoFailure) {
+            if (written >= failAfterBytes) return EIO;
+            if (chunk > failAfterBytes - written) chunk = failAfterBytes - written;
+        }
+        const ssize_t n = write(fd, data.data() + written, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    if (failAfterBytes != kNoFailure && failAfterBytes <= data.size()) return EIO;
+    return 0;
+}
+
+AtomicWriteResult writeInPlace(const std::string& target, bool regularFile, const std::string& data,
+                               std::string* reason, std::size_t failAfterBytes) {
+    // Read access lets the C library stand in for a file system that cannot
+    // reserve space itself; a file the user may only write still opens. A
+    // pipe is opened for writing alone, so that it waits for its reader.
+    int fd = regularFile ? open(target.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         setReason(reason, errno);
         return AtomicWriteResult::CannotOpen;
     }
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            setReason(reason, n < 0 ? errno : EIO);
-            close(fd);
-            return AtomicWriteResult::WriteFailed;
+    auto fail = [&](int error, AtomicWriteResult result) {
+        close(fd);
+        setReason(reason, error);
+        return result;
+    };
+    struct stat info;
+    if (fstat(fd, &info) != 0) return fail(errno, AtomicWriteResult::WriteFailed);
+    const bool regular = S_ISREG(info.st_mode);
+    // Reserving first means a full disk refuses the save before a byte of the
+    // old file is touched; a failed reservation may have grown the file.
+    if (regular && !data.empty()) {
+        const int error = posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
+        if (error != 0) {
+            if (ftruncate(fd, info.st_size) != 0) return fail(error, AtomicWriteResult::WriteFailedPartly);
+            return fail(error, AtomicWriteResult::WriteFailed);
         }
-        written += static_cast<std::size_t>(n);
     }
+    std::size_t written = 0;
+    if (const int error = writeAll(fd, data, failAfterBytes, written)) {
+        if (written == 0 && (!regular || ftruncate(fd, info.st_size) == 0))
+            return fail(error, AtomicWriteResult::WriteFailed);
+        return fail(error, AtomicWriteResult::WriteFailedPartly);
+    }
+    if (regular && (ftruncate(fd, static_cast<off_t>(data.size())) != 0 || fsync(fd) != 0))
+        return fail(errno, AtomicWriteResult::WriteFailedPartly);
     if (close(fd) != 0) {
         setReason(reason, errno);
-        return AtomicWriteResult::WriteFailed;
+        return AtomicWriteResult::WriteFailedPartly;
     }
     return AtomicWriteResult::Written;
 }
@@ -62,10 +124,13 @@ AtomicWriteResult writeInPlace(const std::string& target, const std::string& dat
 
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
                                       std::string* reason, std::size_t failAfterBytes) {
-    const std::string target = resolveTarget(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string target;
+    if (!resolveTarget(path, target)) {
+        setReason(reason, errno);
+        return AtomicWriteResult::CannotOpen;
+    }
+    const std::string folder = folderOf(target);
+    const std::string name = target.substr(folder.size());
     if (name.empty()) {
         setReason(reason, EISDIR);
         return AtomicWriteResult::CannotOpen;
@@ -85,16 +150,16 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
             return AtomicWriteResult::CannotOpen;
         }
         // A device or a pipe (/dev/stdout, say) must not be renamed over.
-        if (!S_ISREG(existing.st_mode)) return writeInPlace(target, data, reason);
+        if (!S_ISREG(existing.st_mode)) return writeInPlace(target, false, data, reason, failAfterBytes);
     }
 
-    std::string pattern = folder + (folder.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
+    std::string pattern = (folder.empty() ? std::string("./") : folder) + "." + name + ".XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
         // A folder we may not add to can still hold a file we may write.
-        if (fileExists) return writeInPlace(target, data, reason);
+        if (fileExists) return writeInPlace(target, true, data, reason, failAfterBytes);
         setReason(reason, errno);
         return AtomicWriteResult::CannotOpen;
     }
@@ -107,25 +172,11 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
     };
 
     // mkstemp makes the file private; keep the old file's mode, or the usual one.
-    struct stat old;
-    const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    const mode_t mode = fileExists ? (existing.st_mode & 07777) : newFileMode();
     if (fchmod(fd, mode) != 0) return fail(errno);
 
     std::size_t written = 0;
-    while (written < data.size()) {
-        std::size_t chunk = data.size() - written;
-        if (failAfterBytes != static_cast<std::size_t>(-1)) {
-            if (written >= failAfterBytes) return fail(EIO);
-            if (chunk > failAfterBytes - written) chunk = failAfterBytes - written;
-        }
-        const ssize_t n = write(fd, data.data() + written, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (failAfterBytes != static_cast<std::size_t>(-1) && failAfterBytes <= data.size()) return fail(EIO);
+    if (const int error = writeAll(fd, data, failAfterBytes, written)) return fail(error);
     if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) {
         const int error = errno;
@@ -140,7 +191,7 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
         return AtomicWriteResult::WriteFailed;
     }
     // The rename itself is durable only once the folder is flushed.
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);

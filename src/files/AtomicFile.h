@@ -8,15 +8,19 @@ namespace fernwick {
 enum class AtomicWriteResult {
     Written,
     CannotOpen,   // the target is a folder or not writable, or a new file cannot be made there
-    WriteFailed,  // writing, flushing or renaming failed; nothing was replaced (unless written in place)
+    WriteFailed,  // writing, flushing or renaming failed; the old file, if any, is unchanged
+    WriteFailedPartly,  // writing in place failed part way: the target holds part of the new data
 };
 
 // Writes data to path through a temporary file in the same folder that is
 // flushed to disk and then renamed over path, so that the old file survives
-// any failure and no temporary is left behind. A target that exists but is
-// no regular file (a device, a pipe), or whose folder takes no new file, is
-// written in place instead, as opening it for writing would. On failure
-// *reason (when given) holds the system's description.
+// any failure and no temporary is left behind. A symbolic link, even one
+// whose target does not exist yet, is written through to its target. A
+// target that exists but is no regular file (a device, a pipe), or whose
+// folder takes no new file, is written in place instead, as opening it for
+// writing would; a regular file is then cut only once the space for all the
+// new data is reserved. On failure *reason (when given) holds the system's
+// description.
 //
 // failAfterBytes lets a test interrupt the write: the write fails once that
 // many bytes have gone out.

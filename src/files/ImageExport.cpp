@@ -72,7 +72,8 @@ bool saveImage(const std::string& path, const uint8_t* rgb, int width, int heigh
     switch (writeFileAtomically(path, bytes, &reason)) {
     case AtomicWriteResult::Written: return true;
     case AtomicWriteResult::CannotOpen: return fail("The file cannot be created: " + reason + ".");
-    case AtomicWriteResult::WriteFailed: break;
+    case AtomicWriteResult::WriteFailed:
+    case AtomicWriteResult::WriteFailedPartly: break;
     }
     return fail("The file cannot be written: " + reason + ".");
 }

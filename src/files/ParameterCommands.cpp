@@ -13,18 +13,18 @@ std::vector<FileFilter> treeFilters() { return {{"Tree files", "*.tree"}, {"All"
 
 }  // namespace
 
-void saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
+bool saveParameters(const TreeModel& model, const CurvePairs& curves, Prompts& prompts) {
     int filter = kTreeFilesFilter;
     std::string path;
-    if (!prompts.askSavePath(treeFilters(), filter, path)) return;
-    if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return;
-    writeParameterFile(path, model, curves, prompts);
+    if (!prompts.askSavePath(FileKind::Designs, treeFilters(), filter, path)) return false;
+    if (filter == kTreeFilesFilter && !completeSaveName(path, "tree", prompts)) return false;
+    return writeParameterFile(path, model, curves, prompts);
 }
 
 bool loadParameters(TreeModel& model, CurvePairs& curves, Prompts& prompts) {
     int filter = kTreeFilesFilter;
     std::string path;
-    if (!prompts.askOpenPath(treeFilters(), filter, path)) return false;
+    if (!prompts.askOpenPath(FileKind::Designs, treeFilters(), filter, path)) return false;
     return readParameterFile(path, model, curves, prompts);
 }
 

@@ -1,13 +1,16 @@
 #include "files/ParameterFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "files/AtomicFile.h"
 #include "files/NumberText.h"
+#include "files/QuotedText.h"
 #include "files/TextureImage.h"
 #include "model/DistributionTables.h"
 
@@ -39,7 +42,38 @@ bool checkPath(const char* path, const std::string& what, std::string* error) {
     return true;
 }
 
-std::string cannotOpen(const std::string& path) { return "Cannot open file: \"" + path + "\""; }
+std::string cannotOpen(const std::string& path) { return "Cannot open file: " + quoted(path, kPathQuoteLimit); }
+
+// At most one byte more than a design may have, so that the reader can tell
+// a file too large; false when the file cannot be read at all.
+bool readDesignBytes(int fd, std::string& text) {
+    char chunk[65536];
+    while (text.size() <= kMaxDesignBytes) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The descriptor of the design at path, or -1. Opening does not wait on a
+// pipe unless the source allows pipes; the kind is checked on what was
+// opened, so the file cannot be swapped in between.
+int openDesign(const std::string& path, DesignSource source) {
+    const bool pipes = source == DesignSource::FileOrPipe;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (pipes ? 0 : O_NONBLOCK));
+    if (fd < 0) return -1;
+    struct stat info;
+    // A folder opens too but has nothing to read.
+    const bool readable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && (pipes || S_ISREG(info.st_mode));
+    if (!readable) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 }  // namespace
 
@@ -98,31 +132,38 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
     std::ostringstream text;
     std::string error;
     if (!writeParameters(text, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot save \"" + path + "\": " + error);
+        prompts.showError("Cannot save " + quoted(path, kPathQuoteLimit) + ": " + error);
         return false;
     }
     std::string reason;
+    const std::string name = quoted(path, kPathQuoteLimit);
     switch (writeFileAtomically(path, text.str(), &reason)) {
     case AtomicWriteResult::Written: return true;
-    case AtomicWriteResult::CannotOpen: prompts.showError(cannotOpen(path)); return false;
-    case AtomicWriteResult::WriteFailed: break;
+    case AtomicWriteResult::CannotOpen: prompts.showError(cannotOpen(path) + " (" + reason + ")"); break;
+    case AtomicWriteResult::WriteFailed:
+        prompts.showError("Cannot write file: " + name + " (" + reason + "). Any earlier file is unchanged.");
+        break;
+    case AtomicWriteResult::WriteFailedPartly:
+        prompts.showError("Cannot write file: " + name + " (" + reason + "). The file holds only part of the design.");
+        break;
     }
-    prompts.showError("Cannot write file: \"" + path + "\" (" + reason + "). Any earlier file is unchanged.");
     return false;
 }
 
-bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts) {
-    struct stat info;
-    std::ifstream file;
-    // A folder opens as a stream on this platform but has nothing to read.
-    if (stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts,
+                       DesignSource source) {
+    const int fd = openDesign(path, source);
+    if (fd < 0) {
         prompts.showError(cannotOpen(path));
         return false;
     }
-    std::string error;
-    if (!readParameters(file, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load \"" + path + "\": " + error);
+    std::string bytes;
+    const bool read = readDesignBytes(fd, bytes);
+    close(fd);
+    std::istringstream file(std::move(bytes));
+    std::string error = "the file could not be read.";
+    if (!read || !readParameters(file, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load " + quoted(path, kPathQuoteLimit) + ": " + error);
         return false;
     }
     buildAllTables(model.appliedParams, curves);

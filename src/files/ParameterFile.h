@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -9,6 +10,15 @@
 
 namespace fernwick {
 
+// Far beyond any real design; reading stops there so that a huge or endless
+// input cannot exhaust memory.
+constexpr std::size_t kMaxDesignBytes = 16u << 20;
+
+// What readParameterFile opens: the window only regular files, since a pipe
+// or a device could keep it waiting for ever; the command-line tool also
+// pipes the user names, such as a process substitution.
+enum class DesignSource { RegularFile, FileOrPipe };
+
 // Stream cores: no disk, no prompts. On failure error (when given) says why.
 bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePairs& curves,
                      std::string* error);
@@ -16,8 +26,10 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
 // and curves; on failure leaves both exactly as they were.
 bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, std::string* error);
 
-// Writes the applied design to path through a temporary file renamed over
-// it, so a failed save leaves any old file intact. Errors go to prompts.
+// Writes the applied design to path with writeFileAtomically, so a failed
+// save leaves any old file intact unless it had to be written in place and
+// failed after its space was reserved. Errors go to prompts, with the
+// system's reason, and say which of the two happened.
 bool writeParameterFile(const std::string& path, const TreeModel& model, const CurvePairs& curves,
                         Prompts& prompts);
 
@@ -25,7 +37,7 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
 // tables and both texture images (the GL upload is the caller's). A file
 // that cannot be opened or is malformed is reported through prompts and
 // changes nothing; the result is then false.
-bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves,
-                       Prompts& prompts);
+bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts,
+                       DesignSource source = DesignSource::RegularFile);
 
 }  // namespace fernwick

@@ -6,27 +6,17 @@
 
 #include "files/NumberText.h"
 #include "files/ParameterFile.h"
+#include "files/QuotedText.h"
 
 namespace fernwick {
 
 namespace {
 
-// Far beyond any real design; reading stops there so that a huge or endless
-// input cannot exhaust memory.
-constexpr std::size_t kMaxInputBytes = 16u << 20;
 constexpr int32_t kMaxCurvePoints = 10000;
 
 const char* const kQuantityNames[kDesignQuantityCount] = {
     "strands", "branching angle", "length minimum", "length maximum", "length scaling", "gravimorphism",
 };
-
-// A token as the message shows it: short, and without control characters.
-std::string shown(const std::string& token) {
-    std::string text;
-    for (char c : token.substr(0, 24)) text += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    if (token.size() > 24) text += "...";
-    return "\"" + text + "\"";
-}
 
 class Scanner {
 public:
@@ -82,6 +72,12 @@ public:
             return failAt("the " + std::string(what) + " is " + std::to_string(line.size()) +
                           " characters long; at most " + std::to_string(kPathCapacity - 1) + " fit.");
         }
+        // A C string would end there and silently name another file.
+        const std::size_t nul = line.find('\0');
+        if (nul != std::string::npos) {
+            return failAt("the " + std::string(what) + " holds a NUL byte at character " + std::to_string(nul + 1) +
+                          ": " + quoted(line, kPathQuoteLimit) + ".");
+        }
         std::memset(field, 0, kPathCapacity);
         std::memcpy(field, line.data(), line.size());
         return true;
@@ -90,14 +86,14 @@ public:
     bool integer(const std::string& what, int32_t& value) {
         std::string token;
         if (!next(what, token)) return false;
-        if (!parseInteger(token, value)) return failAt("expected the " + what + " (a whole number), found " + shown(token) + ".");
+        if (!parseInteger(token, value)) return failAt("expected the " + what + " (a whole number), found " + quoted(token) + ".");
         return true;
     }
 
     bool real(const std::string& what, double& value) {
         std::string token;
         if (!next(what, token)) return false;
-        if (!parseReal(token, value)) return failAt("expected the " + what + " (a finite number), found " + shown(token) + ".");
+        if (!parseReal(token, value)) return failAt("expected the " + what + " (a finite number), found " + quoted(token) + ".");
         return true;
     }
 
@@ -158,7 +154,7 @@ bool readAll(std::istream& in, std::string& text, std::string* error) {
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxInputBytes) {
+        if (text.size() > kMaxDesignBytes) {
             if (error) *error = "the file is larger than 16 MiB, far larger than any tree design.";
             return false;
         }

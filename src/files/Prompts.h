@@ -10,6 +10,12 @@ struct FileFilter {
     std::string pattern;  // "*.tree"
 };
 
+// What a file dialog is for; each kind opens in the folder last used for it.
+enum class FileKind { Designs, Images, Exports };
+
+// The answers to "Save changes to the design?".
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+
 // Message boxes and file dialogs, reached through one interface so that
 // tests (and the command-line tool) can answer them without a person.
 class Prompts {
@@ -23,9 +29,9 @@ public:
     // at first going in, the one selected when the dialog closed coming out.
     // False when the user cancels. The save dialog asks before replacing an
     // existing file; the open dialog accepts only existing files.
-    virtual bool askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter,
+    virtual bool askOpenPath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
                              std::string& path) = 0;
-    virtual bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter,
+    virtual bool askSavePath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
                              std::string& path) = 0;
 
     // Asked when a save name completed with an extension after the dialog
@@ -35,6 +41,10 @@ public:
         (void)path;
         return true;
     }
+
+    // Asked before a design with unsaved changes would be thrown away. Without
+    // a person to answer nothing is thrown away.
+    virtual SaveChangesAnswer askSaveChanges() { return SaveChangesAnswer::Cancel; }
 };
 
 }  // namespace fernwick

@@ -1,14 +1,19 @@
 #include "files/TextureImage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 #include "files/FailureMessage.h"
+#include "files/JpegScans.h"
 
 #ifndef FERNWICK_DATA_DIR
 #define FERNWICK_DATA_DIR ""
@@ -58,13 +63,42 @@ QString locate(const std::string& stored) {
     return paths.front();
 }
 
+// Opens path only when it is a regular file. A pipe or a device could keep
+// the program waiting for ever, so opening never waits, and the kind is
+// checked on what was opened rather than on the name beforehand.
+bool openRegularFile(const QString& path, QFile& file) {
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+// Only the top-left corner is used, so a JPEG read row by row (as cameras
+// write them) decodes only that far and any photo fits in the decoder's
+// memory limit. Every other image is decoded whole, and that limit still
+// turns away one that claims a huge size.
+QImage decodeCorner(QFile& file) {
+    const bool rowByRow = isSingleScanJpeg(file);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (rowByRow && (size.width() > kTextureSize || size.height() > kTextureSize))
+        reader.setClipRect(QRect(0, 0, std::min(size.width(), kTextureSize), std::min(size.height(), kTextureSize)));
+    return reader.read();
+}
+
 }  // namespace
 
 bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& prompts) {
-    QImageReader reader(locate(path));
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
+    QFile file;
+    QImage image;
+    if (openRegularFile(locate(path), file)) image = decodeCorner(file);
     if (image.isNull()) {
         prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, kCannotRead));
         return false;

@@ -1,35 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
-#include "RecordingWindowHost.h"
-#include "ScriptedPrompts.h"
-#include "app/TreeApp.h"
+#include "TreeAppFixture.h"
 #include "files/TempFolder.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
 namespace {
 
-// The application without GL: commands that touch GL only do so once initGl ran.
-class TreeAppCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app.mainWindow = &window;
-        app.prompts = &prompts;
-        app.onCreate();
-        prompts.errors.clear();  // the default images may not be found from here
-        window.invalidations = 0;
-    }
-    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
-
-    TreeModel model;
-    TreeApp app{model};
-    RecordingWindowHost window;
-    ScriptedPrompts prompts;
-};
+using TreeAppCommandsTest = TreeAppFixture;
 
 TEST(TreeAppConstructionTest, StartValues) {
     TreeModel model;
@@ -122,6 +106,39 @@ TEST_F(TreeAppCommandsTest, LeafSizeSteps) {
     EXPECT_NEAR(model.appliedParams.leafSize, start, 1e-7);
     for (int i = 0; i < 10; ++i) command(CommandId::ReduceLeafSize);
     EXPECT_NEAR(model.appliedParams.leafSize / start, 0.3855, 1e-4);
+}
+
+// Held long enough, Q used to reach infinity: no leaves, no way back with A,
+// and a design that Save refuses.
+TEST_F(TreeAppCommandsTest, LeafSizeStepsStayFinite) {
+    const float largest = std::numeric_limits<float>::max();
+    const struct {
+        const char* name;
+        float start;
+        CommandId key;
+        float end;
+    } cases[] = {
+        {"Q held from the default", 0.1f, CommandId::EnlargeLeafSize, largest},
+        {"Q held from a negative size", -0.1f, CommandId::EnlargeLeafSize, -largest},
+        {"A from an infinite size", std::numeric_limits<float>::infinity(), CommandId::ReduceLeafSize, largest},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.appliedParams.leafSize = c.start;
+        const int presses = c.key == CommandId::EnlargeLeafSize ? 1000 : 1;
+        for (int i = 0; i < presses; ++i) command(c.key);
+        EXPECT_EQ(model.appliedParams.leafSize, c.end);
+        command(CommandId::ReduceLeafSize);
+        EXPECT_TRUE(std::isfinite(model.appliedParams.leafSize));
+        EXPECT_LT(std::fabs(model.appliedParams.leafSize), std::fabs(c.end));
+
+        for (int i = 0; i < presses; ++i) command(c.key);
+        prompts.errors.clear();
+        prompts.answers.push_back({true, folder.file("big.tree"), 1});
+        command(CommandId::SaveParameters);
+        EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+    }
 }
 
 TEST_F(TreeAppCommandsTest, UnknownCommandsAreIgnored) {
@@ -238,6 +255,7 @@ TEST_F(TreeAppCommandsTest, CancelledTextureDialogChangesNothing) {
     EXPECT_EQ(std::string(model.appliedParams.barkTexturePath), bark);
     ASSERT_EQ(prompts.openDialogs.size(), 1u);
     EXPECT_EQ(prompts.openDialogs[0].initialFilter, 2);
+    EXPECT_EQ(prompts.openDialogs[0].kind, FileKind::Images);
     ASSERT_EQ(prompts.openDialogs[0].filters.size(), 4u);
     EXPECT_EQ(prompts.openDialogs[0].filters[1].text, "JPEG image");
     EXPECT_EQ(window.invalidations, 0);

@@ -138,6 +138,7 @@ TEST_F(TreeAppFrameTest, ExportWritesEachFormatByItsExtension) {
     }
     ASSERT_EQ(prompts.saveDialogs.size(), 5u);
     EXPECT_EQ(prompts.saveDialogs[0].initialFilter, 2);
+    EXPECT_EQ(prompts.saveDialogs[0].kind, FileKind::Exports);
     EXPECT_EQ(prompts.saveDialogs[0].filters[3].text, "PNG image");
 }
 

@@ -34,6 +34,7 @@ TEST_F(ParameterCommandsTest, SaveOffersTreeFilesFirst) {
     EXPECT_EQ(filters[1].text, "All");
     EXPECT_EQ(filters[1].pattern, "*.*");
     EXPECT_EQ(prompts.saveDialogs[0].initialFilter, 1);
+    EXPECT_EQ(prompts.saveDialogs[0].kind, FileKind::Designs);
     EXPECT_EQ(folder.entryCount(), 0u);  // cancelled: nothing written
     EXPECT_TRUE(prompts.errors.empty());
 }
@@ -73,6 +74,7 @@ TEST_F(ParameterCommandsTest, LoadUsesThePathAsChosen) {
     ASSERT_EQ(prompts.openDialogs.size(), 1u);
     EXPECT_EQ(prompts.openDialogs[0].filters.size(), 2u);
     EXPECT_EQ(prompts.openDialogs[0].initialFilter, 1);
+    EXPECT_EQ(prompts.openDialogs[0].kind, FileKind::Designs);
 
     // Vanished between the dialog and the read: reported, nothing changes.
     prompts.errors.clear();

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <sstream>
 
 #include "DesignText.h"
+#include "FifoWatchdog.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 #include "files/AtomicFile.h"
@@ -85,9 +87,12 @@ TEST_F(ParameterFileTest, UnopenableOrMalformedFileChangesNothing) {
         std::string path;
         std::string message;
     };
+    // The window must not wait for a writer that may never come.
+    ASSERT_EQ(mkfifo(folder.file("pipe.tree").c_str(), 0600), 0);
     const Case cases[] = {
         {folder.file("missing.tree"), "Cannot open file: \"" + folder.file("missing.tree") + "\""},
         {folder.path(), "Cannot open file: \"" + folder.path() + "\""},
+        {folder.file("pipe.tree"), "Cannot open file: \"" + folder.file("pipe.tree") + "\""},
         {folder.file("bad.tree"),
          "Cannot load \"" + folder.file("bad.tree") + "\": the file ends where the branch thickness was expected."},
     };
@@ -95,7 +100,9 @@ TEST_F(ParameterFileTest, UnopenableOrMalformedFileChangesNothing) {
         SCOPED_TRACE(c.path);
         prompts.errors.clear();
         const Snapshot before = snapshot();
-        EXPECT_FALSE(readParameterFile(c.path, *model, curves, prompts));
+        EXPECT_TRUE(finishesWithoutWaitingOn(folder.file("pipe.tree"), [&] {
+            EXPECT_FALSE(readParameterFile(c.path, *model, curves, prompts));
+        }));
         ASSERT_EQ(prompts.errors.size(), 1u);
         EXPECT_EQ(prompts.errors[0], c.message);
         expectUnchanged(before);
@@ -120,7 +127,7 @@ TEST_F(ParameterFileTest, FailedWriteReportsAndLeavesNoFile) {
     const std::string noFolder = folder.file("no/such/folder/oak.tree");
     EXPECT_FALSE(writeParameterFile(noFolder, *model, curves, prompts));
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + noFolder + "\"");
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + noFolder + "\" (No such file or directory)");
 
     // What opening for writing refuses is not replaced by a rename either.
     {
@@ -131,15 +138,18 @@ TEST_F(ParameterFileTest, FailedWriteReportsAndLeavesNoFile) {
         const std::string locked = other.file("locked.tree");
         writeBytes(locked, "kept");
         chmod(locked.c_str(), 0444);
-        std::vector<std::string> targets{dir};
-        if (geteuid() != 0) targets.push_back(locked);  // root may write any file
-        for (const std::string& target : targets) {
+        const std::string loop = other.file("loop.tree");
+        ASSERT_EQ(symlink("loop.tree", loop.c_str()), 0);
+        std::vector<std::pair<std::string, std::string>> targets{{dir, "Is a directory"},
+                                                                 {loop, "Too many levels of symbolic links"}};
+        if (geteuid() != 0) targets.push_back({locked, "Permission denied"});  // root may write any file
+        for (const auto& [target, reason] : targets) {
             SCOPED_TRACE(target);
             prompts.errors.clear();
             EXPECT_FALSE(writeParameterFile(target, *model, curves, prompts));
             ASSERT_EQ(prompts.errors.size(), 1u);
-            EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + target + "\"");
-            EXPECT_EQ(other.entryCount(), 2u);  // no temporary beside it
+            EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + target + "\" (" + reason + ")");
+            EXPECT_EQ(other.entryCount(), 3u);  // no temporary beside it
         }
         EXPECT_TRUE(std::filesystem::is_directory(dir));
         EXPECT_EQ(readBytes(dir + "/inside"), "kept");
@@ -178,6 +188,46 @@ TEST_F(ParameterFileTest, SaveIntoAPipeWritesThroughIt) {
     ASSERT_EQ(stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(folder.entryCount(), 1u);
+}
+
+// The tool reads a design the user pipes in, as <(generate-design) does.
+TEST_F(ParameterFileTest, PipeIsReadWhenPipesAreAllowed) {
+    const std::string pipe = folder.file("pipe.tree");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> tokens = defaultDesignTokens();
+    tokens[0] = "321";
+    const std::string text = designText(tokens, " ", "\n", "nowhere/bark.jpg", "nowhere/leaf.jpg");
+    auto writer = std::async(std::launch::async, [&] { writeBytes(pipe, text); });
+    EXPECT_TRUE(readParameterFile(pipe, *model, curves, prompts, DesignSource::FileOrPipe));
+    writer.get();
+    EXPECT_EQ(model->appliedParams.treeAge, 321);
+    EXPECT_EQ(prompts.errors.size(), 2u);  // the two images only
+}
+
+// As editors do, a save through a link writes its target, even one that does
+// not exist yet, and leaves the link a link.
+TEST_F(ParameterFileTest, SaveThroughALinkWritesItsTarget) {
+    std::filesystem::create_directory(folder.file("designs"));
+    const std::string link = folder.file("oak.tree");
+    const std::string target = folder.file("designs/oak.tree");
+    ASSERT_EQ(symlink("designs/oak.tree", link.c_str()), 0);
+    std::ostringstream expected;
+    ASSERT_TRUE(writeParameters(expected, model->appliedParams, curves, nullptr));
+    for (const char* state : {"dangling", "existing"}) {
+        SCOPED_TRACE(state);
+        EXPECT_TRUE(writeParameterFile(link, *model, curves, prompts));
+        EXPECT_TRUE(prompts.errors.empty()) << prompts.errors.front();
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(readBytes(target), expected.str());
+        EXPECT_EQ(folder.entryCount(), 2u);
+    }
+    // A link into a folder that is not there names no file that can be made.
+    const std::string broken = folder.file("broken.tree");
+    ASSERT_EQ(symlink("missing/oak.tree", broken.c_str()), 0);
+    EXPECT_FALSE(writeParameterFile(broken, *model, curves, prompts));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + broken + "\" (No such file or directory)");
+    EXPECT_TRUE(std::filesystem::is_symlink(broken));
 }
 
 // A folder that takes no new file still lets its writable files be saved over.

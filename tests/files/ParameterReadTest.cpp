@@ -139,6 +139,12 @@ TEST(ParameterRead, MalformedFilesChangeNothing) {
          "line 1: the bark texture path is 260 characters long"},
         {"long leaf path", designText(defaultDesignTokens(), " ", "\r\n", "b", std::string(300, 'l')),
          "line 2: the leaf texture path is 300 characters long"},
+        {"NUL in the bark path", designText(defaultDesignTokens(), " ", "\n", std::string("img\\bark\0" "256.jpg", 16)),
+         "line 1: the bark texture path holds a NUL byte at character 9: \"img\\bark\\x00256.jpg\""},
+        {"NUL ending the leaf path", designText(defaultDesignTokens(), " ", "\r\n", "b", std::string("leaf.png\0", 9)),
+         "line 2: the leaf texture path holds a NUL byte at character 9"},
+        {"terminal controls in a token", with(0, "\x1b]0;owned\x07\xff"),
+         "found \"\\x1b]0;owned\\x07\\xff\""},
     };
 
     for (const Case& c : cases) {

@@ -1,12 +1,16 @@
 #include "files/TextureImage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <filesystem>
 #include <memory>
 
+#include "FifoWatchdog.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 
@@ -119,17 +123,63 @@ TEST_F(TextureImageTest, FormatIsTakenFromContentNotName) {
 
 TEST_F(TextureImageTest, UnreadableFileIsReportedAndBufferKept) {
     writeBytes(folder.file("notes.png"), "these are not pixels\n");
-    const std::string cases[] = {folder.file("notes.png"), folder.file("missing.jpg"), folder.path(), ""};
+    // A pipe nobody writes to would hold the program for ever.
+    const std::string fifo = folder.file("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cases[] = {folder.file("notes.png"), folder.file("missing.jpg"), folder.path(), "", fifo};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         prompts.errors.clear();
         auto before = patternBuffer();
         *buffer = *before;
-        EXPECT_FALSE(loadTextureImage(path, *buffer, prompts));
+        EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { EXPECT_FALSE(loadTextureImage(path, *buffer, prompts)); }));
         ASSERT_EQ(prompts.errors.size(), 1u);
         EXPECT_EQ(prompts.errors[0], kCannotRead);
         EXPECT_TRUE(*buffer == *before);
     }
+}
+
+// The decoder's memory limit, lowered here so that a small picture stands
+// for a camera's photo far beyond the usual limit.
+class LargeTextureImageTest : public TextureImageTest {
+protected:
+    void SetUp() override { QImageReader::setAllocationLimit(1); }  // MiB
+    void TearDown() override { QImageReader::setAllocationLimit(limit); }
+
+    std::string saveJpeg(const QImage& image, const std::string& name, bool progressive) {
+        const std::string path = folder.file(name);
+        QImageWriter writer(QString::fromStdString(path), "jpeg");
+        writer.setQuality(100);
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+        return path;
+    }
+
+    const int limit = QImageReader::allocationLimit();
+};
+
+TEST_F(LargeTextureImageTest, PhotoBeyondTheLimitGivesItsTopLeftCorner) {
+    const std::string path = saveJpeg(positionImage(1200, 1000), "photo.jpg", false);
+    ASSERT_TRUE(loadTextureImage(path, *buffer, prompts));
+    EXPECT_TRUE(prompts.errors.empty());
+    for (const auto& [x, y] : {std::pair{3, 5}, std::pair{200, 100}, std::pair{240, 245}}) {
+        const Texel got = texel(*buffer, x, y);
+        EXPECT_NEAR(got.r, x, 4) << x << "," << y;  // cut, not scaled
+        EXPECT_NEAR(got.g, y % 251, 4) << x << "," << y;
+        EXPECT_EQ(got.a, 255);
+    }
+}
+
+// A progressive JPEG is decoded whole whatever part is wanted, so one that
+// claims a size beyond the limit is refused before its memory is taken.
+TEST_F(LargeTextureImageTest, ImageDecodedWholeIsStillHeldToTheLimit) {
+    const std::string path = saveJpeg(positionImage(1200, 1000), "progressive.jpg", true);
+    auto before = patternBuffer();
+    *buffer = *before;
+    EXPECT_FALSE(loadTextureImage(path, *buffer, prompts));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0], kCannotRead);
+    EXPECT_TRUE(*buffer == *before);
 }
 
 TEST_F(TextureImageTest, BackslashesAreFolderSeparators) {

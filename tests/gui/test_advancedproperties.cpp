@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "DialogKeys.h"
 #include "ModalWatch.h"
 #include "ParamsFixture.h"
 #include "editors/AdvancedPropertiesDialog.h"
@@ -153,6 +154,54 @@ private slots:
         QCOMPARE(result, 1);
         QCOMPARE(params->windSpeed, 3.25);
         QCOMPARE(redraws, 1);
+    }
+
+    // With auto-proof off a typed wind speed waits; Enter then does what the
+    // focused button does, and OK from any other control.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("appliedAtEnter");
+        QTest::addColumn<bool>("openAfterEnter");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<double>("windAtClose");
+        QTest::newRow("value box") << "value" << true << false << 1 << 3.25;
+        QTest::newRow("slider") << "slider" << true << false << 1 << 3.25;
+        QTest::newRow("check box") << "auto-proof" << true << false << 1 << 3.25;
+        QTest::newRow("OK") << "OK" << true << false << 1 << 3.25;
+        QTest::newRow("Cancel") << "Cancel" << false << false << 2 << 1.5;
+        // Apply keeps the dialog open; Escape then cancels it.
+        QTest::newRow("Apply") << "Apply" << true << true << 2 << 1.5;
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, focus);
+        QFETCH(bool, appliedAtEnter);
+        QFETCH(bool, openAfterEnter);
+        QFETCH(int, result);
+        QFETCH(double, windAtClose);
+        bool applied = false, open = false, reached = false;
+        const int closedWith = runDialog([&](AdvancedPropertiesDialog* dialog) {
+            activateDialog(dialog);
+            QTest::mouseClick(dialog->autoProofBox(), Qt::LeftButton);
+            QLineEdit* box = dialog->valueBox(kWind);
+            box->setFocus(Qt::MouseFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, "3.25");
+            QWidget* target = focus == "value"        ? static_cast<QWidget*>(box)
+                              : focus == "slider"     ? dialog->slider(kWind)
+                              : focus == "auto-proof" ? static_cast<QWidget*>(dialog->autoProofBox())
+                                                      : button(dialog, focus);
+            reached = tabTo(dialog, target);
+            pressKey(dialog, Qt::Key_Return);
+            applied = params->windSpeed == 3.25;
+            open = dialog->isVisible();
+            if (open) pressKey(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(reached);
+        QCOMPARE(applied, appliedAtEnter);
+        QCOMPARE(open, openAfterEnter);
+        QCOMPARE(closedWith, result);
+        QCOMPARE(params->windSpeed, windAtClose);
     }
 
     void closingUntouchedWritesNothing() {

@@ -11,9 +11,9 @@ class TestCurveControl : public QObject {
     Q_OBJECT
 
 private:
-    // A 200 x 100 control holding one flat curve at y = 0.5.
-    void showControl(CurveControl& control) {
-        control.curveSlot(0) = ParamCurve{{0.0, 0.5}, {1.0, 0.5}};
+    // A 200 x 100 control holding one curve, flat at y = 0.5 unless given.
+    void showControl(CurveControl& control, const ParamCurve& curve = {{0.0, 0.5}, {1.0, 0.5}}) {
+        control.curveSlot(0) = curve;
         control.setControlNumber(1);
         control.setFixedSize(200, 100);
         control.show();
@@ -66,6 +66,19 @@ private slots:
         QCOMPARE(QColor(image.pixel(20, 80)), QColor(180, 180, 180));
         // The red polyline runs from (0, 50) up to the point at (199, 0).
         QCOMPARE(QColor(image.pixel(100, 25)), QColor(255, 0, 0));
+    }
+
+    // A vertical rise at x = 0.5 to values whose pixels lie near the end of
+    // int: the visible part is still drawn where it belongs.
+    void hugeValuesAreDrawnInPlace() {
+        for (double y : {1e7, 1e300, -1e7, -1e300}) {
+            CurveControl control;
+            showControl(control, {{0.0, 0.5}, {0.5, 0.5}, {0.5, y}, {1.0, 0.5}});
+            const QImage image = control.grab().toImage();
+            const int inRise = y > 0 ? 15 : 85;
+            QCOMPARE(QColor(image.pixel(100, inRise)), QColor(255, 0, 0));
+            QCOMPARE(QColor(image.pixel(150, inRise)), control.palette().color(QPalette::Button));
+        }
     }
 
     void rightClickRemovesAnInteriorPoint() {

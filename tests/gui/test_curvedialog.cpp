@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "DialogKeys.h"
 #include "ModalWatch.h"
 
 #include "editors/CurveControl.h"
@@ -79,28 +81,81 @@ private slots:
         QVERIFY(std::memcmp(&fresh.strandTable, &params.strandTable, sizeof params.strandTable) == 0);
     }
 
-    void enterAppliesAndOkKeeps() {
+    // With auto-proof off a drag waits for Apply; Enter does what the focused
+    // button does, and Apply from an editor or a check box.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("openAfterEnter");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("editor") << "rightEditor" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("check box") << "colorLevels" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("Apply") << "applyButton" << true << int(QDialog::Accepted) << true;
+        QTest::newRow("OK") << "okButton" << false << int(QDialog::Accepted) << true;
+        QTest::newRow("Cancel") << "cancelButton" << false << int(QDialog::Rejected) << false;
+    }
+
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, focus);
+        QFETCH(bool, openAfterEnter);
+        QFETCH(int, result);
+        QFETCH(bool, edited);
+        bool reached = false, open = false;
         size_t rebuildsAfterEnter = 0;
-        bool stillOpen = false;
         const auto watch = whenOpen([&](CurveDialogWindow* dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            activateDialog(dialog);
             dialog->findChild<QCheckBox*>("autoProof")->click();
             QVERIFY(!dialog->state().autoProof);
             CurveControl* right = dialog->rightEditor();
             drag(right, QPoint(right->width() / 3, right->height() / 5), QPoint(right->width() / 3, 4));
             QVERIFY(rebuilt.empty());
-            QTest::keyClick(dialog, Qt::Key_Return);
+            right->setFocus(Qt::MouseFocusReason);
+            reached = tabTo(dialog, dialog->findChild<QWidget*>(focus));
+            pressKey(dialog, Qt::Key_Return);
             rebuildsAfterEnter = rebuilt.size();
-            stillOpen = dialog->isVisible();
-            QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+            open = dialog->isVisible();
+            if (open) QTest::mouseClick(dialog->findChild<QPushButton*>("okButton"), Qt::LeftButton);
         });
         const CurvePairs opened = curves;
-        const int result = openCurveDesign(nullptr, CurveDesign::Gravimorphism, curves, renderState, recorder());
-        QCOMPARE(result, int(QDialog::Accepted));
+        const int closedWith = openCurveDesign(nullptr, CurveDesign::Gravimorphism, curves, renderState, recorder());
+        QVERIFY(reached);
+        QCOMPARE(open, openAfterEnter);
+        QCOMPARE(closedWith, result);
+        QCOMPARE(curves[5].weibull != opened[5].weibull, edited);
+        // One rebuild: Apply's, OK's own apply, or Cancel's restore; none would
+        // mean Enter did nothing.
         QCOMPARE(rebuildsAfterEnter, size_t(1));
-        QVERIFY(stillOpen);
-        QVERIFY(curves[5].weibull != opened[5].weibull);
-        QCOMPARE(rebuilt, std::vector<DesignQuantity>{DesignQuantity::Gravimorphism});
+    }
+
+    // Each editor names its own orders: 15 Gravelius, 50 Weibull.
+    void pointOrderFollowsThePointerInBothEditors() {
+        CurveDialogWindow dialog(curveDesignRequest(CurveDesign::Strands, curves, renderState, recorder()));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const struct {
+            CurveControl* editor;
+            double x, y;
+            const char* text;
+        } cases[] = {
+            {dialog.leftEditor(), 0.6, 0.9, "9-9 of 15"},
+            {dialog.rightEditor(), 0.5, 0.9, "25-25 of 50"},
+            {dialog.rightEditor(), 0.0, 0.5, "0-50 of 50"},  // an end point: itself to its neighbour
+            {dialog.leftEditor(), 1.0, curves[0].gravelius.back().y, "0-15 of 15"},
+        };
+        auto* label = dialog.findChild<QLabel*>("pointOrder");
+        for (const auto& c : cases) {
+            const int w = c.editor->width(), h = c.editor->height();
+            const QPoint at(std::min(int(w * c.x), w - 1), int(h - h * c.y));
+            // Sent, not moved with the display's pointer, which other tests share;
+            // then only the editor's queued notice is handled.
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), c.editor->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(c.editor, &move);
+            QCoreApplication::sendPostedEvents(c.editor, QEvent::MetaCall);
+            QCOMPARE(label->text(), QString(c.text));
+        }
+        dialog.reject();
     }
 
     void layoutAndScreenshot() {

@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "ModalWatch.h"
 #include "app/gui/QtPrompts.h"
@@ -22,11 +25,21 @@ const std::vector<FileFilter> kImageFilters = {
 
 class QtPromptsTest : public QObject {
     Q_OBJECT
+    QTemporaryDir settingsFolder;
+
 private slots:
+    // The folders the dialogs remember go to a settings file of the test's own.
+    void initTestCase() {
+        QVERIFY(settingsFolder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    }
     void errorIsAWarningBoxWithOneOkButton();
     void openDialogListsFiltersAndReportsTheChoice();
     void cancelledDialogChangesNothing();
     void openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing();
+    void saveChangesOffersSaveDiscardAndCancel();
+    void eachKindOpensWhereItWasLastUsedAcrossRuns();
+    void saveRefusesANameInAMissingFolderAndStaysOpen();
 };
 
 void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
@@ -79,7 +92,7 @@ void QtPromptsTest::openDialogListsFiltersAndReportsTheChoice() {
     });
     int selected = 2;
     std::string path = "unchanged";
-    QVERIFY(prompts.askOpenPath(kImageFilters, selected, path));
+    QVERIFY(prompts.askOpenPath(FileKind::Images, kImageFilters, selected, path));
     QVERIFY(seen);
     QCOMPARE(filters, QStringList({"Bitmap image (*.bmp)", "JPEG image (*.jpg)", "GIF image (*.gif)",
                                    "PNG image (*.png)"}));
@@ -101,7 +114,8 @@ void QtPromptsTest::cancelledDialogChangesNothing() {
         int selected = 1;
         std::string path = "unchanged";
         const std::vector<FileFilter> filters = {{"Tree files", "*.tree"}, {"All", "*.*"}};
-        const bool ok = save ? prompts.askSavePath(filters, selected, path) : prompts.askOpenPath(filters, selected, path);
+        const bool ok = save ? prompts.askSavePath(FileKind::Designs, filters, selected, path)
+                              : prompts.askOpenPath(FileKind::Designs, filters, selected, path);
         QVERIFY(seen);
         // "All" lists every file, also names without a dot such as "oak".
         QCOMPARE(shown, QStringList({"Tree files (*.tree)", "All (*)"}));
@@ -129,15 +143,134 @@ void QtPromptsTest::openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing() {
         std::string path;
         const std::vector<FileFilter> filters = {{"Tree files", "*.tree"}};
         if (save)
-            prompts.askSavePath(filters, selected, path);
+            prompts.askSavePath(FileKind::Designs, filters, selected, path);
         else
-            prompts.askOpenPath(filters, selected, path);
+            prompts.askOpenPath(FileKind::Designs, filters, selected, path);
         QVERIFY(seen);
         QVERIFY(!native);
         QCOMPARE(accept, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(mode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (save) QVERIFY(confirms);
     }
+}
+
+
+void QtPromptsTest::saveChangesOffersSaveDiscardAndCancel() {
+    QWidget owner;
+    QtPrompts prompts(&owner);
+    const struct {
+        QMessageBox::StandardButton press;  // NoButton: Escape
+        SaveChangesAnswer answer;
+    } cases[] = {
+        {QMessageBox::Save, SaveChangesAnswer::Save},
+        {QMessageBox::Discard, SaveChangesAnswer::Discard},
+        {QMessageBox::Cancel, SaveChangesAnswer::Cancel},
+        {QMessageBox::NoButton, SaveChangesAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        QStringList buttons;
+        bool saveIsDefault = false;
+        ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        QCOMPARE(prompts.askSaveChanges(), c.answer);
+        QCOMPARE(text, QString("Save changes to the design?"));
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+        QVERIFY(saveIsDefault);
+    }
+}
+
+// Answers the next file dialog: notes the folder it opened in, then accepts
+// file, or cancels when file is empty.
+static std::unique_ptr<ModalWatch<QFileDialog>> answerFileDialog(QString& openedIn, const QString& file) {
+    return std::make_unique<ModalWatch<QFileDialog>>([&openedIn, file](QFileDialog* dialog) {
+        openedIn = dialog->directory().absolutePath();
+        if (file.isEmpty()) return dialog->reject();
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
+    QTemporaryDir designs, images;
+    QFile tree(designs.filePath("oak.tree"));
+    QVERIFY(tree.open(QIODevice::WriteOnly));
+    tree.close();
+    const std::vector<FileFilter> filters = {{"All", "*.*"}};
+    int selected = 1;
+    std::string path;
+    QString openedIn;
+    {
+        QtPrompts run(nullptr);
+        auto watch = answerFileDialog(openedIn, tree.fileName());
+        QVERIFY(run.askOpenPath(FileKind::Designs, filters, selected, path));
+        watch = answerFileDialog(openedIn, images.filePath("shot.png"));
+        QVERIFY(run.askSavePath(FileKind::Exports, filters, selected, path));
+        // A cancelled dialog remembers nothing.
+        watch = answerFileDialog(openedIn, QString());
+        QVERIFY(!run.askOpenPath(FileKind::Images, filters, selected, path));
+    }
+    QtPrompts nextRun(nullptr);
+    const struct {
+        FileKind kind;
+        bool save;
+        QString folder;
+    } cases[] = {
+        {FileKind::Designs, true, designs.path()},
+        {FileKind::Exports, true, images.path()},
+        {FileKind::Images, false, QDir::currentPath()},
+    };
+    for (const auto& c : cases) {
+        openedIn.clear();
+        const auto watch = answerFileDialog(openedIn, QString());
+        if (c.save)
+            nextRun.askSavePath(c.kind, filters, selected, path);
+        else
+            nextRun.askOpenPath(c.kind, filters, selected, path);
+        QCOMPARE(openedIn, QDir(c.folder).absolutePath());
+    }
+    QVERIFY(QFile::exists(settingsFolder.filePath("fernwick/fernwick.ini")));
+}
+
+void QtPromptsTest::saveRefusesANameInAMissingFolderAndStaysOpen() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no such folder/oak.tree");
+    const QString good = dir.filePath("oak.tree");
+    QString warning;
+    bool openAtWarning = false, openAfter = false;
+    ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
+        QTimer::singleShot(0, [&, dialog] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            warning = box->text();
+            openAtWarning = dialog->isVisible();
+            box->accept();
+        });
+        // Typed as a user types a name, then the Save button.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return dialog->reject();
+        name->setText(missing);
+        QMetaObject::invokeMethod(dialog, "accept");
+        openAfter = dialog->isVisible();
+        name->setText(good);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QtPrompts prompts(nullptr);
+    int selected = 1;
+    std::string path;
+    QVERIFY(prompts.askSavePath(FileKind::Designs, {{"Tree files", "*.tree"}}, selected, path));
+    QVERIFY(warning.contains(QDir::toNativeSeparators(dir.filePath("no such folder"))));
+    QVERIFY(openAtWarning);
+    QVERIFY(openAfter);
+    QCOMPARE(QString::fromStdString(path), good);
 }
 
 QTEST_MAIN(QtPromptsTest)

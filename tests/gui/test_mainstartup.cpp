@@ -26,6 +26,7 @@ private slots:
     void wheelTurnsReachTheCamera();
     void closingReleasesGlAndQuits();
     void exitQuitsWithoutReleasingGl();
+    void closingAChangedDesignAsksFirst();
 };
 
 void MainStartupTest::startupWithAMissingFileShowsTheErrorThenTheDefaults() {
@@ -218,6 +219,25 @@ void MainStartupTest::exitQuitsWithoutReleasingGl() {
     QCOMPARE(quits.at(0).at(0).toInt(), 0);
     QVERIFY(r.app.glReady);
     QVERIFY(r.window->isVisible());
+}
+
+void MainStartupTest::closingAChangedDesignAsksFirst() {
+    Rig r;
+    QVERIFY(r.show());
+    QTRY_VERIFY(r.app.glReady);
+    r.press(Qt::Key_Q);
+    const float changed = r.model.appliedParams.leafSize;
+    QSignalSpy quits(r.window.get(), &MainWindow::quitRequested);
+    r.prompts.saveChangesAnswers = {SaveChangesAnswer::Cancel, SaveChangesAnswer::Discard};
+    QVERIFY(!r.window->close());
+    QVERIFY(r.window->isVisible());
+    QVERIFY(r.app.glReady);
+    QCOMPARE(quits.count(), 0);
+    QCOMPARE(r.model.appliedParams.leafSize, changed);
+    QVERIFY(r.window->close());
+    QCOMPARE(r.prompts.saveChangesQuestions, 2);
+    QCOMPARE(quits.count(), 1);
+    QVERIFY(!r.app.glReady);
 }
 
 QTEST_MAIN(MainStartupTest)

@@ -18,11 +18,13 @@ public:
     };
 
     void showError(const std::string& message) override { errors.push_back(message); }
-    bool askOpenPath(const std::vector<FileFilter>& filters, int& selected, std::string& path) override {
-        return answer(filters, selected, path, openDialogs);
+    bool askOpenPath(FileKind kind, const std::vector<FileFilter>& filters, int& selected,
+                     std::string& path) override {
+        return answer(kind, filters, selected, path, openDialogs);
     }
-    bool askSavePath(const std::vector<FileFilter>& filters, int& selected, std::string& path) override {
-        return answer(filters, selected, path, saveDialogs);
+    bool askSavePath(FileKind kind, const std::vector<FileFilter>& filters, int& selected,
+                     std::string& path) override {
+        return answer(kind, filters, selected, path, saveDialogs);
     }
 
     bool confirmReplace(const std::string& path) override {
@@ -33,22 +35,33 @@ public:
         return yes;
     }
 
+    SaveChangesAnswer askSaveChanges() override {
+        ++saveChangesQuestions;
+        if (saveChangesAnswers.empty()) return SaveChangesAnswer::Discard;
+        const SaveChangesAnswer a = saveChangesAnswers.front();
+        saveChangesAnswers.pop_front();
+        return a;
+    }
+
     std::deque<Answer> answers;
+    std::deque<SaveChangesAnswer> saveChangesAnswers;  // empty: discard
+    int saveChangesQuestions = 0;
     std::deque<bool> replaceAnswers;  // empty: replace
     std::vector<std::string> replaceQuestions;
     std::vector<std::string> errors;
-    // What each dialog was shown with: the filters and the filter selected at first.
+    // What each dialog was shown with: its kind, the filters and the filter selected at first.
     struct Shown {
         std::vector<FileFilter> filters;
         int initialFilter;
+        FileKind kind;
     };
     std::vector<Shown> openDialogs;
     std::vector<Shown> saveDialogs;
 
 private:
-    bool answer(const std::vector<FileFilter>& filters, int& selected, std::string& path,
+    bool answer(FileKind kind, const std::vector<FileFilter>& filters, int& selected, std::string& path,
                 std::vector<Shown>& log) {
-        log.push_back({filters, selected});
+        log.push_back({filters, selected, kind});
         if (answers.empty()) return false;
         const Answer a = answers.front();
         answers.pop_front();

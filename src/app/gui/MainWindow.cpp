@@ -4,9 +4,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalBlocker>
-#include <QStatusBar>
+#include <algorithm>
 
 #include "app/TreeApp.h"
 #include "app/gui/AboutDialog.h"
@@ -30,8 +31,7 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
     view_ = new GlWidget(app_, this);
     setCentralWidget(view_);
     buildMenus();
-    // The status line takes room from the view only while it has something to say.
-    statusBar()->hide();
+    buildNotice();
 
     timer_.setObjectName(QStringLiteral("animationTimer"));
     timer_.setProperty("timerIdentity", kAnimationTimerId);
@@ -112,6 +112,10 @@ void MainWindow::fitOuterSize() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!destroyed_ && !app_.mayDiscardDesign()) {
+        event->ignore();
+        return;
+    }
     if (!destroyed_) {
         destroyed_ = true;
         timer_.stop();
@@ -145,14 +149,47 @@ void MainWindow::paintNow() {
     view_->makeCurrent();
 }
 
+void MainWindow::buildNotice() {
+    // A child of the view, over its corner: it takes no room from the view,
+    // and an exported image, read from the view's own framebuffer, never shows it.
+    notice_ = new QLabel(view_);
+    notice_->setObjectName(QStringLiteral("notice"));
+    notice_->setWordWrap(true);
+    notice_->setMargin(4);
+    notice_->setAutoFillBackground(true);
+    notice_->setBackgroundRole(QPalette::ToolTipBase);
+    notice_->setForegroundRole(QPalette::ToolTipText);
+    notice_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);  // drags go on to the camera
+    notice_->hide();
+    view_->installEventFilter(this);
+}
+
+void MainWindow::placeNotice() {
+    constexpr int kInset = 6;
+    const int room = std::max(1, view_->width() - 2 * kInset);
+    const int edges = 2 * (notice_->margin() + notice_->frameWidth()) + 2;
+    const int natural = notice_->fontMetrics().horizontalAdvance(notice_->text()) + edges;
+    notice_->setFixedWidth(std::min(room, natural));
+    notice_->setFixedHeight(notice_->heightForWidth(notice_->width()));
+    notice_->move(kInset, std::max(0, view_->height() - kInset - notice_->height()));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Resize && notice_->isVisible()) placeNotice();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::showStatus(const std::string& text) {
     if (text.empty()) {
-        statusBar()->clearMessage();
-        statusBar()->hide();
-    } else {
-        statusBar()->showMessage(QString::fromStdString(text));
-        statusBar()->show();
+        notice_->hide();
+        notice_->clear();
+        return;
     }
+    notice_->setText(QString::fromStdString(text));
+    placeNotice();
+    notice_->show();
+    notice_->raise();
 }
 
 int MainWindow::clientWidth() const { return view_->deviceWidth(); }

@@ -8,6 +8,7 @@
 #include "app/WindowHost.h"
 
 class QAction;
+class QLabel;
 
 namespace fernwick {
 
@@ -31,6 +32,8 @@ public:
     static constexpr int kOuterHeight = 600;
 
     QAction* action(CommandId command) const;
+    // The note over the view's lower left corner (the design is too large).
+    const QLabel* notice() const { return notice_; }
     GlWidget* glWidget() const { return view_; }
     const QTimer& animationTimer() const { return timer_; }
 
@@ -55,16 +58,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
     void addCommand(QAction* action, CommandId command);
     void fitOuterSize();
+    void buildNotice();
+    void placeNotice();
 
     TreeApp& app_;
     std::unique_ptr<Prompts> ownPrompts_;
     GlWidget* view_;
+    QLabel* notice_ = nullptr;
     QTimer timer_;
     std::map<CommandId, QAction*> actions_;
     bool destroyed_ = false;

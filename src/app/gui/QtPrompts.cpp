@@ -1,7 +1,10 @@
 #include "app/gui/QtPrompts.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include "app/gui/DialogFolders.h"
+#include "app/gui/FileDialog.h"
 
 namespace fernwick {
 
@@ -19,6 +22,20 @@ bool QtPrompts::confirmReplace(const std::string& path) {
     return answer == QMessageBox::Yes;
 }
 
+SaveChangesAnswer QtPrompts::askSaveChanges() {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Fernwick"), QStringLiteral("Save changes to the design?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
+    box.setDefaultButton(QMessageBox::Save);
+    // Some platform themes name the buttons otherwise; the question names these.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Save)) return SaveChangesAnswer::Save;
+    if (box.clickedButton() == box.button(QMessageBox::Discard)) return SaveChangesAnswer::Discard;
+    return SaveChangesAnswer::Cancel;  // also Esc and the close box
+}
+
 QStringList QtPrompts::nameFilters(const std::vector<FileFilter>& filters) {
     QStringList list;
     for (const FileFilter& f : filters) {
@@ -29,17 +46,21 @@ QStringList QtPrompts::nameFilters(const std::vector<FileFilter>& filters) {
     return list;
 }
 
-bool QtPrompts::askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) {
-    return askPath(false, filters, selectedFilter, path);
+bool QtPrompts::askOpenPath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
+                            std::string& path) {
+    return askPath(false, kind, filters, selectedFilter, path);
 }
 
-bool QtPrompts::askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) {
-    return askPath(true, filters, selectedFilter, path);
+bool QtPrompts::askSavePath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
+                            std::string& path) {
+    return askPath(true, kind, filters, selectedFilter, path);
 }
 
-bool QtPrompts::askPath(bool save, const std::vector<FileFilter>& filters, int& selectedFilter,
+bool QtPrompts::askPath(bool save, FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
                         std::string& path) {
-    QFileDialog dialog(owner_);
+    FileDialog dialog(owner_);
+    // Qt would start where any dialog was last; each kind has its own folder.
+    dialog.setDirectory(DialogFolders::folderFor(kind));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Save asks before replacing a file (Qt's default); open takes only files that exist.
@@ -51,6 +72,7 @@ bool QtPrompts::askPath(bool save, const std::vector<FileFilter>& filters, int& 
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return false;
     path = files.first().toStdString();
+    DialogFolders::remember(kind, files.first());
     const int chosen = names.indexOf(dialog.selectedNameFilter());
     if (chosen >= 0) selectedFilter = chosen + 1;
     return true;

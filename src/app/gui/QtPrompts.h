@@ -15,15 +15,19 @@ public:
     explicit QtPrompts(QWidget* owner) : owner_(owner) {}
 
     void showError(const std::string& message) override;
-    bool askOpenPath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
-    bool askSavePath(const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path) override;
+    bool askOpenPath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
+                     std::string& path) override;
+    bool askSavePath(FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
+                     std::string& path) override;
     bool confirmReplace(const std::string& path) override;
+    SaveChangesAnswer askSaveChanges() override;
 
     // "Tree files (*.tree)" for each filter, in order.
     static QStringList nameFilters(const std::vector<FileFilter>& filters);
 
 private:
-    bool askPath(bool save, const std::vector<FileFilter>& filters, int& selectedFilter, std::string& path);
+    bool askPath(bool save, FileKind kind, const std::vector<FileFilter>& filters, int& selectedFilter,
+                 std::string& path);
 
     QWidget* owner_;
 };

@@ -1,0 +1,73 @@
+// A pipe named as a design or an image must never hold the window: it
+// reads both only from regular files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "FifoWatchdog.h"
+#include "RecordingWindowHost.h"
+#include "ScriptedPrompts.h"
+#include "app/TreeApp.h"
+
+namespace fernwick {
+namespace {
+
+const char* const kCannotRead =
+    "Load image failed:\n80004005 - The file cannot be opened or is not an image it can read.";
+
+TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
+    char pattern[] = "/tmp/fernwick-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string fifo = folder + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    TreeModel model;
+    TreeApp app(model);
+    RecordingWindowHost window;
+    ScriptedPrompts prompts;
+    app.mainWindow = &window;
+    app.prompts = &prompts;
+
+    // Started on a pipe: the error, then the defaults.
+    app.commandLine = fifo;
+    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCreate(); }));
+    ASSERT_FALSE(prompts.errors.empty());
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
+    EXPECT_EQ(model.appliedParams.treeAge, 1000);
+
+    // Load parameters of a pipe, then of a design whose images are pipes.
+    const std::string design = folder + "/oak.tree";
+    {
+        std::ofstream out(design, std::ios::binary);
+        out << fifo << "\r\n" << fifo << "\r\n7\t5\t0.01\t85\t0.3\t1\t0.1\t5\t1.5\t0\t";
+        for (int curve = 0; curve < 12; ++curve) out << "2\t\r\n0\t0.5\r\n1\t0.5\r\n\r\n";
+    }
+    prompts.answers.push_back({true, fifo, 0});
+    prompts.answers.push_back({true, design, 0});
+    prompts.errors.clear();
+    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] {
+        app.onCommand(static_cast<int>(CommandId::LoadParameters));
+        app.onCommand(static_cast<int>(CommandId::LoadParameters));
+    }));
+    ASSERT_EQ(prompts.errors.size(), 3u);
+    EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
+    EXPECT_EQ(prompts.errors[1], kCannotRead);
+    EXPECT_EQ(prompts.errors[2], kCannotRead);
+    EXPECT_EQ(model.appliedParams.treeAge, 7);
+
+    // Set texture to a pipe.
+    prompts.answers.push_back({true, fifo, 0});
+    prompts.errors.clear();
+    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCommand(static_cast<int>(CommandId::SetBarkTexture)); }));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0], kCannotRead);
+
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace fernwick
