@@ -1,8 +1,9 @@
 // The immediate renderer against pictures kept in tests/data/reference. The
 // batched renderer is compared with the immediate one under the same GL
-// state, so only these notice a change that both share: flat shading, a
-// dimmer light, a wrong texture coordinate. After a deliberate change of the
-// picture, scripts/make-reference-pictures.sh writes them anew.
+// state from the same generator, so only these notice a change that both
+// share: flat shading, a dimmer light, a generator that draws another tree.
+// After a deliberate change of the picture, scripts/make-reference-pictures.sh
+// writes them anew.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -20,10 +21,10 @@ namespace {
 using viewtest::Image;
 using viewtest::Pose;
 
+constexpr int kSize = 300;
 // Software GL gives the same bytes run after run; the allowance is for
 // another rasteriser's rounding at edges and for the 8-bit steps of a
 // changed driver, far below what a changed light or shade model moves.
-constexpr int kSize = 300;
 // Measured here: flat shading moves 1,000 to 1,400 pixels by more than 8
 // levels, a light of 0.8 instead of 1 about 3,500, one of 0.9 400 to 1,900.
 constexpr int kAllowedOver8 = 200;  // of 90,000 pixels
