@@ -32,19 +32,26 @@ test-main: build
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
 	fi
 
-# The tests that need no window, again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails the run.
+# The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# widget tests too; any report fails the run. The command-line scripts stay
+# out, as before. The widget tests are not checked for leaks: what they
+# report is the GL quadric of windows the tests delete unclosed and memory
+# kept by the window system's and the GL driver's libraries, many of them
+# unloaded by the time the check runs, so that no suppression can name them.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+XVFB = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_CORE_ONLY=ON \
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFERNWICK_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_)'
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 $(SANITIZE_UBSAN) \
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) -R '^gui_'
 
 # A Debian package in $(BUILD): apt-get install ./$(BUILD)/fernwick_*.deb
 package: build

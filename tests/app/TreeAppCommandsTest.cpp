@@ -229,7 +229,8 @@ TEST(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
 }
 
 TEST_F(TreeAppCommandsTest, SaveAsksBeforeReplacingTheFileItsCompletedNameNames) {
-    const std::string typed = std::string(FERNWICK_BINARY_DIR) + "/app_test_oak";
+    TempFolder folder;  // a file left by an earlier run must not pass for one saved now
+    const std::string typed = folder.file("oak");
     { std::ofstream(typed + ".tree") << "precious"; }
     prompts.answers.push_back({true, typed, 1});
     prompts.replaceAnswers.push_back(false);

@@ -11,6 +11,7 @@
 #include "RecordingWindowHost.h"
 #include "ScriptedPrompts.h"
 #include "app/TreeApp.h"
+#include "files/TempFolder.h"
 #include "files/ParameterFile.h"
 #include "view/HeadlessContext.h"
 
@@ -31,10 +32,6 @@ public:
     TreeApp* app = nullptr;
     HeadlessContext* context = nullptr;
 };
-
-std::string tempPath(const std::string& name) {
-    return std::string(FERNWICK_BINARY_DIR) + "/app_test_" + name;
-}
 
 bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -59,7 +56,11 @@ protected:
         if (app.glReady) app.onDestroy();  // frees what initGl made, with its context current
     }
     void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
+    // A folder of this test's own: a file left by an earlier run must not
+    // pass for one this run wrote.
+    std::string tempPath(const std::string& name) const { return folder.file(name); }
 
+    TempFolder folder;
     HeadlessContext context;
     TreeModel model;
     TreeApp app{model};

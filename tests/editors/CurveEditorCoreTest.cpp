@@ -131,8 +131,10 @@ TEST(CurveEditorCoreTest, OverlapGoesToEarlierCurveAndPoint) {
 }
 
 TEST(CurveEditorCoreTest, NewPointGoesToNearerCurveTiesToEarlier) {
-    const ParamCurve low = {{0.0, 0.2}, {1.0, 0.2}};
-    const ParamCurve high = {{0.0, 0.8}, {1.0, 0.8}};
+    // Values exact in binary, so that py 50 is a true tie: 0.5 - 0.2 and
+    // 0.8 - 0.5 differ in the last bit and would pick the lower curve anyway.
+    const ParamCurve low = {{0.0, 0.25}, {1.0, 0.25}};
+    const ParamCurve high = {{0.0, 0.75}, {1.0, 0.75}};
     struct Case {
         int py;
         int curve;

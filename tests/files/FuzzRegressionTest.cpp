@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../../fuzz/ReaderChecks.h"
+#include "TempFolder.h"
 
 namespace fernwick {
 namespace {
@@ -59,8 +61,19 @@ TEST(FuzzRegression, ParameterSeedsAreReadAndKeepEveryGuarantee) {
     }
 }
 
+// The inputs kept for a reader: those that once broke it and hand-made
+// hostile ones. A folder without any says so instead of passing on nothing.
+std::vector<fs::path> keptInputs(const std::string& reader) {
+    const fs::path dir = kFuzzData / "regressions" / reader;
+    std::vector<fs::path> inputs = filesIn(dir);
+    if (inputs.empty()) std::printf("no kept inputs under %s\n", dir.string().c_str());
+    return inputs;
+}
+
 TEST(FuzzRegression, ParameterInputsThatOnceFailedKeepEveryGuarantee) {
-    for (const fs::path& input : filesIn(kFuzzData / "regressions" / "parameter")) {
+    const std::vector<fs::path> inputs = keptInputs("parameter");
+    if (inputs.empty()) GTEST_SKIP() << "no kept parameter inputs";
+    for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         EXPECT_EQ(readerchecks::checkParameterInput(contents(input)).fault, "");
     }
@@ -98,8 +111,10 @@ TEST(FuzzRegression, TextureSeedsLoadAndKeepEveryGuarantee) {
 }
 
 TEST(FuzzRegression, TextureInputsThatOnceFailedKeepEveryGuarantee) {
+    const std::vector<fs::path> inputs = keptInputs("texture");
+    if (inputs.empty()) GTEST_SKIP() << "no kept texture inputs";
     QuietCodecs quiet;
-    for (const fs::path& input : filesIn(kFuzzData / "regressions" / "texture")) {
+    for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         EXPECT_EQ(readerchecks::checkTextureFile(input.string()).fault, "");
     }
@@ -108,7 +123,8 @@ TEST(FuzzRegression, TextureInputsThatOnceFailedKeepEveryGuarantee) {
 // Cut images either decode partly or fail; both must keep the guarantees.
 TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
     QuietCodecs quiet;
-    const fs::path scratch = fs::path(FERNWICK_BINARY_DIR) / "fuzz-regression-truncated-image";
+    TempFolder folder;
+    const fs::path scratch = folder.file("truncated-image");
     for (const fs::path& seed : filesIn(kFuzzData / "texture")) {
         const std::string bytes = contents(seed);
         for (std::size_t length = 0; length < bytes.size(); ++length) {
@@ -121,7 +137,6 @@ TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
             ASSERT_EQ(readerchecks::checkTextureFile(scratch.string()).fault, "");
         }
     }
-    fs::remove(scratch);
 }
 
 }  // namespace

@@ -144,6 +144,20 @@ TEST_F(BranchGeneratorTest, BranchesBeyondTheOrderLimitsAreCutWithTheirLeaves) {
     // 80 trunk segments; of the one-strand minors only those below W 50 are drawn.
     EXPECT_EQ(result.stats.branches, 80 + 49);
     EXPECT_EQ(result.stats.finalBranches, 1 + 49);
+
+    // Which cell stands in for them: the trunk's own last one. With only
+    // that cell at 0.5, the trunk of 31 strands that reaches W 49 halves
+    // from there (31, 16, 8, 4, 2, 1 at W 49..54) and its minors, all at W
+    // 50 and beyond, are cut; column 48 or the next row's first cell (both
+    // 1.0) would peel one strand a fork as before.
+    SetUp();
+    fillTable(params().strandTable, 1.0);
+    params().strandTable.at(0, kWeibullOrders - 1) = 0.5;
+    RecordingCanvas lastColumn;
+    result = frameWithRoot(lastColumn, 80);
+    EXPECT_EQ(result.stats.maxWeibull, 54);
+    EXPECT_EQ(result.stats.branches, 55 + 49);
+    EXPECT_EQ(result.stats.finalBranches, 1 + 49);
 }
 
 // A root of two strands opening by 60 degrees: each subbranch leans 30

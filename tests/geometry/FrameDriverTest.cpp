@@ -1,8 +1,11 @@
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "TreeFixture.h"
 #include "geometry/RandomGenerator.h"
+#include "geometry/WindSway.h"
 
 namespace fernwick {
 namespace {
@@ -71,6 +74,15 @@ TEST_F(FrameDriverTest, WorkingCopyIsTakenAtTheStartOfEachFrame) {
     RecordingCanvas second;
     const FrameResult result = frame(second);
     EXPECT_EQ(result.stats.leaves, 2 * result.stats.finalBranches);
+
+    // The whole block, to the last table cell and the image paths, whatever
+    // the working copy held before.
+    std::memset(&model->workingParams, 0xab, sizeof(TreeParams));
+    params().gravimorphismTable.at(kGraveliusOrders - 1, kWeibullOrders - 1) = 12.5;
+    params().windSpeed = 3.25;
+    setPath(params().leafTexturePath, "img/other leaf.png");
+    prepareFrame(*model, false);
+    EXPECT_EQ(std::memcmp(&model->workingParams, &model->appliedParams, sizeof(TreeParams)), 0);
 }
 
 TEST_F(FrameDriverTest, GrowthFromAResetStartsFromNothing) {
@@ -172,6 +184,73 @@ TEST_F(FrameDriverTest, WindSwingsASingleBranchByItsTwoPhases) {
     EXPECT_NEAR(m[8], axis.x, 1e-6);
     EXPECT_NEAR(m[9], axis.y, 1e-6);
     EXPECT_NEAR(m[10], axis.z, 1e-6);
+}
+
+// Rotation by degrees about a unit axis, in double precision, as a 3 x 3
+// row-major matrix.
+using Rot = std::array<std::array<double, 3>, 3>;
+Rot rotation(double degrees, Vec3 u) {
+    const double a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a), k = 1 - c;
+    return {{{u.x * u.x * k + c, u.x * u.y * k - u.z * s, u.x * u.z * k + u.y * s},
+             {u.y * u.x * k + u.z * s, u.y * u.y * k + c, u.y * u.z * k - u.x * s},
+             {u.z * u.x * k - u.y * s, u.z * u.y * k + u.x * s, u.z * u.z * k + c}}};
+}
+Rot times(const Rot& a, const Rot& b) {
+    Rot r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+    return r;
+}
+
+// Worked by hand: a branch of 1 strand in a tree of age 10, length 1, wind
+// speed 10 at phase 0, so the bend is |cos 0| (1.1 - 0.1) 10 = 10 degrees,
+// inside the 30-degree tilt of both sway frames. The axis is (0, -m1, -m2)
+// of the sway frame: a frame turned by -30 about z gives +y (the branch
+// turns about itself), one turned by 30 about y gives +z (the tip goes to -x).
+TEST(WindSwayTest, BendsByTheWorkedAngleAboutTheWorkedAxis) {
+    struct Case {
+        const char* frame;
+        float angle;
+        Vec3 about;
+        Vec3 axis;  // the wind axis, unit length
+        double m1, m2;
+    };
+    const Case cases[] = {
+        {"-30 about z", -30, {0, 0, 1}, {0, 1, 0}, -0.5, 0.0},
+        {"30 about y", 30, {0, 1, 0}, {0, 0, 1}, 0.0, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        TreeParams params{};
+        params.treeAge = 10;
+        params.windSpeed = 10;
+        RenderState state;
+        state.windSway = true;
+        MatrixStack stack;
+        stack.loadIdentity();
+        stack.rotate(c.angle, float(c.about.x), float(c.about.y), float(c.about.z));
+        const Mat4 sway = stack.top();
+        EXPECT_NEAR(sway.m[1], c.m1, 1e-6);
+        EXPECT_NEAR(sway.m[2], c.m2, 1e-6);
+        stack.loadIdentity();
+        RandomGenerator random(1);
+        float axis[3] = {9, 9, 9};
+        const double omega = WindSway(params, state, stack, random).windBend(1, 1, 1, 1.0, sway, axis);
+        EXPECT_NEAR(omega, 10.0, 1e-9);
+        EXPECT_NEAR(axis[0], 0.5 * c.axis.x, 1e-6);
+        EXPECT_NEAR(axis[1], 0.5 * c.axis.y, 1e-6);
+        EXPECT_NEAR(axis[2], 0.5 * c.axis.z, 1e-6);
+
+        // The two swings by the first two draws (41 and 18467), then the bend.
+        const double v = 1.02 - std::pow(0.1, 0.25), unit = 2 * kPi / 32767, swing = 2.5 * kPi;
+        const Rot expected = times(times(rotation(v * std::sin(41 * unit) * swing, {1, 0, 0}),
+                                         rotation(v * std::sin(18467 * unit) * swing, {0, 0, 1})),
+                                   rotation(10.0, c.axis));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(stack.top().m[col * 4 + row], expected[row][col], 1e-5) << row << "," << col;
+    }
 }
 
 TEST_F(FrameDriverTest, CameraTransformIsRestored) {

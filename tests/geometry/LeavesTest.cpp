@@ -64,6 +64,39 @@ TEST_F(LeavesTest, DensityOneOfEachType) {
     }
 }
 
+// Two leaves and more tell the types apart: SPIRAL turns the second leaf by
+// 197 degrees, STACKED by 180, CONIFEROUS lifts both by 70 degrees,
+// BUNCHED fans them 45 degrees apart at the tip, STAGGERED puts its odd leaf
+// upright on the tip and spirals the rest.
+TEST_F(LeavesTest, SeveralLeavesOfEachTypeSitWhereWorkedOut) {
+    const double r197 = 197 * kPi / 180, c70 = std::cos(70 * kPi / 180), s70 = std::sin(70 * kPi / 180);
+    const double h = std::sqrt(0.5);
+    struct Case {
+        const char* type;
+        int leafType, density;
+        std::vector<Vec3> centres;
+    };
+    const Case cases[] = {
+        {"SPIRAL", 0, 2, {{0, L, s}, {s * std::sin(r197), L / 2, s * std::cos(r197)}}},
+        {"STACKED", 1, 2, {{0, L, s}, {0, L / 2, -s}}},
+        {"STAGGERED", 2, 3, {{0, L + s, 0}, {0, L, s}, {s * std::sin(r197), L / 2, s * std::cos(r197)}}},
+        {"BUNCHED", 3, 2, {{0, L + h * s, -h * s}, {0, L + s, 0}}},
+        {"CONIFEROUS", 4, 2,
+         {{0, L + s * s70, s * c70}, {s * c70 * std::sin(r197), L / 2 + s * s70, s * c70 * std::cos(r197)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetUp();
+        RecordingCanvas canvas;
+        const auto disks = leaves(c.leafType, c.density, canvas);
+        ASSERT_EQ(disks.size(), c.centres.size());
+        for (size_t i = 0; i < disks.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectNear(centre(disks[i]), c.centres[i], "centre");
+        }
+    }
+}
+
 TEST_F(LeavesTest, StaggeredFiveIsTheTipLeafAndFourSpiralLeaves) {
     RecordingCanvas canvas;
     const auto disks = leaves(2, 5, canvas);

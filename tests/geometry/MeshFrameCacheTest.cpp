@@ -36,40 +36,99 @@ TEST_F(MeshFrameCacheTest, StillFramesReuseTheMeshAndStillAdvanceTheClock) {
     EXPECT_NEAR(model->renderState.windTime, windTime + 3 * 0.06283185307179587, 1e-12);
 }
 
-TEST_F(MeshFrameCacheTest, AChangedInputRebuildsAndTheRebuildIsTheFreshMesh) {
+// Equal as drawn: run by run (their padding bytes are no part of the mesh),
+// and texture coordinates only where a textured triangle uses them; lines
+// carry whatever the canvas's current coordinate was, as in GL, and draw
+// without texture.
+bool sameMesh(const TreeMesh& a, const TreeMesh& b) {
+    if (!(a.indices == b.indices) || a.runs.size() != b.runs.size() || a.vertices.size() != b.vertices.size())
+        return false;
+    std::vector<bool> textured(a.vertices.size(), false);
+    for (size_t i = 0; i < a.runs.size(); ++i) {
+        const MeshRun& x = a.runs[i];
+        const MeshRun& y = b.runs[i];
+        if (x.primitive != y.primitive || x.texture != y.texture || x.firstIndex != y.firstIndex ||
+            x.indexCount != y.indexCount || std::memcmp(x.color, y.color, sizeof x.color) != 0)
+            return false;
+        if (x.primitive != MeshPrimitive::Triangles) continue;
+        for (uint32_t k = x.firstIndex; k < x.firstIndex + x.indexCount; ++k) textured[a.indices[k]] = true;
+    }
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const MeshVertex& x = a.vertices[i];
+        const MeshVertex& y = b.vertices[i];
+        if (std::memcmp(x.position, y.position, sizeof x.position) != 0 ||
+            std::memcmp(x.normal, y.normal, sizeof x.normal) != 0)
+            return false;
+        if (textured[i] && std::memcmp(x.texCoord, y.texCoord, sizeof x.texCoord) != 0) return false;
+    }
+    return true;
+}
+
+void addToTable(DistributionTable& table, double delta) {
+    for (double& cell : table.cells) cell += delta;
+}
+
+// One row for every input that changes the picture: the cached mesh after
+// the change must be the one a fresh cache builds, and the change must show.
+TEST_F(MeshFrameCacheTest, EveryInputOfThePictureRebuildsToTheFreshMesh) {
+    using Change = std::function<void(TreeModel&)>;
     struct Case {
         const char* what;
-        std::function<void(TreeModel&)> change;
+        Change before;  // the design the cache saw first, from the fixture's
+        Change change;
     };
+    const Change none = [](TreeModel&) {};
     const std::vector<Case> cases = {
-        {"leaf size", [](TreeModel& m) { m.appliedParams.leafSize *= 1.1f; }},
-        {"one table cell", [](TreeModel& m) { m.appliedParams.angleTable.cells[50 + 3] += 1.0; }},
-        {"leaves hidden", [](TreeModel& m) { m.appliedParams.showLeaves = false; }},
-        {"wireframe", [](TreeModel& m) { m.renderState.wireframe = true; }},
-        {"low quality", [](TreeModel& m) { m.renderState.highQuality = false; }},
-        {"colour by levels", [](TreeModel& m) { m.renderState.colorByLevels = true; }},
-        {"highlight", [](TreeModel& m) { m.renderState.highlightGFrom = m.renderState.highlightGTo = 1; }},
-        {"bark centre texel", [](TreeModel& m) { m.barkPixels[(128 * kTextureSize + 128) * 4] = 77; }},
-        {"leaf centre texel", [](TreeModel& m) { m.leafPixels[(128 * kTextureSize + 128) * 4 + 1] = 9; }},
-        {"variation amount", [](TreeModel& m) { m.variation.amount = 0.3; }},
+        {"tree age", none, [](TreeModel& m) { m.appliedParams.treeAge += 7; }},
+        {"trunk height", none, [](TreeModel& m) { m.appliedParams.trunkHeight *= 1.2; }},
+        {"strand thickness", none, [](TreeModel& m) { m.appliedParams.strandThickness *= 2.0f; }},
+        {"phyllotaxis", none, [](TreeModel& m) { m.appliedParams.phyllotaxisAngle += 20; }},
+        {"gravicentralism", none, [](TreeModel& m) { m.appliedParams.gravicentralism += 0.3; }},
+        {"strand table", none, [](TreeModel& m) { addToTable(m.appliedParams.strandTable, -0.1); }},
+        {"angle table", none, [](TreeModel& m) { addToTable(m.appliedParams.angleTable, 10); }},
+        {"length max table", none, [](TreeModel& m) { addToTable(m.appliedParams.lengthMaxTable, -0.5); }},
+        {"length min table", none, [](TreeModel& m) { addToTable(m.appliedParams.lengthMinTable, 0.5); }},
+        {"length scale table", none, [](TreeModel& m) { addToTable(m.appliedParams.lengthScaleTable, 0.2); }},
+        {"gravimorphism table", none, [](TreeModel& m) { addToTable(m.appliedParams.gravimorphismTable, 20); }},
+        {"one table cell", none, [](TreeModel& m) { m.appliedParams.angleTable.cells[50 + 3] += 1.0; }},
+        {"leaves hidden", none, [](TreeModel& m) { m.appliedParams.showLeaves = false; }},
+        {"leaf size", none, [](TreeModel& m) { m.appliedParams.leafSize *= 1.1f; }},
+        {"leaf density", none, [](TreeModel& m) { m.appliedParams.leafDensity += 2; }},
+        {"leaf type", none, [](TreeModel& m) { m.appliedParams.leafType = 3; }},
+        {"wireframe", none, [](TreeModel& m) { m.renderState.wireframe = true; }},
+        {"low quality", none, [](TreeModel& m) { m.renderState.highQuality = false; }},
+        {"colour by levels", none, [](TreeModel& m) { m.renderState.colorByLevels = true; }},
+        {"wind sway", none, [](TreeModel& m) { m.renderState.windSway = true; }},
+        {"Gravelius highlight start",
+         [](TreeModel& m) { m.renderState.highlightGFrom = m.renderState.highlightGTo = 2; },
+         [](TreeModel& m) { m.renderState.highlightGFrom = 1; }},
+        {"Gravelius highlight end", none, [](TreeModel& m) { m.renderState.highlightGTo = 1; }},
+        {"Weibull highlight start",
+         [](TreeModel& m) { m.renderState.highlightWFrom = m.renderState.highlightWTo = 4; },
+         [](TreeModel& m) { m.renderState.highlightWFrom = 2; }},
+        {"Weibull highlight end", none, [](TreeModel& m) { m.renderState.highlightWTo = 2; }},
+        {"bark centre texel", none, [](TreeModel& m) { m.barkPixels[kCentreTexel] = 77; }},
+        {"leaf centre texel", none, [](TreeModel& m) { m.leafPixels[kCentreTexel + 1] = 9; }},
+        {"variation amount", none, [](TreeModel& m) { m.variation.amount = 0.3; }},
+        {"variation seed", [](TreeModel& m) { m.variation.amount = 0.3; }, [](TreeModel& m) { m.variation.seed += 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        c.before(*model);
         MeshFrameCache cached;
         cached.update(*model, false);
+        const TreeMesh old = cached.mesh();
         c.change(*model);
+        const RenderState changed = model->renderState;  // the update advances the clock
         EXPECT_TRUE(cached.update(*model, false));
 
         // What a cache that never saw the old design builds.
+        model->renderState = changed;
         MeshFrameCache fresh;
         fresh.update(*model, false);
-        EXPECT_EQ(cached.mesh().vertices.size(), fresh.mesh().vertices.size());
-        EXPECT_EQ(cached.mesh().indices, fresh.mesh().indices);
-        ASSERT_EQ(cached.mesh().runs.size(), fresh.mesh().runs.size());
-        for (size_t i = 0; i < fresh.mesh().runs.size(); ++i) {
-            EXPECT_EQ(std::memcmp(cached.mesh().runs[i].color, fresh.mesh().runs[i].color, 16), 0);
-        }
+        EXPECT_FALSE(sameMesh(old, fresh.mesh())) << "the row changes nothing in the picture";
+        EXPECT_TRUE(sameMesh(cached.mesh(), fresh.mesh()));
     }
 }
 

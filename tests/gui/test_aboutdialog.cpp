@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "ModalWatch.h"
 #include "ScriptedPrompts.h"
 #include "app/HelpText.h"
 #include "app/TreeApp.h"
@@ -86,7 +87,7 @@ void AboutDialogTest::everyWayOutEndsIt() {
     QFETCH(int, result);
     AboutDialog dialog;
     bool ranOut = false;
-    QTimer::singleShot(0, &dialog, [&] {
+    ModalWatch<AboutDialog> watch([&](AboutDialog*) {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         switch (way) {
         case 0: QTest::keyClick(dialog.focusWidget(), Qt::Key_Return); break;
@@ -97,8 +98,6 @@ void AboutDialogTest::everyWayOutEndsIt() {
         }
         ranOut = true;
     });
-    // A dialog left open would hang here; the watchdog ends it.
-    QTimer::singleShot(5000, &dialog, [&] { dialog.done(-1); });
     QCOMPARE(dialog.exec(), result);
     QVERIFY(ranOut);
 }
@@ -117,9 +116,7 @@ void AboutDialogTest::f1OpensItFromTheMainWindow() {
 
     QString title;
     bool modal = false;
-    QTimer::singleShot(50, &window, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box) return;
+    ModalWatch<> watch([&](QWidget* box) {
         title = box->windowTitle();
         modal = qobject_cast<AboutDialog*>(box) != nullptr && box->parentWidget() == &window;
         QTest::keyClick(box, Qt::Key_Escape);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DialogKeys.h"
+#include "ModalWatch.h"
 #include "ParamsFixture.h"
 #include "editors/AdvancedPropertiesDialog.h"
 #include "model/DefaultParameters.h"
@@ -48,23 +49,12 @@ private:
     bool asOpened() const { return std::memcmp(params.get(), opening.get(), sizeof(TreeParams)) == 0; }
 
     // Runs the launcher as the menu command does, with the user's actions
-    // played while exec() runs. A watchdog closes a dialog left open.
+    // played while exec() runs.
     int runDialog(const std::function<void(AdvancedPropertiesDialog*)>& user) {
-        QTimer::singleShot(0, [user] {
-            auto* dialog = qobject_cast<AdvancedPropertiesDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            user(dialog);
-        });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget* open = QApplication::activeModalWidget()) {
-                open->close();
-                QFAIL("dialog left open");
-            }
-        });
-        watchdog.start(10000);
-        return showAdvancedProperties(nullptr, *params, [this] { ++redraws; });
+        ModalWatch<AdvancedPropertiesDialog> watch(user);
+        const int result = showAdvancedProperties(nullptr, *params, [this] { ++redraws; });
+        if (!watch.ran()) QTest::qFail("the dialog did not open", __FILE__, __LINE__);
+        return result;
     }
 
 private slots:

@@ -7,8 +7,10 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "DialogKeys.h"
+#include "ModalWatch.h"
 
 #include "editors/CurveControl.h"
 #include "editors/CurveDialogLauncher.h"
@@ -35,16 +37,8 @@ private:
     }
 
     // Runs body once the modal dialog is up; exec() blocks until it closes.
-    static void whenOpen(std::function<void(CurveDialogWindow*)> body) {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, body] {
-            auto* dialog = qobject_cast<CurveDialogWindow*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            poll->stop();
-            poll->deleteLater();
-            body(dialog);
-        });
-        poll->start(10);
+    static std::unique_ptr<ModalWatch<CurveDialogWindow>> whenOpen(std::function<void(CurveDialogWindow*)> body) {
+        return std::make_unique<ModalWatch<CurveDialogWindow>>(std::move(body));
     }
 
     static void drag(CurveControl* editor, QPoint from, QPoint to) {
@@ -64,7 +58,7 @@ private slots:
         const CurvePairs opened = curves;
         bool appliedWhileOpen = false;
         QString pointOrder;
-        whenOpen([&](CurveDialogWindow* dialog) {
+        const auto watch = whenOpen([&](CurveDialogWindow* dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             CurveControl* left = dialog->leftEditor();
             const int h = left->height();
@@ -108,7 +102,7 @@ private slots:
         QFETCH(bool, edited);
         bool reached = false, open = false;
         size_t rebuildsAfterEnter = 0;
-        whenOpen([&](CurveDialogWindow* dialog) {
+        const auto watch = whenOpen([&](CurveDialogWindow* dialog) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             activateDialog(dialog);
             dialog->findChild<QCheckBox*>("autoProof")->click();

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
+#include "ModalWatch.h"
 #include "ScriptedPrompts.h"
 #include "app/TreeApp.h"
 #include "app/gui/GlWidget.h"
@@ -32,12 +34,8 @@ QPushButton* buttonNamed(QWidget* dialog, const QString& text) {
 }
 
 // Runs check on the modal dialog once the window's event loop shows it.
-void whenModalOpens(std::function<void(QWidget*)> check) {
-    QTimer::singleShot(0, [check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QTRY_VERIFY_WITH_TIMEOUT((modal = QApplication::activeModalWidget()) != nullptr, 3000);
-        check(modal);
-    });
+std::unique_ptr<ModalWatch<>> whenModalOpens(std::function<void(QWidget*)> check) {
+    return std::make_unique<ModalWatch<>>(std::move(check));
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ private slots:
         const DistributionTable tableBefore = model.appliedParams.strandTable;
         bool seenLive = false;
         QString title;
-        whenModalOpens([&](QWidget* dialog) {
+        const auto watch = whenModalOpens([&](QWidget* dialog) {
             title = dialog->windowTitle();
             QList<CurveControl*> controls = dialog->findChildren<CurveControl*>();
             QCOMPARE(controls.size(), 2);
@@ -95,7 +93,7 @@ private slots:
         const double heightBefore = model.appliedParams.trunkHeight;
         double heightLive = heightBefore;
         QString title;
-        whenModalOpens([&](QWidget* widget) {
+        const auto watch = whenModalOpens([&](QWidget* widget) {
             title = widget->windowTitle();
             auto* dialog = qobject_cast<AdvancedPropertiesDialog*>(widget);
             QVERIFY(dialog);

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
+#include "ModalWatch.h"
 #include "app/gui/QtPrompts.h"
 
 using namespace fernwick;
@@ -48,9 +50,7 @@ void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
     int buttons = 0;
     QWidget* parent = nullptr;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+    ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
         seen = true;
         caption = box->windowTitle();
         text = box->text();
@@ -81,9 +81,7 @@ void QtPromptsTest::openDialogListsFiltersAndReportsTheChoice() {
     QStringList filters;
     QString initial;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
         seen = true;
         filters = dialog->nameFilters();
         initial = dialog->selectedNameFilter();
@@ -108,12 +106,10 @@ void QtPromptsTest::cancelledDialogChangesNothing() {
     for (bool save : {false, true}) {
         bool seen = false;
         QStringList shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                shown = dialog->nameFilters();
-                dialog->reject();
-            }
+        ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
+            seen = true;
+            shown = dialog->nameFilters();
+            dialog->reject();
         });
         int selected = 1;
         std::string path = "unchanged";
@@ -135,15 +131,13 @@ void QtPromptsTest::openAcceptsOnlyExistingFilesAndSaveAsksBeforeReplacing() {
         QFileDialog::FileMode mode = QFileDialog::Directory;
         QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
         bool confirms = false, native = true, seen = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                seen = true;
-                mode = dialog->fileMode();
-                accept = dialog->acceptMode();
-                confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-                native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
-                dialog->reject();
-            }
+        ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
+            seen = true;
+            mode = dialog->fileMode();
+            accept = dialog->acceptMode();
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->reject();
         });
         int selected = 1;
         std::string path;
@@ -177,9 +171,7 @@ void QtPromptsTest::saveChangesOffersSaveDiscardAndCancel() {
         QString text;
         QStringList buttons;
         bool saveIsDefault = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+        ModalWatch<QMessageBox> watch([&](QMessageBox* box) {
             text = box->text();
             for (QAbstractButton* b : box->buttons()) buttons << b->text();
             saveIsDefault = box->defaultButton() == box->button(QMessageBox::Save);
@@ -198,10 +190,8 @@ void QtPromptsTest::saveChangesOffersSaveDiscardAndCancel() {
 
 // Answers the next file dialog: notes the folder it opened in, then accepts
 // file, or cancels when file is empty.
-static void answerFileDialog(QString& openedIn, const QString& file) {
-    QTimer::singleShot(0, [&openedIn, file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+static std::unique_ptr<ModalWatch<QFileDialog>> answerFileDialog(QString& openedIn, const QString& file) {
+    return std::make_unique<ModalWatch<QFileDialog>>([&openedIn, file](QFileDialog* dialog) {
         openedIn = dialog->directory().absolutePath();
         if (file.isEmpty()) return dialog->reject();
         dialog->selectFile(file);
@@ -220,12 +210,12 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
     QString openedIn;
     {
         QtPrompts run(nullptr);
-        answerFileDialog(openedIn, tree.fileName());
+        auto watch = answerFileDialog(openedIn, tree.fileName());
         QVERIFY(run.askOpenPath(FileKind::Designs, filters, selected, path));
-        answerFileDialog(openedIn, images.filePath("shot.png"));
+        watch = answerFileDialog(openedIn, images.filePath("shot.png"));
         QVERIFY(run.askSavePath(FileKind::Exports, filters, selected, path));
         // A cancelled dialog remembers nothing.
-        answerFileDialog(openedIn, QString());
+        watch = answerFileDialog(openedIn, QString());
         QVERIFY(!run.askOpenPath(FileKind::Images, filters, selected, path));
     }
     QtPrompts nextRun(nullptr);
@@ -240,7 +230,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
     };
     for (const auto& c : cases) {
         openedIn.clear();
-        answerFileDialog(openedIn, QString());
+        const auto watch = answerFileDialog(openedIn, QString());
         if (c.save)
             nextRun.askSavePath(c.kind, filters, selected, path);
         else
@@ -256,9 +246,7 @@ void QtPromptsTest::saveRefusesANameInAMissingFolderAndStaysOpen() {
     const QString good = dir.filePath("oak.tree");
     QString warning;
     bool openAtWarning = false, openAfter = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    ModalWatch<QFileDialog> watch([&](QFileDialog* dialog) {
         QTimer::singleShot(0, [&, dialog] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;

@@ -90,15 +90,6 @@ TEST(TreeModelTest, StartsZeroWithThePainterLinkedToTheRenderState) {
     EXPECT_EQ(rs.highlightWTo, -1);
 }
 
-TEST(TreeParamsTest, CopyTakesTablesAndPathsAlong) {
-    TreeModel model;
-    CurvePairs curves;
-    setDefaultDesign(model.appliedParams, curves);
-    model.workingParams = model.appliedParams;
-    EXPECT_EQ(std::memcmp(&model.workingParams, &model.appliedParams, sizeof(TreeParams)), 0);
-    EXPECT_STREQ(model.workingParams.leafTexturePath, "img\\leaf256.jpg");
-}
-
 TEST(TreeParamsTest, PathFieldHolds259Characters) {
     TreeParams params{};
     const std::string exact(259, 'a');

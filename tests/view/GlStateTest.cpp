@@ -21,29 +21,50 @@ TEST_F(GlStateTest, InitialisationLeavesTheFixedState) {
     };
     for (const Switch& s : switches) EXPECT_EQ(glIsEnabled(s.cap) == GL_TRUE, s.on) << s.name;
 
+    struct Setting { GLenum pname; GLint want; const char* name; };
+    const Setting settings[] = {
+        {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+        {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
+        {GL_ALPHA_TEST_FUNC, GL_GREATER, "alpha test"},
+        {GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE, "two-sided lighting"},
+        {GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE, "viewer at infinity"},
+        {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK, "colour material faces"},
+        {GL_COLOR_MATERIAL_PARAMETER, GL_DIFFUSE, "colour material parameter"},
+        {GL_UNPACK_ALIGNMENT, 1, "unpack alignment"},
+        {GL_SHADE_MODEL, GL_SMOOTH, "shade model"},
+    };
     GLint value = 0;
-    glGetIntegerv(GL_BLEND_SRC, &value);
-    EXPECT_EQ(value, GL_SRC_ALPHA);
-    glGetIntegerv(GL_BLEND_DST, &value);
-    EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
-    EXPECT_EQ(value, GL_GREATER);
+    for (const Setting& s : settings) {
+        glGetIntegerv(s.pname, &value);
+        EXPECT_EQ(value, s.want) << s.name;
+    }
     GLfloat ref = 0;
     glGetFloatv(GL_ALPHA_TEST_REF, &ref);
     EXPECT_NEAR(ref, 0.01f, 1e-4);
-    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &value);
-    EXPECT_EQ(value, GL_TRUE);
-    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
-    EXPECT_EQ(value, GL_FRONT_AND_BACK);
-    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
-    EXPECT_EQ(value, GL_DIFFUSE);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
-    EXPECT_EQ(value, 1);
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    EXPECT_EQ(modes[1], GL_FILL);
 
+    // A white light at full strength over a half-grey ambient; the rest as GL starts.
+    struct Colour { GLenum light, pname; GLfloat rgba[4]; const char* name; };
+    const Colour colours[] = {
+        {0, GL_LIGHT_MODEL_AMBIENT, {0.5f, 0.5f, 0.5f, 1.0f}, "scene ambient"},
+        {GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1}, "light 0 diffuse"},
+        {GL_LIGHT0, GL_AMBIENT, {0, 0, 0, 1}, "light 0 ambient"},
+        {GL_LIGHT0, GL_SPECULAR, {1, 1, 1, 1}, "light 0 specular"},
+    };
+    for (const Colour& c : colours) {
+        GLfloat got[4] = {-1, -1, -1, -1};
+        if (c.light == 0) glGetFloatv(c.pname, got);
+        else glGetLightfv(c.light, c.pname, got);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], c.rgba[i]) << c.name << " [" << i << "]";
+    }
     GLfloat v[4] = {0, 0, 0, 0};
-    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
-    EXPECT_FLOAT_EQ(v[0], 0.5f);
-    EXPECT_FLOAT_EQ(v[3], 1.0f);
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, v);
+    EXPECT_FLOAT_EQ(v[0], 1.0f);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, v);
+    EXPECT_FLOAT_EQ(v[0], 0.0f);
     // Stored in eye coordinates: the light sits at the eye.
     glGetLightfv(GL_LIGHT0, GL_POSITION, v);
     EXPECT_FLOAT_EQ(v[0], 0.0f);

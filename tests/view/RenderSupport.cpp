@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "model/DefaultParameters.h"
 
@@ -41,13 +42,17 @@ Box boundsUnlike(const Image& image, const Rgb& background) {
     return box;
 }
 
+bool savePicture(const Image& image, const std::string& path) {
+    const QImage picture(image.rgb.data(), image.width, image.height, image.width * 3, QImage::Format_RGB888);
+    return picture.save(QString::fromStdString(path), "PNG");
+}
+
 std::string keepImage(const Image& image, const std::string& name) {
     const QString dir = QString(FERNWICK_BINARY_DIR) + "/view_failures";
     QDir().mkpath(dir);
-    const QString path = dir + "/" + QString::fromStdString(name) + ".png";
-    QImage picture(image.rgb.data(), image.width, image.height, image.width * 3, QImage::Format_RGB888);
-    picture.save(path);
-    return path.toStdString();
+    const std::string path = (dir + "/" + QString::fromStdString(name) + ".png").toStdString();
+    savePicture(image, path);
+    return path;
 }
 
 void keepIfFailed(const Image& image) {
@@ -58,6 +63,37 @@ void keepIfFailed(const Image& image) {
         if (c == '/') c = '_';
     }
     std::printf("picture kept at %s\n", keepImage(image, name).c_str());
+}
+
+int countDiffering(const Image& a, const Image& b, int levels) {
+    int count = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > levels) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void patternTextures(TreeModel& model) {
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            uint8_t* bark = model.barkPixels.data() + (y * kTextureSize + x) * 4;
+            bark[0] = static_cast<uint8_t>(x);
+            bark[1] = static_cast<uint8_t>(y);
+            bark[2] = static_cast<uint8_t>((x * 7 + y * 3) & 255);
+            bark[3] = (x % 64 >= 30 && x % 64 < 36) ? 0 : 255;  // the centre texel stays opaque
+            uint8_t* leaf = model.leafPixels.data() + (y * kTextureSize + x) * 4;
+            const bool inside = std::abs(x - 128) + std::abs(y - 128) < 120;
+            leaf[0] = static_cast<uint8_t>(y / 2);
+            leaf[1] = static_cast<uint8_t>(120 + x / 3);
+            leaf[2] = static_cast<uint8_t>(40 + (x ^ y) / 8);
+            leaf[3] = inside ? 255 : 0;
+        }
+    }
 }
 
 void fillPixels(PixelBuffer& buffer, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

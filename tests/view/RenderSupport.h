@@ -41,6 +41,9 @@ struct Box {
 };
 Box boundsUnlike(const Image& image, const Rgb& background);
 
+// Writes the image as a PNG file; false when it cannot.
+bool savePicture(const Image& image, const std::string& path);
+
 // Writes the image as FERNWICK_BINARY_DIR/view_failures/NAME.png so that a
 // failing picture can be looked at; returns the path.
 std::string keepImage(const Image& image, const std::string& name);
@@ -48,7 +51,14 @@ std::string keepImage(const Image& image, const std::string& name);
 // The current test's image, kept when the test has failed by the end.
 void keepIfFailed(const Image& image);
 
+// Pixels where some channel of a and b differs by more than levels.
+int countDiffering(const Image& a, const Image& b, int levels);
+
 void fillPixels(PixelBuffer& buffer, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// Textures with detail everywhere, so a wrong texture coordinate shows;
+// transparent texels in both, so the alpha test takes part.
+void patternTextures(TreeModel& model);
 
 // Camera values as the paint hands them to renderScene (already divided).
 struct Pose {
