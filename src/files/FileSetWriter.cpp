@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace fernwick {
 
@@ -100,11 +101,11 @@ mode_t modeFor(const std::string& path) {
 
 }  // namespace
 
-void FileSetWriter::add(const std::string& path, const std::string& data) {
+void FileSetWriter::add(const std::string& path, std::string data) {
     Entry entry;
     // Through a link to what it names (/dev/stdout leads to whatever standard output is).
     entry.path = resolveTarget(path);
-    entry.data = data;
+    entry.data = std::move(data);
     entries_.push_back(std::move(entry));
 }
 

@@ -13,7 +13,8 @@ namespace fernwick {
 // A target that is a stream or a device is written in place after the rest.
 class FileSetWriter {
 public:
-    void add(const std::string& path, const std::string& data);
+    // Takes the data over: pass it with std::move when it is large.
+    void add(const std::string& path, std::string data);
     // False with "PATH: reason" in *error (when given).
     bool commit(std::string* error);
 

@@ -254,8 +254,8 @@ bool writeGltfScene(const std::string& path, const ExportScene& scene, const Glt
     if (!gltfSceneFiles(scene, options, base, files, error)) return false;
     FileSetWriter set;
     // The main file keeps the name asked for, extension's case and all.
-    set.add(path, files[0].second);
-    for (size_t i = 1; i < files.size(); ++i) set.add(folder + files[i].first, files[i].second);
+    set.add(path, std::move(files[0].second));
+    for (size_t i = 1; i < files.size(); ++i) set.add(folder + files[i].first, std::move(files[i].second));
     return set.commit(error);
 }
 

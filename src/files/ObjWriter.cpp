@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "files/FileSetWriter.h"
+#include "files/StringAppendBuffer.h"
 
 namespace fernwick {
 
@@ -139,14 +140,18 @@ bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const Tre
     }
     std::ostringstream mtl;
     writeMtlText(mtl, mesh, barkName, leafName);
-    std::ostringstream obj;
-    writeObjText(obj, mesh, mtlName, designText);
+    std::string objText;
+    {
+        StringAppendBuffer buffer(objText);
+        std::ostream obj(&buffer);
+        writeObjText(obj, mesh, mtlName, designText);
+    }
     // One set: an OBJ beside the images of another export would be worse than none.
     FileSetWriter set;
     set.add(folder + barkName, barkPng);
     set.add(folder + leafName, leafPng);
     set.add(folder + mtlName, mtl.str());
-    set.add(objPath, obj.str());
+    set.add(objPath, std::move(objText));
     return set.commit(error);
 }
 
