@@ -7,28 +7,15 @@
 
 #include "files/AtomicFile.h"
 #include "files/GltfWriter.h"
+#include "files/GlbContainer.h"
+#include "files/GltfPrimitive.h"
 
 namespace fernwick {
 
 using nlohmann::json;
 
 namespace {
-constexpr int kArrayBuffer = 34962;
-constexpr int kElementArrayBuffer = 34963;
-constexpr int kFloat = 5126;
-constexpr int kUnsignedInt = 5125;
-constexpr int kUnsignedShort = 5123;
-constexpr int kTriangles = 4;
-
-void putWord(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-// glTF's colours are linear; the generator's tints are sRGB.
-double linear(double c) {
-    c = std::min(1.0, std::max(0.0, c));
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+using namespace gltfcode;
 
 // The file name of path without its folder.
 std::string baseName(const std::string& path) {
@@ -157,7 +144,7 @@ int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) 
                      {"pbrMetallicRoughness",
                       {{"baseColorTexture", {{"index", image}}},
                        {"baseColorFactor",
-                        {linear(key.tint[0]), linear(key.tint[1]), linear(key.tint[2]),
+                        {linearFromSrgb(key.tint[0]), linearFromSrgb(key.tint[1]), linearFromSrgb(key.tint[2]),
                          std::min(1.0f, std::max(0.0f, key.tint[3]))}},
                        {"metallicFactor", 0.0},
                        {"roughnessFactor", 1.0}}}};
@@ -171,7 +158,7 @@ int ForestGltfWriter::addColors(const std::vector<float>& colors) {
     // Linear and normalised to 16 bits, as the single-tree export keeps them.
     std::vector<uint16_t> q(colors.size());
     for (size_t i = 0; i < colors.size(); ++i) {
-        const double c = i % 4 < 3 ? linear(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
+        const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
         q[i] = static_cast<uint16_t>(std::lround(c * 65535.0));
     }
     doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
@@ -292,15 +279,7 @@ bool ForestGltfWriter::finish(std::string* error) {
         }
         return false;
     }
-    std::string head;
-    putWord(head, 0x46546c67);  // "glTF"
-    putWord(head, 2);
-    putWord(head, static_cast<uint32_t>(total));
-    putWord(head, static_cast<uint32_t>(text.size()));
-    putWord(head, 0x4e4f534a);  // "JSON"
-    head += text;
-    putWord(head, static_cast<uint32_t>(binarySize()));
-    putWord(head, 0x004e4942);  // "BIN"
+    const std::string head = glbHead(text, true, binarySize());
     if (inPlace) {
         spool_.writeAt(0, head.data(), head.size());
         return spool_.commit(error);

@@ -2,14 +2,11 @@
 
 #include <meshoptimizer.h>
 
+#include "files/GlbContainer.h"
+
 namespace fernwick {
 
-namespace {
-constexpr int kArrayBuffer = 34962;
-constexpr int kElementArrayBuffer = 34963;
-constexpr int kUnsignedShort = 5123;
-constexpr int kUnsignedInt = 5125;
-}  // namespace
+using namespace gltfcode;
 
 void GltfBuffers::append(const void* data, size_t size) {
     data_.resize((data_.size() + 3) & ~size_t(3), '\0');

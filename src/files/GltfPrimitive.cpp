@@ -4,19 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "files/GlbContainer.h"
 #include "files/MeshOrder.h"
 
 namespace fernwick {
 
 using nlohmann::json;
 
-namespace {
-
-constexpr int kByte = 5120;
-constexpr int kUnsignedShort = 5123;
-constexpr int kFloat = 5126;
-
-}  // namespace
+using namespace gltfcode;
 
 double linearFromSrgb(double c) {
     c = std::min(1.0, std::max(0.0, c));

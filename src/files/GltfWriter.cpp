@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/FileSetWriter.h"
+#include "files/GlbContainer.h"
 #include "files/GltfBuffers.h"
 #include "files/GltfPrimitive.h"
 
@@ -71,25 +72,10 @@ std::string base64(const std::string& in) {
     return out;
 }
 
-void putWord(std::string& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xff);
-}
-
 std::string glb(const std::string& text, const std::string& bin) {
     std::string jsonChunk = text;
     jsonChunk.resize((jsonChunk.size() + 3) & ~size_t(3), ' ');
-    std::string out = "glTF";
-    putWord(out, 2);
-    putWord(out, static_cast<uint32_t>(12 + 8 + jsonChunk.size() + (bin.empty() ? 0 : 8 + bin.size())));
-    putWord(out, static_cast<uint32_t>(jsonChunk.size()));
-    putWord(out, 0x4E4F534A);
-    out += jsonChunk;
-    if (!bin.empty()) {
-        putWord(out, static_cast<uint32_t>(bin.size()));
-        putWord(out, 0x004E4942);
-        out += bin;
-    }
-    return out;
+    return glbHead(jsonChunk, !bin.empty(), bin.size()) + bin;
 }
 
 }  // namespace
