@@ -49,7 +49,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
     command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
     addVariation(command, o->variation);
-    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
+    addQuiet(command, o->quiet);
     return [o] { return runBench(*o); };
 }
 

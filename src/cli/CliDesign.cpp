@@ -17,31 +17,11 @@
 
 namespace fernwick {
 
-namespace {
-
-// readParameterFile for a design that is not a file of its own: standard
-// input (no folder), or the text kept inside an exported mesh (its images
-// are looked for beside the mesh).
-bool readDesignText(std::istream& in, const std::string& shownName, const std::string& folder,
-                    TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
-    std::string error;
-    if (!readParameters(in, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load " + shownName + ": " + error);
-        return false;
-    }
-    buildAllTables(model.appliedParams, curves);
-    loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts, folder);
-    return true;
-}
-
-
-}  // namespace
 
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings) {
     if (path == kStandardStream) {
-        if (!readDesignText(std::cin, "standard input", std::string(), model, curves, prompts)) return false;
+        if (!readParameterStream(std::cin, "standard input", std::string(), model, curves, prompts)) return false;
     } else if (isMeshFile(path)) {
         // An exported mesh carries the design that made it.
         std::string text, error;
@@ -50,7 +30,7 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
             return false;
         }
         std::istringstream in(text);
-        if (!readDesignText(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
+        if (!readParameterStream(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
             return false;
     } else if (!path.empty()) {
         // Unlike the window, the tool reads a pipe the user names: <(generate-design).

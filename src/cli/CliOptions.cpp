@@ -41,13 +41,6 @@ bool parseAmount(const std::string& text, double& value) {
     return true;
 }
 
-std::string outputPath(const std::string& argument) {
-    // Not /dev/stdout: for output to a deleted file that link resolves to
-    // nothing, and an atomic save would rename its temporary over /dev/stdout.
-    // Nothing can be made in this folder, so every writer writes in place.
-    return argument == kStandardStream ? "/proc/self/fd/1" : argument;
-}
-
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
 }
@@ -152,6 +145,10 @@ CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help
                 return empty.empty() ? check(name) : empty;
             },
             "", "");
+}
+
+CLI::Option* addQuiet(CLI::App& app, bool& quiet) {
+    return app.add_flag("--quiet", quiet, "no progress on a terminal");
 }
 
 }  // namespace fernwick

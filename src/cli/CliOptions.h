@@ -22,10 +22,6 @@ constexpr long kMaxFrames = 100000;
 // The name standing for standard input (a design) or output (a picture, a mesh).
 constexpr const char* kStandardStream = "-";
 
-// A path for a file argument: standard output for "-", else itself. Only for
-// writers that take nothing but a path; bytes in hand go to
-// writeStandardOutput (CliOutput.h) instead.
-std::string outputPath(const std::string& argument);
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
 
@@ -49,6 +45,8 @@ CLI::Option* addDesign(CLI::App& app, std::string& design);
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
 // --allow-missing-images: go on when an image of the design cannot be loaded.
 CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
+// --quiet: no progress, even on a terminal.
+CLI::Option* addQuiet(CLI::App& app, bool& quiet);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
 // -o/--output; check returns an empty string for a good name, else why not.

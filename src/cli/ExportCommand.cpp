@@ -26,8 +26,6 @@ namespace {
 
 // About 1.5 GB while the mesh is built and written: far beyond any tree a
 // game engine wants, and still within an ordinary machine.
-constexpr int64_t kMaxVertices = 8000000;
-constexpr long kMaxLods = 4;
 
 enum class MeshFormat { Obj, Glb, Gltf };
 

@@ -13,6 +13,11 @@ namespace fernwick {
 // The .tree text of the loaded design, as Save parameters would write it.
 std::string designFileText(const TreeModel& model, const CurvePairs& curves);
 
+// The most vertices an export (each tree of a forest too) may hold, so a
+// tree that would not fit in memory is refused, and the most levels of detail.
+constexpr int64_t kMaxVertices = 8000000;
+constexpr long kMaxLods = 4;
+
 // Empty when an export of these counts fits within maxVertices; else the
 // message, naming what makes the tree too large and what would help.
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);

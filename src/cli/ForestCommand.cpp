@@ -14,6 +14,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
+#include "cli/ExportLevels.h"
 #include "cli/ForestBuild.h"
 #include "cli/ForestPlan.h"
 #include "files/FileNames.h"
@@ -24,10 +25,7 @@ namespace fernwick {
 namespace {
 
 constexpr long kMaxCount = 100000;
-constexpr long kMaxLods = 4;
 constexpr double kMaxSide = 1e6;
-// As for a single export: a design whose tree would not fit in memory is refused.
-constexpr int64_t kMaxVertices = 8000000;
 
 // "WIDTHxDEPTH" in scene units, each above 0.
 bool parseArea(const std::string& text, double& width, double& depth) {
@@ -79,7 +77,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
     addDesignSettings(command, o->settings);
     addAllowMissingImages(command, o->allowMissingImages);
-    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
+    addQuiet(command, o->quiet);
     return [o] {
         if (o->output.empty() && !o->list) {
             std::fprintf(stderr, "fernwick-cli forest: no output file (-o OUT.glb or OUT.gltf) and no --list\n");
@@ -142,11 +140,10 @@ bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>
         auto probe = std::make_unique<TreeModel>();
         copyDesign(*designs.back(), *probe);
         const MeshCounts counts = countExportMesh(*probe, o.mesh);
-        if (counts.vertices() > kMaxVertices) {
-            std::fprintf(stderr,
-                         "fernwick-cli forest: a tree of %s would have %" PRId64 " vertices, more than the %" PRId64
-                         " an export may hold; lower the tree age or use --low-quality\n",
-                         path.empty() ? "the defaults" : path.c_str(), counts.vertices(), kMaxVertices);
+        const std::string tooLarge = sizeRefusal(counts, o.mesh, kMaxVertices);
+        if (!tooLarge.empty()) {
+            std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
+                         tooLarge.c_str());
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
 #include "cli/ExportLevels.h"
 #include "files/AtomicFile.h"
 #include "files/FileNames.h"
@@ -46,7 +47,10 @@ int runImpostor(const ImpostorOptions& o) {
         std::fprintf(stderr, "fernwick-cli impostor: %s\n", error.c_str());
         return 1;
     }
-    if (writeFileAtomically(outputPath(o.output), png, &error) != AtomicWriteResult::Written) {
+    const bool written = o.output == kStandardStream
+                             ? writeStandardOutput(png, &error)
+                             : writeFileAtomically(o.output, png, &error) == AtomicWriteResult::Written;
+    if (!written) {
         std::fprintf(stderr, "fernwick-cli impostor: cannot write %s: %s\n", displayName(o.output).c_str(),
                      error.c_str());
         return 1;

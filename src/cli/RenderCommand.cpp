@@ -58,7 +58,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_option("--renderer", o->renderer, "batched, or immediate: GLU, the reference (default batched)")
         ->check(CLI::IsMember({"immediate", "batched"}));
     addVariation(command, o->variation);
-    command.add_flag("--quiet", o->quiet, "no progress on a terminal");
+    addQuiet(command, o->quiet);
     return [o] { return runRender(*o); };
 }
 
@@ -121,7 +121,7 @@ int runRender(const RenderOptions& o) {
         return false;
     };
     FramePattern sequence;
-    const bool everyFrame = FramePattern::looksLikePattern(o.output) && sequence.parse(o.output, nullptr);
+    const bool everyFrame = sequence.parse(o.output, nullptr);
 
     // Each frame as a timer tick followed by a paint.
     bool written = true;

@@ -161,15 +161,24 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
     std::string bytes;
     const bool read = readDesignBytes(fd, bytes);
     close(fd);
+    if (!read) {
+        prompts.showError("Cannot load " + quoted(path, kPathQuoteLimit) + ": the file could not be read.");
+        return false;
+    }
     std::istringstream file(std::move(bytes));
-    std::string error = "the file could not be read.";
-    if (!read || !readParameters(file, model.appliedParams, curves, &error)) {
-        prompts.showError("Cannot load " + quoted(path, kPathQuoteLimit) + ": " + error);
+    return readParameterStream(file, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts);
+}
+
+bool readParameterStream(std::istream& in, const std::string& shownName, const std::string& folder,
+                         TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+    std::string error;
+    if (!readParameters(in, model.appliedParams, curves, &error)) {
+        prompts.showError("Cannot load " + shownName + ": " + error);
         return false;
     }
     buildAllTables(model.appliedParams, curves);
     loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts, folderOf(path));
+                      true, prompts, folder);
     return true;
 }
 

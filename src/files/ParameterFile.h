@@ -40,4 +40,10 @@ bool writeParameterFile(const std::string& path, const TreeModel& model, const C
 bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts,
                        DesignSource source = DesignSource::RegularFile);
 
+// readParameterFile for a design that is not a file of its own (standard
+// input, the text kept inside an exported mesh): shownName names it in the
+// message, and its images are looked for in folder ("" for none).
+bool readParameterStream(std::istream& in, const std::string& shownName, const std::string& folder,
+                         TreeModel& model, CurvePairs& curves, Prompts& prompts);
+
 }  // namespace fernwick
