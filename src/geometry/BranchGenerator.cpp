@@ -34,7 +34,7 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         const Variation::Fork fork = variation_.fork(a.path);
         const double phyllotaxis = fork.phyllotaxis(params_.phyllotaxisAngle);
         stack_.rotate(static_cast<float>(phyllotaxis), 0.0f, 1.0f, 0.0f);
-        const Split split = fork.varied ? variedSplit(g, w, n, fork) : splitStrands(g, w, n);
+        const Split split = splitStrands(g, w, n, fork);
         Dimensions dims = childDimensions(g, w, n, split.major, split.minor, a.charLength);
         dims.childLength = fork.length(dims.childLength);
         float windAxis[3];
@@ -70,7 +70,8 @@ void BranchGenerator::drawBranch(BranchArgs a) {
             minor.length = dims.childLength;
             minor.restFrame = a.restFrame;
             minor.swayFrame = a.swayFrame;
-            minor.path = Variation::minorPath(a.path);
+            // Paths matter only to a variant: an unvaried tree skips their hashing.
+            minor.path = variation_.active() ? Variation::minorPath(a.path) : a.path;
             advanceFrame(minor.restFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, split.minorTurn, 0.0,
                          windAxis);
             advanceFrame(minor.swayFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, split.minorTurn, omega,
@@ -89,7 +90,7 @@ void BranchGenerator::drawBranch(BranchArgs a) {
         if (split.major < 1) return;
         advanceFrame(a.restFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, -tau, 0.0, windAxis);
         advanceFrame(a.swayFrame, bend.angle, bend.axis, phyllotaxis, trunkTurn, -tau, omega, windAxis);
-        a.path = Variation::majorPath(a.path);
+        if (variation_.active()) a.path = Variation::majorPath(a.path);
         a.strands = split.major;
         a.weibullOrder = w + 1;
         a.charLength = dims.majorCharLength;
@@ -121,7 +122,8 @@ BranchGenerator::Bend BranchGenerator::gravimorphismBend(int32_t g, int32_t w, c
     return bend;
 }
 
-BranchGenerator::Split BranchGenerator::splitStrands(int32_t g, int32_t w, int32_t n) const {
+BranchGenerator::Split BranchGenerator::splitStrands(int32_t g, int32_t w, int32_t n,
+                                                     const Variation::Fork& fork) const {
     const double s = cell(params_.strandTable, g, w);
     const double major = std::floor(double(n - 2) * s + 0.5) + 1.0;
     Split split;
@@ -134,16 +136,7 @@ BranchGenerator::Split BranchGenerator::splitStrands(int32_t g, int32_t w, int32
     } else {
         split.major = static_cast<int32_t>(major);
     }
-    split.minor = n - split.major;
-    const double angle = cell(params_.angleTable, g, w);
-    split.majorTurn = (double(split.minor) / n) * angle;
-    split.minorTurn = angle - split.majorTurn;
-    return split;
-}
-
-BranchGenerator::Split BranchGenerator::variedSplit(int32_t g, int32_t w, int32_t n,
-                                                    const Variation::Fork& fork) const {
-    Split split = splitStrands(g, w, n);
+    // A variant moves a few strands and scales the angle; unvaried, both are the identity.
     split.major = Variation::shiftMajor(n, split.major, fork.strandShift);
     split.minor = n - split.major;
     const double angle = fork.angle(cell(params_.angleTable, g, w));

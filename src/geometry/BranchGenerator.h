@@ -54,7 +54,8 @@ public:
     };
 
     Bend gravimorphismBend(int32_t g, int32_t w, const Mat4& restFrame);
-    Split splitStrands(int32_t g, int32_t w, int32_t n) const;
+    // With the fork's changes to the strands and the angle (none when unvaried).
+    Split splitStrands(int32_t g, int32_t w, int32_t n, const Variation::Fork& fork) const;
     Dimensions childDimensions(int32_t g, int32_t w, int32_t n, int32_t major, int32_t minor,
                                double charLength) const;
     // frame := R(-wind, windAxis) R(-turn, z) R(-trunkTurn, z) R(-phyllotaxis, y) R(-bend, bendAxis) frame
@@ -70,8 +71,6 @@ private:
         return table.at(g, w < kWeibullOrders ? w : kWeibullOrders - 1);
     }
     void countBranch(const BranchArgs& args);
-    // The design's split with the fork's changes to its strands and angle.
-    Split variedSplit(int32_t g, int32_t w, int32_t n, const Variation::Fork& fork) const;
 
     TreeModel& model_;
     const TreeParams& params_;

@@ -141,7 +141,9 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
     const std::vector<double>& sines = tessellation_.sines(slices);
     const std::vector<double>& cosines = tessellation_.cosines(slices);
     const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
-    const float unit = static_cast<float>(1.0 / std::sqrt(1.0 + nz * nz));
+    const float unit = static_cast<float>(GluTessellation::cylinderNormalScale(baseRadius, topRadius, height));
+    // Times one is exact: only a flat cylinder's normals lose their sideways part.
+    const float side = GluTessellation::flatCylinder(height) ? 0.0f : 1.0f;
     const float fnz = static_cast<float>(nz);
     for (int j = 0; j <= stacks; ++j) {
         const double t = static_cast<double>(j) / stacks;
@@ -154,7 +156,7 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
             for (int k = 0; k < 3; ++k) {
                 const float direction = a[k] * sn + a[4 + k] * cs;
                 world[k] = r * direction + (a[8 + k] * z + a[12 + k]);
-                normal[k] = (cof_[0][k] * sn + cof_[1][k] * cs + cof_[2][k] * fnz) * unit;
+                normal[k] = ((cof_[0][k] * sn + cof_[1][k] * cs) * side + cof_[2][k] * fnz) * unit;
             }
             const float s = static_cast<float>((1.0 - static_cast<double>(i) / slices) * around);
             vertex(p, world, normal, s, static_cast<float>(t * along),

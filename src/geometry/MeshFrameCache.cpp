@@ -14,8 +14,9 @@ void copyFrameInputs(const TreeModel& from, TreeModel& to) {
     to.painter.leafFlutter = from.painter.leafFlutter;
     std::memcpy(to.branchColor, from.branchColor, sizeof to.branchColor);
     to.renderState = from.renderState;
-    to.barkPixels = from.barkPixels;
-    to.leafPixels = from.leafPixels;
+    // Of the images a frame reads only the centre texels: 8 bytes, not 512 KiB a frame.
+    std::memcpy(&to.barkPixels[kCentreTexel], &from.barkPixels[kCentreTexel], 4);
+    std::memcpy(&to.leafPixels[kCentreTexel], &from.leafPixels[kCentreTexel], 4);
 }
 
 }  // namespace

@@ -78,6 +78,26 @@ TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
     EXPECT_TRUE(without.bark.wind.empty() && without.leaf.wind.empty());
 }
 
+// A cylinder of no height but two radii is a flat ring: GLU gives it normals
+// along the axis alone, and the export must too, at both tessellations.
+TEST(ExportCanvas, AFlatCylinderHasNormalsAlongItsAxis) {
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "lean");
+        ExportTessellation t;
+        t.exact = exact;
+        ExportMesh mesh;
+        ExportCanvas canvas(t, mesh);
+        canvas.bindTexture(TextureSlot::Bark);
+        canvas.cylinder(Mat4::identity(), 1.0, 0.5, 0.0, 10, 5);
+        ASSERT_GT(mesh.bark.vertexCount(), 0u);
+        for (size_t v = 0; v < mesh.bark.vertexCount(); ++v) {
+            EXPECT_EQ(mesh.bark.normals[3 * v], 0.0f);
+            EXPECT_EQ(mesh.bark.normals[3 * v + 1], 0.0f);
+            EXPECT_EQ(std::fabs(mesh.bark.normals[3 * v + 2]), 1.0f);
+        }
+    }
+}
+
 double area(const ExportPart& p) {
     double sum = 0;
     for (size_t t = 0; t + 3 <= p.indices.size(); t += 3) {
