@@ -3,27 +3,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "FifoWatchdog.h"
+#include "ImageMessages.h"
 #include "RecordingWindowHost.h"
 #include "ScriptedPrompts.h"
 #include "app/TreeApp.h"
+#include "files/TempFolder.h"
 
 namespace fernwick {
 namespace {
 
-std::string cannotRead(const std::string& file) {
-    return "Load image failed:\n80004005 - The file \"" + file + "\" cannot be opened or is not an image it can read.";
-}
-
 TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
-    char pattern[] = "/tmp/fernwick-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    const std::string fifo = folder + "/pipe";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string fifo = folder.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     TreeModel model;
@@ -41,7 +36,7 @@ TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     EXPECT_EQ(model.appliedParams.treeAge, 1000);
 
     // Load parameters of a pipe, then of a design whose images are pipes.
-    const std::string design = folder + "/oak.tree";
+    const std::string design = folder.file("oak.tree");
     {
         std::ofstream out(design, std::ios::binary);
         out << fifo << "\r\n" << fifo << "\r\n7\t5\t0.01\t85\t0.3\t1\t0.1\t5\t1.5\t0\t";
@@ -56,8 +51,8 @@ TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     }));
     ASSERT_EQ(prompts.errors.size(), 3u);
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
-    EXPECT_EQ(prompts.errors[1], cannotRead(fifo));
-    EXPECT_EQ(prompts.errors[2], cannotRead(fifo));
+    EXPECT_EQ(prompts.errors[1], cannotReadImage(fifo));
+    EXPECT_EQ(prompts.errors[2], cannotReadImage(fifo));
     EXPECT_EQ(model.appliedParams.treeAge, 7);
 
     // Set texture to a pipe.
@@ -65,9 +60,7 @@ TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     prompts.errors.clear();
     EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCommand(static_cast<int>(CommandId::SetBarkTexture)); }));
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], cannotRead(fifo));
-
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(prompts.errors[0], cannotReadImage(fifo));
 }
 
 }  // namespace

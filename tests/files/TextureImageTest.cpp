@@ -11,15 +11,13 @@
 #include <memory>
 
 #include "FifoWatchdog.h"
+#include "ImageMessages.h"
 #include "ScriptedPrompts.h"
 #include "TempFolder.h"
 
 namespace fernwick {
 namespace {
 
-std::string cannotRead(const std::string& file) {
-    return "Load image failed:\n80004005 - The file \"" + file + "\" cannot be opened or is not an image it can read.";
-}
 
 struct Texel {
     int r, g, b, a;
@@ -135,7 +133,7 @@ TEST_F(TextureImageTest, UnreadableFileIsReportedAndBufferKept) {
         *buffer = *before;
         EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { EXPECT_FALSE(loadTextureImage(path, *buffer, prompts)); }));
         ASSERT_EQ(prompts.errors.size(), 1u);
-        EXPECT_EQ(prompts.errors[0], cannotRead(path));
+        EXPECT_EQ(prompts.errors[0], cannotReadImage(path));
         EXPECT_TRUE(*buffer == *before);
     }
 }
@@ -179,7 +177,7 @@ TEST_F(LargeTextureImageTest, ImageDecodedWholeIsStillHeldToTheLimit) {
     *buffer = *before;
     EXPECT_FALSE(loadTextureImage(path, *buffer, prompts));
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], cannotRead(path));
+    EXPECT_EQ(prompts.errors[0], cannotReadImage(path));
     EXPECT_TRUE(*buffer == *before);
 }
 
@@ -243,7 +241,7 @@ TEST(TextureImages, FlagsChooseWhichBufferIsLoaded) {
     EXPECT_EQ(texel(model.leafPixels, 128, 128).a, 0);  // untouched zeros
     loadTextureImages(model, bark.c_str(), "no-such-leaf.jpg", false, true, prompts);
     ASSERT_EQ(prompts.errors.size(), 1u);
-    EXPECT_EQ(prompts.errors[0], cannotRead("no-such-leaf.jpg"));
+    EXPECT_EQ(prompts.errors[0], cannotReadImage("no-such-leaf.jpg"));
 }
 
 }  // namespace

@@ -69,18 +69,14 @@ TEST_F(LodPictureTest, LevelsWhereTheyTakeOverStayCloseToLod0) {
         const double coverage = levels[k - 1].screenCoverage;
         viewtest::Image full{kSide, kSide, downsampled(snapshot.atCoverage(levels[0].mesh, bounds, coverage))};
         viewtest::Image low{kSide, kSide, downsampled(snapshot.atCoverage(levels[k].mesh, bounds, coverage))};
-        long tree = 0, over8 = 0, over32 = 0;
+        long tree = 0;
         for (size_t i = 0; i < full.rgb.size(); i += 3) {
-            int worst = 0;
             bool either = false;
-            for (int c = 0; c < 3; ++c) {
-                worst = std::max(worst, std::abs(int(full.rgb[i + c]) - int(low.rgb[i + c])));
-                either = either || full.rgb[i + c] != 255 || low.rgb[i + c] != 255;
-            }
+            for (int c = 0; c < 3; ++c) either = either || full.rgb[i + c] != 255 || low.rgb[i + c] != 255;
             tree += either;
-            over8 += worst > 8;
-            over32 += worst > 32;
         }
+        const long over8 = viewtest::countDiffering(full, low, 8);
+        const long over32 = viewtest::countDiffering(full, low, 32);
         RecordProperty("LOD" + std::to_string(k) + "_tree_pixels", std::to_string(tree));
         RecordProperty("LOD" + std::to_string(k) + "_over8", std::to_string(over8));
         RecordProperty("LOD" + std::to_string(k) + "_over32", std::to_string(over32));
