@@ -103,7 +103,7 @@ int ForestGltfWriter::addIndices(const std::vector<uint32_t>& indices) {
     return static_cast<int>(doc_->accessors.size() - 1);
 }
 
-int ForestGltfWriter::addImage(const PixelBuffer& pixels, std::string* error) {
+int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::string* error) {
     for (size_t i = 0; i < images_.size(); ++i) {
         if (images_[i] == pixels) return static_cast<int>(i);
     }
@@ -114,14 +114,14 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, std::string* error) {
     }
     const int index = static_cast<int>(images_.size());
     doc_->images.push_back({{"bufferView", addView(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
-    doc_->textures.push_back({{"sampler", 0}, {"source", index}});
+    doc_->textures.push_back({{"sampler", clamp ? 1 : 0}, {"source", index}});
     images_.push_back(pixels);
     return index;
 }
 
 int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
-    const int barkImage = addImage(bark, error);
-    const int leafImage = barkImage < 0 ? -1 : addImage(leaf, error);
+    const int barkImage = addImage(bark, false, error);
+    const int leafImage = barkImage < 0 ? -1 : addImage(leaf, true, error);
     if (leafImage < 0) return -1;
     imagePairs_.emplace_back(barkImage, leafImage);
     return static_cast<int>(imagePairs_.size() - 1);
@@ -251,8 +251,7 @@ bool ForestGltfWriter::finish(std::string* error) {
         if (!part.second->empty()) gltf[part.first] = *part.second;
     }
     if (!doc_->textures.empty()) {
-        gltf["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9729}, {"wrapS", 10497},
-                                         {"wrapT", 10497}}});
+        gltf["samplers"] = treeSamplers();
     }
     json buffer = {{"byteLength", binarySize()}};
     if (container_ == Container::Gltf) buffer["uri"] = baseName(binPath());

@@ -57,7 +57,8 @@ private:
     int addAccessor(const std::vector<float>& values, int components, const char* type, bool bounds);
     int addIndices(const std::vector<uint32_t>& indices);
     int addColors(const std::vector<float>& colors);
-    int addImage(const PixelBuffer& pixels, std::string* error);
+    // clamp: the leaf's sampler; an image shared with the bark keeps the bark's.
+    int addImage(const PixelBuffer& pixels, bool clamp, std::string* error);
     int materialFor(int image, const ExportPart& part, bool leaf);
     int addGltfMesh(const std::string& name, const ExportMesh& mesh, int images);  // -1 when empty
 

@@ -10,6 +10,11 @@ namespace fernwick {
 // glTF's colours are linear; the tints are 8-bit sRGB (divided by 255).
 double linearFromSrgb(double c);
 
+// The two samplers of a tree's textures, both mipmapped so leaves do not
+// shimmer at a distance: 0 repeats the image (bark), 1 clamps it at its
+// edges (leaves, whose lower levels draw one triangle round the leaf).
+nlohmann::json treeSamplers();
+
 // The quantisation grid of a mesh: one uniform step over the box of all its
 // levels, so the dequantising node transform needs no uneven scale.
 struct QuantGrid {

@@ -187,9 +187,7 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
     if (sceneNodes.empty()) doc["scenes"][0].erase("nodes");
     doc["scene"] = 0;
     if (doc.contains("textures")) {
-        // Mipmapped, so leaves do not shimmer at a distance; repeating, and clamped at the edges.
-        doc["samplers"] = json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}},
-                                       {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
+        doc["samplers"] = treeSamplers();
     }
     std::vector<std::string> used, required;
     if (lods) used.push_back("MSFT_lod");

@@ -92,6 +92,13 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
         // Two images however often they are used; a material per image and tint.
         EXPECT_EQ(doc["images"].size(), 2u);
         EXPECT_EQ(doc["materials"].size(), 2u);
+        // As a single export's: mipmapped, the bark repeating, the leaf clamped.
+        ASSERT_EQ(doc["textures"].size(), 2u);
+        for (int t = 0; t < 2; ++t) {
+            const json& sampler = doc["samplers"][doc["textures"][t]["sampler"].get<int>()];
+            EXPECT_EQ(sampler["minFilter"], 9987);
+            EXPECT_EQ(sampler["wrapS"], t == 0 ? 10497 : 33071);
+        }
         ASSERT_EQ(doc["nodes"].size(), 301u);
         EXPECT_FALSE(doc["nodes"][300].contains("mesh"));
         EXPECT_EQ(doc["scenes"][0]["nodes"].size(), 301u);
