@@ -10,17 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "files/FileNames.h"
+
 namespace fernwick {
 
 namespace {
 
 constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
 constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Saving through a symbolic link writes the file it points to, as editors
 // do, and creates it when the link dangles. False (errno set) when the link
@@ -42,7 +39,7 @@ bool resolveTarget(const std::string& path, std::string& target) {
         const ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
         if (n <= 0) return false;
         const std::string link(buffer, static_cast<std::size_t>(n));
-        target = link[0] == '/' ? link : folderOf(target) + link;
+        target = link[0] == '/' ? link : folderPart(target) + link;
     }
     errno = ELOOP;
     return false;
@@ -134,7 +131,7 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
         setReason(reason, errno);
         return AtomicWriteResult::CannotOpen;
     }
-    const std::string folder = folderOf(target);
+    const std::string folder = folderPart(target);
     const std::string name = target.substr(folder.size());
     if (name.empty()) {
         setReason(reason, EISDIR);
@@ -158,7 +155,7 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
         if (!S_ISREG(existing.st_mode)) return writeInPlace(target, false, data, reason, failAfterBytes);
     }
 
-    std::string pattern = (folder.empty() ? std::string("./") : folder) + "." + name + ".XXXXXX";
+    std::string pattern = tempPatternBeside(target);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());

@@ -26,6 +26,16 @@ std::string fileExtensionLower(const std::string& path) {
     return ext;
 }
 
+std::string folderPart(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string tempPatternBeside(const std::string& path, const std::string& suffix) {
+    const std::string folder = folderPart(path);
+    return folder + "." + path.substr(folder.size()) + suffix + "XXXXXX";
+}
+
 bool completeSaveName(std::string& path, const char* extension, Prompts& prompts) {
     if (hasFileExtension(path)) return true;
     path += ".";

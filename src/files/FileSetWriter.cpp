@@ -1,6 +1,7 @@
 #include "files/FileSetWriter.h"
 
 #include "files/AtomicFile.h"
+#include "files/FileNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,21 +15,11 @@ namespace fernwick {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A new, private file beside path holding data, flushed to disk; its name
 // in temp. errno-style code on failure, the file gone.
 int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
               std::string& temp) {
-    std::string pattern = folderOf(path) + "." + nameOf(path) + ".XXXXXX";
+    std::string pattern = tempPatternBeside(path);
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
     auto fail = [&](int error) {
@@ -58,7 +49,7 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
 // The old content under a name of its own: a hard link where the file
 // system has them, else a copy.
 int keepOld(const std::string& path, mode_t mode, std::string& backup) {
-    std::string pattern = folderOf(path) + "." + nameOf(path) + ".old.XXXXXX";
+    std::string pattern = tempPatternBeside(path, ".old.");
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
     close(fd);
@@ -173,7 +164,8 @@ bool FileSetWriter::commit(std::string* error) {
     }
     for (Entry& e : entries_) {
         if (!e.backup.empty()) unlink(e.backup.c_str());
-        const int dir = open(folderOf(e.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string folder = folderPart(e.path);
+        const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
             close(dir);

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "files/AtomicFile.h"
+#include "files/FileNames.h"
+
 namespace fernwick {
 
 SpoolFile::~SpoolFile() { discard(); }
@@ -23,19 +26,10 @@ void SpoolFile::discard() {
 bool SpoolFile::open(const std::string& path, std::string* error) {
     discard();
     // Through a symbolic link the file it points to is replaced, not the link.
-    std::string target = path;
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) target = resolved;
-    }
-    target_ = target;
+    target_ = resolveTarget(path);
     size_ = 0;
     errno_ = 0;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
+    const std::string pattern = tempPatternBeside(target_);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());
