@@ -169,12 +169,12 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     return result;
 }
 
-std::vector<uint8_t> GlView::readPixels(int width, int height) {
+std::vector<uint8_t> GlView::readPixels(int width, int height, bool alpha) {
     if (width <= 0 || height <= 0) return {};
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const size_t rowBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
     std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     // GL's rows run bottom to top; images are stored top row first. Turned
     // over in place: at the largest size a second copy is 200 MB.
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {

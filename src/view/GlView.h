@@ -34,10 +34,10 @@ public:
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
                      double yaw, double orbit, bool growing);
 
-    // The colour buffer of the current frame as RGB bytes, top row first.
+    // The colour buffer of the current frame as RGB (or RGBA) bytes, top row first.
     // Reads the current context alone, so it may be called after the view
     // has given its mesh back.
-    static std::vector<uint8_t> readPixels(int width, int height);
+    static std::vector<uint8_t> readPixels(int width, int height, bool alpha = false);
 
 private:
     struct Impl;

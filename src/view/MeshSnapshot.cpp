@@ -66,16 +66,7 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
 }
 
 std::vector<uint8_t> MeshSnapshot::read(bool alpha) const {
-    const int w = context_->width(), h = context_->height();
-    const int channels = alpha ? 4 : 3;
-    const size_t row = size_t(w) * channels;
-    std::vector<uint8_t> bottomUp(row * h), out(row * h);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < h; ++y) {
-        std::copy_n(bottomUp.data() + size_t(h - 1 - y) * row, row, out.data() + size_t(y) * row);
-    }
-    return out;
+    return GlView::readPixels(context_->width(), context_->height(), alpha);
 }
 
 std::vector<uint8_t> MeshSnapshot::atCoverage(const ExportMesh& mesh, const TreeBounds& bounds, double coverage) {
