@@ -213,13 +213,9 @@ TEST_F(TreeAppCommandsTest, PointerMovesRequestFramesOnlyWhileDragging) {
     EXPECT_EQ(app.camera.cameraDistance, -149.0f);
 }
 
-TEST(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
-    TreeModel model;
-    TreeApp app(model);
-    RecordingWindowHost window;
-    ScriptedPrompts prompts;
-    app.mainWindow = &window;
-    app.prompts = &prompts;
+using TreeAppStartTest = WiredAppFixture;
+
+TEST_F(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
     app.commandLine = "/nonexistent/oak.tree";
     app.onCreate();
     ASSERT_FALSE(prompts.errors.empty());

@@ -7,26 +7,20 @@
 
 #include "FifoWatchdog.h"
 #include "ImageMessages.h"
-#include "RecordingWindowHost.h"
-#include "ScriptedPrompts.h"
+#include "TreeAppFixture.h"
 #include "app/TreeApp.h"
 #include "files/TempFolder.h"
 
 namespace fernwick {
 namespace {
 
-TEST(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
+using TreeAppFifoTest = WiredAppFixture;
+
+TEST_F(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const std::string fifo = folder.file("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-    TreeModel model;
-    TreeApp app(model);
-    RecordingWindowHost window;
-    ScriptedPrompts prompts;
-    app.mainWindow = &window;
-    app.prompts = &prompts;
 
     // Started on a pipe: the error, then the defaults.
     app.commandLine = fifo;

@@ -8,15 +8,13 @@
 
 namespace fernwick {
 
-// The application without GL: commands that touch GL only do so once initGl ran.
-class TreeAppFixture : public ::testing::Test {
+// The application wired to a recording window and scripted prompts, not yet
+// started: a test of start-up sets the command line first.
+class WiredAppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         app.mainWindow = &window;
         app.prompts = &prompts;
-        app.onCreate();
-        prompts.errors.clear();  // the default images may not be found from here
-        window.invalidations = 0;
     }
     void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
 
@@ -24,6 +22,18 @@ protected:
     TreeApp app{model};
     RecordingWindowHost window;
     ScriptedPrompts prompts;
+};
+
+// The application without GL, started: commands that touch GL only do so
+// once initGl ran.
+class TreeAppFixture : public WiredAppFixture {
+protected:
+    void SetUp() override {
+        WiredAppFixture::SetUp();
+        app.onCreate();
+        prompts.errors.clear();  // the default images may not be found from here
+        window.invalidations = 0;
+    }
 };
 
 }  // namespace fernwick
