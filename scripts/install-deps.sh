@@ -16,6 +16,9 @@ packages=(
   libjpeg62-turbo-dev
   # scripts/curve-dialog-picture.sh drives the real window for the README's picture
   xdotool imagemagick
+  # The web build (emscripten's optimiser needs node-acorn) and the tests
+  # that draw exports and the web page in a real browser
+  emscripten node-acorn chromium
 )
 # The glTF validator runs on node; a node installed otherwise (with its own npm) will do.
 if ! command -v npm >/dev/null 2>&1; then
@@ -44,4 +47,8 @@ fi
 # Without it that test fails (and says why); the rest can still run.
 if ! bash "$(dirname "$0")/install-gltf-validator.sh"; then
   echo "warning: gltf-validator could not be installed; the export test will fail" >&2
+fi
+# three.js and playwright-core for the browser tests.
+if ! bash "$(dirname "$0")/install-browser-tools.sh"; then
+  echo "warning: the browser test tools could not be installed; the browser tests will fail" >&2
 fi

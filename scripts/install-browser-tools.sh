@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the npm packages that the browser tests and the web designer use
+# (three.js, playwright-core to drive Debian's chromium, meshoptimizer's
+# encoder) into tools/browser/ of the project. Idempotent; needs npm.
+set -euo pipefail
+
+packages=(three@0.187.0 playwright-core@1.65.1 meshoptimizer@1.3.0)
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dest="$root/tools/browser"
+stamp="$dest/.installed"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]}" ]; then
+  exit 0
+fi
+echo "Installing ${packages[*]} into $dest"
+mkdir -p "$dest"
+npm install --silent --no-audit --no-fund --prefix "$dest" "${packages[@]}"
+printf '%s' "${packages[*]}" > "$stamp"
