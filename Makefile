@@ -25,12 +25,16 @@ run: build
 
 test: test-main test-sanitize
 
+# A GL test without an EGL display fails unless FERNWICK_ALLOW_NO_GL=1 asks
+# for the skip; each one that ran leaves its name in $(BUILD)/gl-ran.
 test-main: build
+	@rm -rf $(BUILD)/gl-ran
 	@if [ -z "$$DISPLAY" ]; then \
 	  cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
 	else \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
 	fi
+	@echo "GL tests run: $$(ls $(BUILD)/gl-ran 2>/dev/null | wc -l)"
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # widget tests too; any report fails the run. The command-line scripts stay

@@ -14,6 +14,7 @@
 #include "files/TempFolder.h"
 #include "files/ParameterFile.h"
 #include "view/HeadlessContext.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace {
@@ -40,7 +41,7 @@ class TreeAppFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << "no headless GL: " << why;
+        FERNWICK_REQUIRE_GL();
         ASSERT_TRUE(context.create(64, 48, &why)) << why;
         window.app = &app;
         window.context = &context;
