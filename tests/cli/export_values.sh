@@ -2,7 +2,7 @@
 # fernwick-cli export and forest: the values a viewer or an engine takes
 # from the file. Colours linear in all three channels, each forest tree in
 # its own design's images, the levels' exact switch values, the impostor
-# the right way up.
+# the right way up, the index width at the 16-bit limit.
 # usage: bash export_values.sh PATH_TO_fernwick-cli PATH_TO_tests/data
 . "$(dirname "$0")/lib/common.sh" "$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -121,5 +121,43 @@ for (let q = 0; q < 4; ++q) {
     if (!tenth.every(oneRun)) throw "quad " + q + ": its foot is not a trunk";
     if (tenth.map(u => 1 - u).every(oneRun)) throw "quad " + q + ": its top is a trunk";
 }' "$work/impostor.glb" || fail "export --impostor: a quad shows the tree upside down"
+
+# Indices are 16-bit up to 65,535 vertices and 32-bit from 65,536 (whose
+# last index would be 65,535, the restart value glTF forbids). The leaves
+# are one part: the tree age is searched for the count, lean and exact.
+# Prints the tree age (within 1..100000) at which stats gives field $1 the
+# value $2 with the settings that follow, or nothing.
+age_for() {
+    local field=$1 want=$2 low=1 high=100000 mid value
+    shift 2
+    while [ "$low" -le "$high" ]; do
+        mid=$(((low + high) / 2))
+        value=$("$cli" stats --json --set treeAge=$mid "$@" | sed -n "s/.*\"$field\": \([0-9]*\).*/\1/p")
+        [ -n "$value" ] || return
+        if [ "$value" -eq "$want" ]; then echo "$mid"; return; fi
+        if [ "$value" -lt "$want" ]; then low=$((mid + 1)); else high=$((mid - 1)); fi
+    done
+}
+validator="$here/../../tools/gltf-validator"
+narrow=$(age_for leafVertices 65535 --set leafDensity=3)
+wide=$(age_for leanLeafVertices 65536 --set leafDensity=4)
+if [ -z "$narrow" ] || [ -z "$wide" ]; then
+    fail "no tree age gives 65,535 exact or 65,536 lean leaf vertices ('$narrow', '$wide')"
+else
+    "$cli" export -o "$work/narrow.glb" --exact-tessellation --set treeAge="$narrow" --set leafDensity=3 \
+        > /dev/null || fail "export of 65,535 leaf vertices failed"
+    "$cli" export -o "$work/wide.glb" --set treeAge="$wide" --set leafDensity=4 > /dev/null ||
+        fail "export of 65,536 leaf vertices failed"
+    js '
+[[process.argv[1], 65535, 5123], [process.argv[2], 65536, 5125]].forEach(([file, vertices, type]) => {
+    const doc = gltfDoc(file);
+    const leaf = doc.meshes[0].primitives.find(p => doc.materials[p.material].name === "leaf");
+    const count = doc.accessors[leaf.attributes.POSITION].count;
+    const got = doc.accessors[leaf.indices].componentType;
+    if (count !== vertices || got !== type) throw file + ": " + count + " vertices, index type " + got;
+});' "$work/narrow.glb" "$work/wide.glb" || fail "index width at the 16-bit limit"
+    node "$here/validate_gltf.js" "$validator" "$work/narrow.glb" "$work/wide.glb" > "$work/validator.txt" 2>&1 ||
+        fail "glTF validator at the 16-bit limit: $(cat "$work/validator.txt")"
+fi
 
 finish export_values
