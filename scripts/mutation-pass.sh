@@ -191,7 +191,9 @@ runtests() {
   if [ "$full" = 1 ]; then
     (cd "$1" && make test JOBS="$build_jobs")
   else
-    (cd "$1/build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$build_jobs" --timeout 600 --output-on-failure)
+    # Each clone looks for a free display from a number of its own, so that
+    # two starting at once do not take the same one.
+    (cd "$1/build" && xvfb-run -a -n $((100 + 10 * ${1##*-})) -s "-screen 0 1280x1024x24" ctest -j "$build_jobs" --timeout 600 --output-on-failure)
   fi
 }
 
