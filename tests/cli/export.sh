@@ -149,8 +149,8 @@ expect_exit 2 -o "$work/tree.stl"
 expect_exit 2 -o "$work/frames.glb" --frames 0
 expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
-expect_exit 1 -o "$work/no/such/folder/tree.glb"
-expect_exit 1 -o "$work/no/such/folder/tree.obj"
+expect_exit 1 -o "$work/no/such/folder/tree.glb" --set treeAge=3
+expect_exit 1 -o "$work/no/such/folder/tree.obj" --set treeAge=3
 expect_exit 2 -o "$work/embedded.obj" --embed
 # A hostile tree age stops at the frame's budget. The part drawn is either
 # refused as more than an export may hold or exported with the warning that

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ScriptedPrompts.h"
-#include "StrandTally.h"
 #include "TexturedTree.h"
 #include "files/MeshExport.h"
 #include "files/ObjWriter.h"
@@ -97,8 +96,10 @@ TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
             SCOPED_TRACE(std::string(c.name) + (exact ? " exact" : " lean"));
             model->appliedParams.treeAge = c.age;
             model->appliedParams.showLeaves = true;
-            StrandTally tally;
-            tallyStrands(c.age, 0, 0, tally);
+            // Each strand ends in a final branch of its own (see the generator's tests).
+            const struct {
+                long segments, finals;
+            } tally{2L * c.age - 1, c.age};
             ExportOptions options;
             options.lowQuality = c.lowQuality;
             options.noLeaves = c.noLeaves;
@@ -106,7 +107,7 @@ TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
             ExportMesh mesh;
             buildExportMesh(*model, options, mesh);
             EXPECT_FALSE(mesh.truncated);
-            const long leaves = c.noLeaves ? 0 : 5 * tally.finals;
+            const long leaves = c.noLeaves ? 0 : model->appliedParams.leafDensity * tally.finals;
             if (exact) {
                 EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * (c.stacks + 1)));
                 EXPECT_EQ(mesh.bark.triangleCount(), size_t(tally.segments * 2 * c.slices * c.stacks));
