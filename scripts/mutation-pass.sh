@@ -64,16 +64,16 @@ geometry-minor-order ~~ src/geometry/BranchGenerator.cpp ~~ stack_.translate(sta
 view-flat-shading ~~ src/view/GlView.cpp ~~ glShadeModel(GL_SMOOTH); ~~ glShadeModel(GL_FLAT); ~~ constant: shade model
 view-dim-light ~~ src/view/GlView.cpp ~~ const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f}; ~~ const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f}; ~~ constant: light colour
 view-camera-pitch ~~ src/view/Camera.cpp ~~ cameraPitch += static_cast<float>(y - rotateDragY); ~~ cameraPitch -= static_cast<float>(y - rotateDragY); ~~ sign: pitch drag
-files-binary-switch ~~ src/files/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
-files-curve-start ~~ src/files/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
-files-white-texel ~~ src/files/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
+files-binary-switch ~~ src/designfiles/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
+files-curve-start ~~ src/designfiles/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
+files-white-texel ~~ src/images/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
 app-leaf-step ~~ src/app/TreeApp.cpp ~~ case CommandId::EnlargeLeafSize: stepLeafSize(1.1); return; ~~ case CommandId::EnlargeLeafSize: stepLeafSize(1.01); return; ~~ constant: larger-leaves step
 editors-curve-tie ~~ src/editors/CurveEditorCore.cpp ~~ if (d < best) { ~~ if (d <= best) { ~~ comparison: nearest-curve tie
 cli-check-usage ~~ src/cli/CliOptions.cpp ~~ return app.add_option(name, path, help)->required()->check(notEmpty, "", ""); ~~ return app.add_option(name, path, help)->check(notEmpty, "", ""); ~~ dropped check: a command that needs a file runs without one
 cli-usage-exit ~~ src/cli/CliMain.cpp ~~ std::cerr << app.help();\n        return 2; ~~ std::cerr << app.help();\n        return 0; ~~ constant: the tool without a command exits 0
 cli-set-ignored ~~ src/cli/CliDesign.cpp ~~ prompts.showError("--set: " + error);\n            return false; ~~ prompts.showError("--set: " + error); ~~ dropped check: a bad --set goes on with the design unchanged
 cli-frame-number ~~ src/cli/RenderCommand.cpp ~~ written = write(sequence.name(frame), ~~ written = write(sequence.name(frame + 1), ~~ constant: frames numbered from 1
-files-image-beside-design ~~ src/files/TextureLookup.cpp ~~ if (!designFolder.empty()) folders.push_back(designFolder); ~~ (nothing) ~~ dropped step: images beside the design are not found
+files-image-beside-design ~~ src/images/TextureLookup.cpp ~~ if (!designFolder.empty()) folders.push_back(designFolder); ~~ (nothing) ~~ dropped step: images beside the design are not found
 view-atlas-same-size ~~ src/view/TextureAtlas.cpp ~~ if (held.size() == image.size() && std::memcmp(held.data(), image.data(), image.size()) == 0) return; ~~ if (held.size() == image.size()) return; ~~ comparison: a new image of the old size is not uploaded
 geometry-stack-rule ~~ src/geometry/StackRule.cpp ~~ rule.leanBelow = kLeanFraction * trunk; ~~ rule.leanBelow = kLeanFraction * std::fabs(strandThickness); ~~ formula: lean segments measured against one strand, not the trunk
 geometry-budget-flag ~~ src/geometry/FrameDriver.cpp ~~ result.truncated = target.budget.exhausted(); ~~ result.truncated = false; ~~ dropped step: a tree cut short by the budget says nothing
@@ -83,16 +83,16 @@ geometry-forest-gap ~~ src/geometry/ForestLayout.cpp ~~ if (dx * dx + dz * dz < 
 geometry-impostor-flip ~~ src/geometry/ImpostorQuads.cpp ~~ part.texCoords.push_back(float(c[1] > 0 ? t0 : t1)); ~~ part.texCoords.push_back(float(c[1] > 0 ? t1 : t0)); ~~ swapped: impostor upside down
 geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1 == lods ? kCullCoverage : shape.screenCoverage; ~~ level.screenCoverage = shape.screenCoverage; ~~ dropped case: the last level vanishes at its table value
 cli-impostor-handover ~~ src/cli/ExportLevels.cpp ~~ levels[levels.size() - 2].screenCoverage / 2; ~~ levels[levels.size() - 2].screenCoverage / 4; ~~ constant: the impostor takes over too late
-files-forest-material-image ~~ src/files/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
-files-forest-tint ~~ src/files/ForestGltfWriter.cpp ~~ linearFromSrgb(key.tint[2]), ~~ key.tint[2], ~~ dropped step: forest tint's blue left in sRGB
-files-vertex-colour ~~ src/files/GltfPrimitive.cpp ~~ const double v = k < 3 ? linearFromSrgb(c) ~~ const double v = k < 2 ? linearFromSrgb(c) ~~ comparison: exported vertex blue left in sRGB
-files-material-colour ~~ src/files/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
-files-index-width ~~ src/files/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
-files-spool-align ~~ src/files/SpoolFile.cpp ~~ if (extra) append(zeros, alignment - extra); ~~ (nothing) ~~ dropped step: GLB chunks unaligned
-files-fifo-kind ~~ src/files/ParameterFile.cpp ~~ !S_ISDIR(info.st_mode) && (pipes || S_ISREG(info.st_mode)); ~~ !S_ISDIR(info.st_mode); ~~ dropped check: the window reads a FIFO as a design
-files-in-place-truncate ~~ src/files/AtomicFile.cpp ~~ if (regular && (ftruncate(fd, static_cast<off_t>(data.size())) != 0 || fsync(fd) != 0)) ~~ if (regular && fsync(fd) != 0) ~~ dropped step: a shorter design saved in place keeps the old tail
-files-set-rollback ~~ src/files/FileSetWriter.cpp ~~ rename(e.backup.c_str(), e.path.c_str()); ~~ (nothing) ~~ dropped step: a failed export loses the file it replaced
-files-quote-delete ~~ src/files/QuotedText.cpp ~~ if (c >= 0x20 && c < 0x7f) { ~~ if (c >= 0x20 && c <= 0x7f) { ~~ comparison: DEL shown raw in messages
+files-forest-material-image ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
+files-forest-tint ~~ src/meshformats/ForestGltfWriter.cpp ~~ linearFromSrgb(key.tint[2]), ~~ key.tint[2], ~~ dropped step: forest tint's blue left in sRGB
+files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = k < 3 ? linearFromSrgb(c) ~~ const double v = k < 2 ? linearFromSrgb(c) ~~ comparison: exported vertex blue left in sRGB
+files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
+files-index-width ~~ src/meshformats/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
+files-spool-align ~~ src/safewrite/SpoolFile.cpp ~~ if (extra) append(zeros, alignment - extra); ~~ (nothing) ~~ dropped step: GLB chunks unaligned
+files-fifo-kind ~~ src/designfiles/ParameterFile.cpp ~~ !S_ISDIR(info.st_mode) && (pipes || S_ISREG(info.st_mode)); ~~ !S_ISDIR(info.st_mode); ~~ dropped check: the window reads a FIFO as a design
+files-in-place-truncate ~~ src/safewrite/AtomicFile.cpp ~~ if (regular && (ftruncate(fd, static_cast<off_t>(data.size())) != 0 || fsync(fd) != 0)) ~~ if (regular && fsync(fd) != 0) ~~ dropped step: a shorter design saved in place keeps the old tail
+files-set-rollback ~~ src/safewrite/FileSetWriter.cpp ~~ rename(e.backup.c_str(), e.path.c_str()); ~~ (nothing) ~~ dropped step: a failed export loses the file it replaced
+files-quote-delete ~~ src/designfiles/QuotedText.cpp ~~ if (c >= 0x20 && c < 0x7f) { ~~ if (c >= 0x20 && c <= 0x7f) { ~~ comparison: DEL shown raw in messages
 app-failed-save-discards ~~ src/app/TreeApp.cpp ~~ case SaveChangesAnswer::Save: return saveDesign(); ~~ case SaveChangesAnswer::Save: saveDesign(); return true; ~~ dropped check: a failed save still discards the design
 app-dialog-folders ~~ src/app/gui/DialogFolders.cpp ~~ case FileKind::Exports: return QStringLiteral("folders/exports"); ~~ case FileKind::Exports: return QStringLiteral("folders/images"); ~~ wrong key: exports open in the images folder
 EOF
