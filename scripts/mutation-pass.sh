@@ -85,6 +85,7 @@ geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1
 cli-impostor-handover ~~ src/cli/ExportLevels.cpp ~~ levels[levels.size() - 2].screenCoverage / 2; ~~ levels[levels.size() - 2].screenCoverage / 4; ~~ constant: the impostor takes over too late
 files-forest-material-image ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
 files-forest-tint ~~ src/meshformats/ForestGltfWriter.cpp ~~ linearFromSrgb(key.tint[2]), ~~ key.tint[2], ~~ dropped step: forest tint's blue left in sRGB
+files-forest-vertex-colour ~~ src/meshformats/ForestGltfWriter.cpp ~~ const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) ~~ const double c = i % 4 < 2 ? linearFromSrgb(colors[i]) ~~ comparison: forest vertex blue left in sRGB
 files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = k < 3 ? linearFromSrgb(c) ~~ const double v = k < 2 ? linearFromSrgb(c) ~~ comparison: exported vertex blue left in sRGB
 files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
 files-index-width ~~ src/meshformats/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
