@@ -49,6 +49,32 @@ TEST_F(VariationSpreadTest, VariedTreesAreTallerAndShorterAroundTheDesign) {
     EXPECT_GE(shorter, seeds / 6);
 }
 
+// A fork draws once for both its subbranches (they share a length), and
+// each subbranch draws its own forks. In a tree whose forks split evenly,
+// with every table flat, all segments of one depth are alike in the
+// design: more than two of one length would show forks sharing draws.
+TEST_F(VariationSpreadTest, TheSubbranchesOfAForkDrawTheirOwnForks) {
+    params().treeAge = 64;
+    fillTable(params().strandTable, 0.5);
+    for (DistributionTable* t : {&params().angleTable, &params().lengthMinTable, &params().lengthMaxTable,
+                                 &params().lengthScaleTable}) {
+        fillTable(*t, t->at(1, 1));
+    }
+    // Little enough that no strand moves between the subbranches.
+    std::vector<double> lengths;
+    for (const auto& p : cylinders(0.1, 5)) lengths.push_back(p.c);
+    std::sort(lengths.begin(), lengths.end());
+    ASSERT_EQ(lengths.size(), 127u);
+    size_t crowded = 0;
+    for (size_t i = 0; i < lengths.size();) {
+        size_t k = i;
+        while (k < lengths.size() && lengths[k] == lengths[i]) ++k;
+        if (k - i > 2) crowded += k - i;
+        i = k;
+    }
+    EXPECT_LT(crowded, lengths.size() / 10) << crowded << " of " << lengths.size() << " segments share a length";
+}
+
 // The segments of Gravelius order below `order` (the level colours carry
 // the order in red, a tenth an order), in a fixed order to compare.
 std::vector<RecordingCanvas::Primitive> below(std::vector<RecordingCanvas::Primitive> all, int order) {
