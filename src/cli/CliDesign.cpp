@@ -1,11 +1,18 @@
 #include "cli/CliDesign.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPrompts.h"
 #include "files/DesignSetting.h"
 #include "files/MeshDesign.h"
 #include "files/ParameterFile.h"
@@ -17,11 +24,38 @@
 
 namespace fernwick {
 
+namespace {
+
+// Why path cannot be read as a design, in the system's words; empty when it
+// can. Opening does not wait on a pipe; the read that follows does.
+std::string unreadable(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    struct stat info;
+    const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    close(fd);
+    return folder ? std::strerror(EISDIR) : std::string();
+}
+
+bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+    std::string text, error;
+    bool isMesh = false;
+    // A mesh piped in carries its design as a file of that name does.
+    if (!readDesignStream(STDIN_FILENO, kMaxDesignBytes, text, isMesh, error)) {
+        prompts.showError("Cannot read a design from standard input: " + error);
+        return false;
+    }
+    std::istringstream in(text);
+    return readParameterStream(in, "standard input", std::string(), model, curves, prompts);
+}
+
+}  // namespace
+
 
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings) {
     if (path == kStandardStream) {
-        if (!readParameterStream(std::cin, "standard input", std::string(), model, curves, prompts)) return false;
+        if (!loadStandardInput(model, curves, prompts)) return false;
     } else if (isMeshFile(path)) {
         // An exported mesh carries the design that made it.
         std::string text, error;
@@ -33,6 +67,13 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
         if (!readParameterStream(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
             return false;
     } else if (!path.empty()) {
+        const std::string reason = unreadable(path);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", messagePrefix().c_str(),
+                         quoted(path, kPathQuoteLimit).c_str(), reason.c_str());
+            ++prompts.errorCount;
+            return false;
+        }
         // Unlike the window, the tool reads a pipe the user names: <(generate-design).
         if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe)) return false;
     } else {
