@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -69,6 +71,12 @@ CLI::Option* addDesignOutput(CLI::App& app, std::string& path) {
             [](const std::string& name) {
                 const std::string problem = outputNameProblem(name);
                 if (!problem.empty() || name == kStandardStream || fileExtensionLower(name) == "tree") return problem;
+                // A device or a pipe (/dev/stdout) holds no file that the text could replace.
+                struct stat info;
+                if (name.compare(0, 5, "/dev/") == 0 || (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+                                                         !S_ISDIR(info.st_mode))) {
+                    return std::string();
+                }
                 return "a design is written as .tree text; the output file must end in .tree: " + name;
             },
             "", "");

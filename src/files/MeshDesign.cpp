@@ -144,6 +144,18 @@ bool designFromGlb(int fd, std::string start, std::string& designText, std::stri
     return designFromJson(json, false, designText, error);
 }
 
+// The rest of a glTF JSON whose first bytes are in start, as far as the limit.
+bool designFromJsonStream(int fd, std::string start, std::string& designText, std::string& error) {
+    if (!readUpTo(fd, kMaxMeshDesignBytes, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // One byte more tells whether the JSON was cut at the limit.
+    std::string more;
+    const bool cutShort = start.size() == kMaxMeshDesignBytes && readUpTo(fd, 1, more) && !more.empty();
+    return designFromJson(start, cutShort, designText, error);
+}
+
 // The comment block at the top of an OBJ, read no further than its first
 // line of geometry.
 bool designFromObj(int fd, std::string& designText, std::string& error) {
@@ -192,31 +204,27 @@ bool readMeshDesign(const std::string& path, std::string& designText, std::strin
     }
     struct stat info;
     // The kind is checked on what was opened, so it cannot be swapped in between.
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
-        error = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    const bool statted = fstat(fd, &info) == 0;
+    if (!statted || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        error = !statted ? std::strerror(errno) : S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
         close(fd);
         return false;
     }
-    bool done = false;
-    if (fileExtensionLower(path) == "obj") {
-        done = designFromObj(fd, designText, error);
-    } else {
-        std::string start;
-        if (!readUpTo(fd, 4, start)) {
-            error = std::strerror(errno);
-        } else if (start == "glTF") {
-            done = designFromGlb(fd, start, designText, error);
-        } else if (!readUpTo(fd, kMaxMeshDesignBytes, start)) {
-            error = std::strerror(errno);
-        } else {
-            // One byte more would tell whether the JSON was cut at the limit.
-            std::string more;
-            const bool cutShort = start.size() == kMaxMeshDesignBytes && readUpTo(fd, 1, more) && !more.empty();
-            done = designFromJson(start, cutShort, designText, error);
-        }
-    }
+    const bool done =
+        readMeshDesign(fd, fileExtensionLower(path) == "obj" ? MeshKind::Obj : MeshKind::Gltf, designText, error);
     close(fd);
     return done;
+}
+
+bool readMeshDesign(int fd, MeshKind kind, std::string& designText, std::string& error) {
+    if (kind == MeshKind::Obj) return designFromObj(fd, designText, error);
+    std::string start;
+    if (!readUpTo(fd, 4, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (start == "glTF") return designFromGlb(fd, start, designText, error);
+    return designFromJsonStream(fd, start, designText, error);
 }
 
 bool readDesignStream(int fd, std::size_t maxTextBytes, std::string& text, bool& isMesh, std::string& error) {
@@ -230,18 +238,14 @@ bool readDesignStream(int fd, std::size_t maxTextBytes, std::string& text, bool&
         isMesh = true;
         return designFromGlb(fd, start, text, error);
     }
-    const std::size_t limit = std::max(maxTextBytes + 1, startsLikeJson(start) ? kMaxMeshDesignBytes : 0);
-    if (!readUpTo(fd, limit, start)) {
+    if (startsLikeJson(start)) {
+        isMesh = true;
+        return designFromJsonStream(fd, start, text, error);
+    }
+    if (!readUpTo(fd, maxTextBytes + 1, start)) {
         error = std::strerror(errno);
         return false;
     }
-    if (startsLikeJson(start)) {
-        std::string more;
-        const bool cutShort = start.size() == limit && readUpTo(fd, 1, more) && !more.empty();
-        isMesh = true;
-        return designFromJson(start, cutShort, text, error);
-    }
-    if (start.size() > maxTextBytes + 1) start.resize(maxTextBytes + 1);
     text = std::move(start);
     return true;
 }

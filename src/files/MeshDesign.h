@@ -19,6 +19,11 @@ constexpr std::size_t kMaxMeshDesignBytes = 64u << 20;
 // reason in error when the file cannot be read or holds no design.
 bool readMeshDesign(const std::string& path, std::string& designText, std::string& error);
 
+// readMeshDesign on an open descriptor: a glTF file (a GLB or its JSON, told
+// apart by the first bytes) or an OBJ.
+enum class MeshKind { Gltf, Obj };
+bool readMeshDesign(int fd, MeshKind kind, std::string& designText, std::string& error);
+
 // What a stream of unknown kind (standard input) holds: read from fd, at
 // most as far as a design can reach. A GLB or glTF JSON is recognised by
 // its start and its design returned with isMesh set; anything else is
