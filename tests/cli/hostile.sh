@@ -7,6 +7,16 @@
 . "$(dirname "$0")/lib/common.sh" "$1"
 cd "$work" || exit 1
 
+# Runs the tool with the arguments after $1 and $2: it must exit $1 with $2 on standard error.
+refused() {
+    local code=$1 pattern=$2
+    shift 2
+    "$cli" "$@" > out 2> err
+    local rc=$?
+    [ $rc -eq "$code" ] || fail "$* exited $rc, not $code"
+    grep -q -- "$pattern" err || fail "$*: $(head -c 300 err)"
+}
+
 "$cli" defaults d.tree || fail "defaults exited $?"
 "$cli" export --set treeAge=3 -o small.glb >/dev/null || fail "export of a small tree exited $?"
 "$cli" export --set treeAge=3 -o small.gltf --embed >/dev/null || fail "export of a small .gltf exited $?"
@@ -15,10 +25,7 @@ cd "$work" || exit 1
 # convert and defaults write .tree text: no other name is overwritten.
 cp small.glb keep.glb
 for args in "convert d.tree keep.glb" "defaults keep.glb" "convert d.tree out.png"; do
-    $cli $args > out 2> err
-    rc=$?
-    [ $rc -eq 2 ] || fail "$args exited $rc, not 2"
-    grep -q 'must end in .tree' err || fail "$args: $(cat err)"
+    refused 2 'must end in .tree' $args
 done
 cmp -s small.glb keep.glb || fail "a mesh was overwritten with design text"
 [ ! -e out.png ] || fail "convert wrote out.png"
@@ -26,10 +33,7 @@ cmp -s small.glb keep.glb || fail "a mesh was overwritten with design text"
 
 # An output that looks like an option is refused unless written ./-name.
 for args in "defaults -- --help" "defaults -- -x.tree" "export -o -x.glb" "render -o -p.png"; do
-    $cli $args > out 2> err
-    rc=$?
-    [ $rc -eq 2 ] || fail "$args exited $rc, not 2"
-    grep -q "may not begin with '-'" err || fail "$args: $(cat err)"
+    refused 2 "may not begin with '-'" $args
 done
 [ -z "$(ls -A | grep '^-')" ] || fail "a file named like an option was written: $(ls -A | grep '^-')"
 "$cli" defaults ./-x.tree && [ -f ./-x.tree ] || fail "defaults ./-x.tree did not write it"
@@ -114,10 +118,7 @@ long=$(printf 'n%.0s' $(seq 250))
 # An export or forest of no triangles is refused; a render of one is still a picture.
 for command in "export --set treeAge=-5 -o empty.glb" "export --height 1e-320 -o empty.obj" \
                "forest --set treeAge=-5 --count 2 -o empty.gltf"; do
-    $cli $command > out 2> err
-    rc=$?
-    [ $rc -eq 1 ] || fail "$command exited $rc, not 1"
-    grep -q 'no triangles' err || fail "$command: $(cat err)"
+    refused 1 'no triangles' $command
 done
 [ -z "$(ls empty.* 2>/dev/null)" ] || fail "an empty mesh was written: $(ls empty.*)"
 awk 'BEGIN { FS = OFS = "\t" } NR == 3 { $10 = 99 } { print }' d.tree > type99.tree
