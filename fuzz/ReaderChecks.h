@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "files/MeshDesign.h"
-#include "files/ParameterFile.h"
-#include "files/Prompts.h"
-#include "files/QuotedText.h"
-#include "files/TextureImage.h"
+#include "designfiles/ParameterFile.h"
+#include "designfiles/QuotedText.h"
+#include "images/TextureImage.h"
+#include "meshformats/MeshDesign.h"
+#include "safewrite/Prompts.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {

@@ -15,8 +15,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliPrompts.h"
-#include "files/QuotedText.h"
-#include "files/TemporaryFiles.h"
+#include "designfiles/QuotedText.h"
+#include "safewrite/TemporaryFiles.h"
 
 #ifndef FERNWICK_VERSION
 #define FERNWICK_VERSION "unknown"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "files/DesignSetting.h"
-#include "files/FileNames.h"
+#include "designfiles/DesignSetting.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 

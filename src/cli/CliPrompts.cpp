@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/FailureMessage.h"
+#include "safewrite/FailureMessage.h"
 
 namespace fernwick {
 

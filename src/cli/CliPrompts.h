@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 
 namespace fernwick {
 

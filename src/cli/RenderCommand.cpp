@@ -16,9 +16,9 @@
 #include "cli/CliPrompts.h"
 #include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
-#include "files/FailureMessage.h"
-#include "files/FileNames.h"
-#include "files/ImageExport.h"
+#include "images/ImageExport.h"
+#include "safewrite/FailureMessage.h"
+#include "safewrite/FileNames.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
