@@ -59,7 +59,7 @@ for input in d.glb d.gltf d.obj z.glb z.obj sparse.obj sparse.gltf; do
     done
 done
 for pair in "d.glb:it is a folder" "z.glb:it is not a regular file" "sparse.obj:no design"; do
-    "$cli" check "${pair%%:*}" 2> err
+    (ulimit -v 1500000; "$cli" check "${pair%%:*}") 2> err
     grep -q "${pair#*:}" err || fail "check ${pair%%:*}: $(cat err)"
 done
 [ ! -e x.glb ] && [ ! -e f.glb ] && [ ! -e c.tree ] || fail "a refused input still wrote a file"
@@ -68,7 +68,7 @@ mkfifo p.glb p.obj
 cat small.glb > p.glb &
 "$cli" check p.glb > out 2> err || fail "check of a GLB through a pipe exited $?: $(cat err)"
 (cat small.obj; cat /dev/zero) > p.obj 2> /dev/null &
-"$cli" check p.obj > out 2> err || fail "check of an endless OBJ pipe exited $?: $(cat err)"
+(ulimit -v 1500000; "$cli" check p.obj) > out 2> err || fail "check of an endless OBJ pipe exited $?: $(cat err)"
 wait
 
 # A mesh on standard input is read as a mesh, not as design text.
