@@ -172,8 +172,11 @@ bool designFromObj(int fd, std::string& designText, std::string& error) {
         for (std::size_t end; !ended && (end = text.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
             ended = text[lineStart] != '#' || text.compare(lineStart, std::strlen(kObjDesignEnd), kObjDesignEnd) == 0;
         }
+        // A line that does not start as a comment ends the block before its end is read.
+        if (!ended && lineStart < text.size() && text[lineStart] != '#') ended = true;
     }
-    designText = objDesignText(text.substr(0, lineStart));
+    // Cut after the block's last line; a file that ends inside it is taken whole.
+    designText = objDesignText(ended ? text.substr(0, lineStart) : text);
     if (!designText.empty()) return true;
     error = ended || text.size() < kMaxMeshDesignBytes
                 ? "it holds no design (no design comment block)"
