@@ -107,8 +107,8 @@ bool writeDesign(const std::string& path, const TreeModel& model, const CurvePai
 
 bool imagesAccepted(const CliPrompts& prompts, bool allowMissing) {
     if (allowMissing || prompts.errorCount == 0) return true;
-    std::fprintf(stderr, "fernwick-cli: an image of the design cannot be loaded; --allow-missing-images goes on "
-                         "without it\n");
+    std::fprintf(stderr, "%s: an image of the design cannot be loaded; --allow-missing-images goes on without it\n",
+                 messagePrefix().c_str());
     return false;
 }
 

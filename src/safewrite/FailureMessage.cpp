@@ -14,11 +14,12 @@ std::string failureMessage(const std::string& prefix, uint32_t code, const std::
 }
 
 std::string failureLine(const std::string& message) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%x - ", static_cast<unsigned>(kGenericFailure));
+    char code[24];
+    std::snprintf(code, sizeof code, "\n%x - ", static_cast<unsigned>(kGenericFailure));
     std::string text = message;
-    const std::string::size_type at = text.find(std::string("\n") + code);
-    if (at != std::string::npos) text.replace(at + 1, std::strlen(code), std::string(code, std::strlen(code) - 3) + " (a general failure) - ");
+    const std::string::size_type at = text.find(code);
+    // Before the " - " that follows the code.
+    if (at != std::string::npos) text.insert(at + std::strlen(code) - 3, " (a general failure)");
     for (char& c : text) {
         if (c == '\n') c = ' ';
     }
