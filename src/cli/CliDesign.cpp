@@ -1,6 +1,5 @@
 #include "cli/CliDesign.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +27,14 @@ namespace fernwick {
 namespace {
 
 // Why path cannot be read as a design, in the system's words; empty when it
-// can. Opening does not wait on a pipe; the read that follows does.
+// can. Nothing is opened: a writer waiting on a named pipe must meet the one
+// reader that reads it.
 std::string unreadable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
     struct stat info;
-    const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    close(fd);
-    return folder ? std::strerror(EISDIR) : std::string();
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return std::string();
 }
 
 bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
