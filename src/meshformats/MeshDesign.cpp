@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "safewrite/FileNames.h"
 #include "meshformats/ObjWriter.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 
