@@ -134,6 +134,9 @@ for command in "export --set treeAge=3 -o -" "render --size 8x8 -o -"; do
 done
 script -qec "$cli export --set treeAge=3 --force -o -" /dev/null > out 2>&1 || fail "export --force to a terminal exited $?"
 grep -qa 'glTF' out || fail "export --force wrote no GLB to the terminal"
+for command in export render; do
+    "$cli" $command --help | grep -q -- '--force' || fail "$command --help does not offer --force"
+done
 
 # Messages say what went wrong, in the words of the command that failed.
 esc=$(printf '\033')
