@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DESIGN ?=
 
-.PHONY: all deps configure build run test test-main test-sanitize bench package clean
+.PHONY: all deps configure build run test test-main test-sanitize bench package clean web run-web
 
 all: build
 
@@ -17,6 +17,18 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The designer page: the core built with Emscripten, a static site in
+# $(WEB_BUILD)/site/. run-web serves it on 127.0.0.1 ($(WEB_PORT)).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8026
+web: deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The site is in $(WEB_BUILD)/site/"
+
+run-web: web
+	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)
 
 # The program looks for img/ in its working directory, so it starts from the build folder.
 # DESIGN is taken relative to the project folder.

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "editors/AdvancedPropertiesRows.h"
+#include "editors/AdvancedPropertiesState.h"
+#include "editors/CurveDialog.h"
 #include "editors/CurveEditorCore.h"
+#include "editors/CurveStrokes.h"
 #include "files/FailureMessage.h"
 #include "files/MeshExport.h"
 #include "files/ParameterFile.h"
@@ -315,7 +318,7 @@ public:
     void resetCamera() { camera_.reset(); }
     void orbitStep() { camera_.orbitAngle += 5.5; }
     // The modelview the window loads: column-major, as GL keeps it.
-    std::vector<float> viewMatrix() const {
+    val viewMatrix() const {
         const double k = 1.0 / camera_.cameraScale;
         MatrixStack stack;
         stack.loadIdentity();
@@ -323,8 +326,13 @@ public:
         stack.rotate(static_cast<float>(k * camera_.cameraPitch), 1.0f, 0.0f, 0.0f);
         stack.rotate(static_cast<float>(k * camera_.cameraYaw), 0.0f, 1.0f, 0.0f);
         stack.rotate(static_cast<float>(camera_.orbitAngle), 0.0f, 1.0f, 0.0f);
-        return std::vector<float>(stack.top().m, stack.top().m + 16);
+        return val(emscripten::typed_memory_view(16, stack.top().m)).call<val>("slice");
     }
+
+    CurvePairs& curves() { return curves_; }
+    TreeParams& params() { return model_->appliedParams; }
+    RenderState& renderState() { return model_->renderState; }
+    void rebuildTable(DesignQuantity q) { buildTable(model_->appliedParams, curves_, q); }
 
 private:
     std::unique_ptr<TreeModel> freshModel() const {
@@ -340,53 +348,133 @@ private:
     Camera camera_;
 };
 
-// The curve editor's rules for a canvas of the page; notifications come
-// back as [kind, curve, lo, hi] quadruples.
-class CurveEditor {
+// One of the five design commands as its dialog runs it, auto-proof on:
+// the two editors' rules, the write-back into the designer's curves and
+// the colour levels. Notifications go to the dialog in the order the
+// editors make them, as the window's queued signals deliver them.
+class CurveDesignSession {
 public:
-    void setSize(int w, int h) { core_.setSize(w, h); }
-    void setCurves(const std::vector<double>& first, const std::vector<double>& second, int count) {
-        core_.curves.clear();
-        for (int i = 0; i < count; ++i) {
-            const std::vector<double>& xy = i == 0 ? first : second;
-            ParamCurve& c = core_.curveSlot(i);
-            for (size_t k = 0; k + 1 < xy.size(); k += 2) c.push_back({xy[k], xy[k + 1]});
+    CurveDesignSession(Designer* designer, int which) : designer_(designer) {
+        request_.quantities = quantitiesOf(which);
+        for (DesignQuantity q : request_.quantities) {
+            request_.graveliusCurves.push_back(&pairOf(designer->curves(), q).gravelius);
+            request_.weibullCurves.push_back(&pairOf(designer->curves(), q).weibull);
         }
-        core_.dirty = true;
+        request_.rebuild = [this](DesignQuantity q) { designer_->rebuildTable(q); };
+        request_.renderState = &designer->renderState();
+        dialog_ = std::make_unique<CurveDialog>(request_);
+        dialog_->initialise(editors_[0].curves, editors_[1].curves);
     }
-    std::vector<double> curve(int i) const {
-        std::vector<double> out;
-        if (i < 0 || i >= static_cast<int>(core_.curves.size())) return out;
-        for (const CurvePoint& p : core_.curves[i]) {
-            out.push_back(p.x);
-            out.push_back(p.y);
+
+    void setSize(int w, int h) {
+        for (CurveEditorCore& e : editors_) e.setSize(w, h);
+    }
+    void leftDown(int side, int x, int y) { deliver(side, editor(side).leftButtonDown(x, y)); }
+    void move(int side, int x, int y) { deliver(side, editor(side).pointerMove(x, y)); }
+    void leftUp(int side) { deliver(side, editor(side).leftButtonUp()); }
+    void rightDown(int side, int x, int y) { deliver(side, editor(side).rightButtonDown(x, y)); }
+    void setColorLevels(bool on) {
+        if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
+    }
+    std::string pointOrderText() const { return dialog_->pointOrderText; }
+    int curveCount(int side) const { return static_cast<int>(editor(side).curves.size()); }
+    int selected(int side) const { return editor(side).hasSelection ? editor(side).selectedIndex : -1; }
+    int markerRadius() const { return editors_[0].markerRadius; }
+    // What the painter draws of one curve: {lines: [[x, y, ...], ...], markers: [x, y, ...]}.
+    val strokes(int side, int curve) const {
+        const CurveEditorCore& e = editor(side);
+        val out = val::object();
+        val lines = val::array();
+        val markers = val::array();
+        if (curve >= 0 && curve < static_cast<int>(e.curves.size())) {
+            const CurveStrokes strokes(e, e.curves[curve]);
+            for (const auto& line : strokes.lines) {
+                val l = val::array();
+                for (const PixelPoint& p : line) {
+                    l.call<void>("push", p.x);
+                    l.call<void>("push", p.y);
+                }
+                lines.call<void>("push", l);
+            }
+            for (const PixelPoint& p : strokes.markers) {
+                markers.call<void>("push", p.x);
+                markers.call<void>("push", p.y);
+            }
         }
+        out.set("lines", lines);
+        out.set("markers", markers);
         return out;
     }
-    std::vector<int> leftDown(int x, int y) { return flat(core_.leftButtonDown(x, y)); }
-    std::vector<int> move(int x, int y) { return flat(core_.pointerMove(x, y)); }
-    std::vector<int> leftUp() { return flat(core_.leftButtonUp()); }
-    std::vector<int> rightDown(int x, int y) { return flat(core_.rightButtonDown(x, y)); }
-    int selected() const { return core_.hasSelection ? core_.selectedIndex : -1; }
-    int pixelX(double x) const { return core_.pixelX(x); }
-    int pixelY(double y) const { return core_.pixelY(y); }
+    // The highlighted point's pixel, or [] when none.
+    std::vector<int> selectedPixel(int side) const {
+        const CurveEditorCore& e = editor(side);
+        if (!e.hasSelection) return {};
+        const CurvePoint* p = e.pointAt(e.selectedIndex);
+        if (!p) return {};
+        return {e.pixelX(p->x), e.pixelY(p->y)};
+    }
 
 private:
-    static std::vector<int> flat(const CurveNotifications& list) {
-        std::vector<int> out;
-        for (const CurveNotification& n : list) {
-            out.insert(out.end(), {n.kind == CurveNotification::CurveChanged ? 0 : 1, n.curve, n.lo, n.hi});
+    static std::vector<DesignQuantity> quantitiesOf(int which) {
+        switch (which) {
+        case 0: return {DesignQuantity::Strands};
+        case 1: return {DesignQuantity::BranchingAngle};
+        case 2: return {DesignQuantity::LengthMin, DesignQuantity::LengthMax};
+        case 3: return {DesignQuantity::LengthScaling};
+        default: return {DesignQuantity::Gravimorphism};
         }
-        return out;
     }
-    CurveEditorCore core_;
+    CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
+    const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
+    void deliver(int side, const CurveNotifications& list) {
+        for (const CurveNotification& n : list) {
+            if (n.kind == CurveNotification::CurveChanged) {
+                dialog_->curveChanged(n.curve);
+            } else {
+                dialog_->pointRange(side == 0 ? 0 : 1, n.lo, n.hi);
+            }
+        }
+    }
+
+    Designer* designer_;
+    CurveDialogRequest request_;
+    std::unique_ptr<CurveDialog> dialog_;
+    CurveEditorCore editors_[2];
 };
+
+// The advanced properties dialog's boxes and sliders over the designer's
+// scalars, auto-proof on: every change is stored at once.
+class AdvancedSession {
+public:
+    explicit AdvancedSession(Designer* designer) : state_(designer->params(), nullptr) { state_.initialize(); }
+    void initialize() { state_.initialize(); }
+    std::string valueText(int row) const { return valid(row) ? state_.valueText(row) : ""; }
+    std::string maximumText(int row) const { return valid(row) ? state_.maximumText(row) : ""; }
+    int thumb(int row) const { return valid(row) ? state_.thumbPosition(row) : 0; }
+    void changeValueText(int row, const std::string& text) {
+        if (valid(row)) state_.changeValueText(row, text);
+    }
+    void changeMaximumText(int row, const std::string& text) {
+        if (valid(row)) state_.changeMaximumText(row, text);
+    }
+    void moveSlider(int row, int position) {
+        if (valid(row)) state_.moveSlider(row, position);
+    }
+
+private:
+    static bool valid(int row) { return row >= 0 && row < kAdvancedRowCount; }
+    AdvancedPropertiesState state_;
+};
+
+CurveDesignSession* openCurveDesign(Designer* designer, int which) {
+    return new CurveDesignSession(designer, which);
+}
+AdvancedSession* openAdvanced(Designer* designer) { return new AdvancedSession(designer); }
 
 }  // namespace fernwick
 
 EMSCRIPTEN_BINDINGS(fernwick_core) {
     using namespace emscripten;
-    using fernwick::CurveEditor;
     using fernwick::Designer;
     register_vector<double>("VectorDouble");
     register_vector<float>("VectorFloat");
@@ -420,16 +508,27 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("resetCamera", &Designer::resetCamera)
         .function("orbitStep", &Designer::orbitStep)
         .function("viewMatrix", &Designer::viewMatrix);
-    class_<CurveEditor>("CurveEditor")
-        .constructor<>()
-        .function("setSize", &CurveEditor::setSize)
-        .function("setCurves", &CurveEditor::setCurves)
-        .function("curve", &CurveEditor::curve)
-        .function("leftDown", &CurveEditor::leftDown)
-        .function("move", &CurveEditor::move)
-        .function("leftUp", &CurveEditor::leftUp)
-        .function("rightDown", &CurveEditor::rightDown)
-        .function("selected", &CurveEditor::selected)
-        .function("pixelX", &CurveEditor::pixelX)
-        .function("pixelY", &CurveEditor::pixelY);
+    class_<fernwick::CurveDesignSession>("CurveDesignSession")
+        .constructor(&fernwick::openCurveDesign, allow_raw_pointers())
+        .function("setSize", &fernwick::CurveDesignSession::setSize)
+        .function("leftDown", &fernwick::CurveDesignSession::leftDown)
+        .function("move", &fernwick::CurveDesignSession::move)
+        .function("leftUp", &fernwick::CurveDesignSession::leftUp)
+        .function("rightDown", &fernwick::CurveDesignSession::rightDown)
+        .function("setColorLevels", &fernwick::CurveDesignSession::setColorLevels)
+        .function("pointOrderText", &fernwick::CurveDesignSession::pointOrderText)
+        .function("curveCount", &fernwick::CurveDesignSession::curveCount)
+        .function("selected", &fernwick::CurveDesignSession::selected)
+        .function("markerRadius", &fernwick::CurveDesignSession::markerRadius)
+        .function("strokes", &fernwick::CurveDesignSession::strokes)
+        .function("selectedPixel", &fernwick::CurveDesignSession::selectedPixel);
+    class_<fernwick::AdvancedSession>("AdvancedSession")
+        .constructor(&fernwick::openAdvanced, allow_raw_pointers())
+        .function("initialize", &fernwick::AdvancedSession::initialize)
+        .function("valueText", &fernwick::AdvancedSession::valueText)
+        .function("maximumText", &fernwick::AdvancedSession::maximumText)
+        .function("thumb", &fernwick::AdvancedSession::thumb)
+        .function("changeValueText", &fernwick::AdvancedSession::changeValueText)
+        .function("changeMaximumText", &fernwick::AdvancedSession::changeMaximumText)
+        .function("moveSlider", &fernwick::AdvancedSession::moveSlider);
 }
