@@ -20,11 +20,11 @@ build: configure
 
 # The designer page: the core built with Emscripten, a static site in
 # $(WEB_BUILD)/site/. run-web serves it on 127.0.0.1 ($(WEB_PORT)).
-WEB_BUILD ?= build-web
+# The tests build and use the same folder.
+WEB_BUILD ?= $(BUILD)/web
 WEB_PORT ?= 8026
 web: deps
-	@NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@NODE_PATH=/usr/share/nodejs FERNWICK_WEB_JOBS=$(JOBS) sh web/build_site.sh emcmake web $(WEB_BUILD)
 	@echo "The site is in $(WEB_BUILD)/site/"
 
 run-web: web
@@ -56,12 +56,12 @@ SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 XVFB = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DFERNWICK_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	  -DFERNWICK_BENCH=OFF -DFERNWICK_WEB=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_)'
+	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_)'
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -R '^gui_'
 

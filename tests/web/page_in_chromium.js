@@ -1,0 +1,192 @@
+// The designer page in headless Chromium, served from 127.0.0.1: the tree
+// is drawn, edits of a scalar and of a curve point reach the design and the
+// picture, a preset loads and saves the bytes fernwick-cli writes, the GLB
+// passes the Khronos validator, bad designs and images are refused with the
+// window's messages, the largest sizes keep to the frame budget, and the
+// console stays free of errors.
+// usage: node page_in_chromium.js FERNWICK_CLI SITE_FOLDER PRESETS_FOLDER WORK_FOLDER
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const root = path.resolve(__dirname, '../..');
+const { serve } = require(path.join(root, 'web/serve.js'));
+const { chromium } = require(path.join(root, 'tools/browser/node_modules/playwright-core'));
+const [cli, site, presets, work] = process.argv.slice(2);
+const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
+
+function findChromium() {
+    if (process.env.CHROMIUM) return process.env.CHROMIUM;
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+        for (const name of ['chromium', 'chromium-browser']) {
+            const file = path.join(dir, name);
+            if (fs.existsSync(file)) return file;
+        }
+    }
+    throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
+}
+
+// Pixels of the tree's canvas that differ from the sky by more than 8 levels.
+async function treePixels(page) {
+    return page.evaluate(() => {
+        const source = document.querySelector('#view canvas');
+        const c = document.createElement('canvas');
+        c.width = source.width;
+        c.height = source.height;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) {
+            if (Math.abs(d[i] - 68) > 8 || Math.abs(d[i + 1] - 121) > 8 || Math.abs(d[i + 2] - 137) > 8) ++n;
+        }
+        return n;
+    });
+}
+
+// The next frame the page draws after an edit.
+async function nextFrame(page) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+async function messageShown(page) {
+    await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+    const text = await page.textContent('#message-text');
+    await page.click('#message-ok');
+    return text;
+}
+
+const started = Date.now();
+const step = (what) => console.log(`${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
+
+async function main() {
+    fs.mkdirSync(work, { recursive: true });
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-chromium-'));
+    const problems = [];
+    let server;
+    const address = await new Promise((resolve) => {
+        server = serve(site, 0, (_, a) => resolve(a));
+    });
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: findChromium(),
+        headless: true,
+        args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+        viewport: { width: 1100, height: 760 },
+        acceptDownloads: true,
+    });
+    try {
+        const page = context.pages()[0] || await context.newPage();
+        page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+        page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+        page.on('crash', () => problems.push('the tab crashed'));
+        await page.goto(address);
+        await page.waitForSelector('body[data-ready=true]', { timeout: 60000 });
+
+        // Drawn: a tree covers a good part of the sky.
+        const drawn = await treePixels(page);
+        assert.ok(drawn > 5000, `only ${drawn} pixels of tree`);
+
+        // A scalar typed into its box reaches the design and the picture.
+        const before = await page.evaluate(() => window.fernwick.stats());
+        await page.fill('#value-treeAge', '250');
+        await nextFrame(page);
+        const after = await page.evaluate(() => window.fernwick.stats());
+        assert.strictEqual(await page.evaluate(() => window.fernwick.get().treeAge), 250);
+        assert.ok(after.branches < before.branches, 'a younger tree has fewer branches');
+        const younger = await treePixels(page);
+        assert.ok(younger < drawn * 0.8 && younger > 100, `${younger} pixels of tree after the edit, ${drawn} before`);
+
+        // A curve point: a left click adds one to the branching angles' Gravelius
+        // curve, a right click on it takes it away again.
+        await page.selectOption('#design', '1');
+        const saved = await page.evaluate(() => window.fernwick.saveTree());
+        const box = await page.locator('#curve-left').boundingBox();
+        const x = box.x + 1 + Math.round(0.5 * (box.width - 2)), y = box.y + 1 + Math.round(0.2 * (box.height - 2));
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+        await nextFrame(page);
+        const edited = await page.evaluate(() => window.fernwick.saveTree());
+        assert.notStrictEqual(edited, saved, 'the new point is in the design');
+        assert.ok(edited.split('\r\n').some((l) => l === '3\t'), 'a curve of three points');
+        assert.notStrictEqual(await page.textContent('#point-order'), '', 'the order under the pointer is named');
+        await page.mouse.click(x, y, { button: 'right' });
+        await nextFrame(page);
+        assert.strictEqual(await page.evaluate(() => window.fernwick.saveTree()), saved, 'the point is gone again');
+
+        // A preset from the menu; saved through the page's button, the bytes are
+        // those fernwick-cli convert writes.
+        await page.selectOption('#preset', 'oak.tree');
+        await page.waitForFunction(() => window.fernwick.get().treeAge !== 250, null, { timeout: 10000 });
+        execFileSync(cli, ['convert', path.join(presets, 'oak.tree'), path.join(work, 'oak.tree')]);
+        const downloading = page.waitForEvent('download');
+        await page.click('#save');
+        const download = await downloading;
+        await download.saveAs(path.join(work, 'saved.tree'));
+        assert.ok(fs.readFileSync(path.join(work, 'saved.tree')).equals(fs.readFileSync(path.join(work, 'oak.tree'))),
+            'the saved preset differs from fernwick-cli convert');
+
+        step('export');
+        // A GLB of the exact tessellation, passed by the validator.
+        const glb = await page.evaluate(async () => {
+            const bytes = new Uint8Array(await window.fernwick.exportGlb({ exact: true }));
+            let text = '';
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        });
+        fs.writeFileSync(path.join(work, 'oak.glb'), Buffer.from(glb, 'base64'));
+        execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
+            path.join(work, 'oak.glb')], { stdio: 'inherit' });
+
+        step('bad design');
+        // A malformed design, through the API and through the file picker, is
+        // refused whole with the window's message.
+        const good = await page.evaluate(() => window.fernwick.saveTree());
+        const bad = good.replace('\r\n2\t\r\n', '\r\n2\t\r\nx\t');
+        const refused = await page.evaluate((t) => window.fernwick.loadTree(t, 'bad.tree').then(() => '', (e) => e.message), bad);
+        assert.match(refused, /^Cannot load "bad\.tree": /);
+        await page.setInputFiles('#open-file', { name: 'bad.tree', mimeType: 'text/plain', buffer: Buffer.from(bad, 'latin1') });
+        assert.strictEqual(await messageShown(page), refused);
+        assert.strictEqual(await page.evaluate(() => window.fernwick.saveTree()), good, 'the design stayed');
+
+        step('bad images');
+        // Images: bytes no decoder reads, and a PNG whose header claims
+        // 100000 x 100000 pixels.
+        const imageMessage = (name) => `Load image failed:\n80004005 - The file "${name}" cannot be opened or is not an image it can read.`;
+        await page.setInputFiles('#image-file', { name: 'noise.png', mimeType: 'image/png', buffer: Buffer.from('not an image at all') });
+        assert.strictEqual(await messageShown(page), imageMessage('noise.png'));
+        const huge = Buffer.from('89504e470d0a1a0a0000000d49484452000186a0000186a00806000000', 'hex');
+        const crc = require('zlib').crc32(huge.subarray(12, 29));
+        const ihdr = Buffer.concat([huge, Buffer.from([crc >>> 24, (crc >>> 16) & 255, (crc >>> 8) & 255, crc & 255])]);
+        await page.setInputFiles('#image-file', { name: 'huge.png', mimeType: 'image/png', buffer: ihdr });
+        assert.strictEqual(await messageShown(page), imageMessage('huge.png'));
+
+        step('budget');
+        // The largest age and leaf density: the frame budget cuts the tree,
+        // the page says so, and the tab lives on.
+        for (const [name, value] of [['treeAge', 2147483647], ['leafDensity', 2147483647]]) {
+            const frame = await page.evaluate(([n, v]) => { window.fernwick.set(n, v); return window.fernwick.frame(); }, [name, value]);
+            assert.ok(frame.truncated, `${name} ${value} is cut`);
+            assert.strictEqual(await page.textContent('#status'), TRUNCATED);
+            await page.evaluate(() => window.fernwick.set('treeAge', 1000));
+            await page.evaluate(() => window.fernwick.set('leafDensity', 5));
+        }
+        await page.evaluate(() => window.fernwick.frame());
+        assert.strictEqual(await page.textContent('#status'), '');
+    } finally {
+        await context.close();
+        server.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    }
+    assert.deepStrictEqual(problems, [], 'no console errors');
+    step('done');
+    console.log('the page draws, edits, loads, saves, exports and refuses as the window does');
+}
+
+main().catch((e) => {
+    console.error(e.stack || e.message || e);
+    process.exit(1);
+});
