@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DESIGN ?=
 
-.PHONY: all deps configure build run test test-main test-sanitize bench package clean web run-web
+.PHONY: all deps configure build run test test-main test-sanitize bench package clean web run-web web-bench
 
 all: build
 
@@ -26,6 +26,15 @@ WEB_PORT ?= 8026
 web: deps
 	@NODE_PATH=/usr/share/nodejs FERNWICK_WEB_JOBS=$(JOBS) sh web/build_site.sh emcmake web $(WEB_BUILD)
 	@echo "The site is in $(WEB_BUILD)/site/"
+
+# Frame generation in WebAssembly (node) against the same program native.
+web-bench: web build
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target frame_timing -j $(JOBS)
+	@$(CXX) -O2 -std=c++17 -I src web/bench/FrameTiming.cpp $(BUILD)/src/geometry/libfernwick_geometry.a \
+	  $(BUILD)/src/model/libfernwick_model.a -lpthread -o $(WEB_BUILD)/frame_timing_native
+	@echo "native:"; $(WEB_BUILD)/frame_timing_native
+	@echo "WebAssembly (node):"; cd $(WEB_BUILD) && node frame_timing.js
+	@echo "A scalar edit to its frame in headless Chromium:"; node web/bench/edit_in_chromium.js $(WEB_BUILD)/site
 
 run-web: web
 	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)

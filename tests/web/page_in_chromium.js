@@ -8,25 +8,12 @@
 const assert = require('assert');
 const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
-const { serve } = require(path.join(root, 'web/serve.js'));
-const { chromium } = require(path.join(root, 'tools/browser/node_modules/playwright-core'));
+const { openPage } = require(path.join(root, 'web/chromium.js'));
 const [cli, site, presets, work] = process.argv.slice(2);
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
-
-function findChromium() {
-    if (process.env.CHROMIUM) return process.env.CHROMIUM;
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-        for (const name of ['chromium', 'chromium-browser']) {
-            const file = path.join(dir, name);
-            if (fs.existsSync(file)) return file;
-        }
-    }
-    throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
-}
 
 // Pixels of the tree's canvas that differ from the sky by more than 8 levels.
 async function treePixels(page) {
@@ -63,28 +50,13 @@ const step = (what) => console.log(`${((Date.now() - started) / 1000).toFixed(1)
 
 async function main() {
     fs.mkdirSync(work, { recursive: true });
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-chromium-'));
     const problems = [];
-    let server;
-    const address = await new Promise((resolve) => {
-        server = serve(site, 0, (_, a) => resolve(a));
-    });
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: findChromium(),
-        headless: true,
-        args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
-        viewport: { width: 1100, height: 760 },
-        acceptDownloads: true,
-    });
-    try {
-        const page = context.pages()[0] || await context.newPage();
+    const { page, close } = await openPage(site, (page) => {
         page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
         page.on('pageerror', (e) => problems.push('page error: ' + e.message));
         page.on('crash', () => problems.push('the tab crashed'));
-        await page.goto(address);
-        await page.waitForSelector('body[data-ready=true]', { timeout: 60000 });
-
+    });
+    try {
         // Drawn: a tree covers a good part of the sky.
         const drawn = await treePixels(page);
         assert.ok(drawn > 5000, `only ${drawn} pixels of tree`);
@@ -177,9 +149,7 @@ async function main() {
         await page.evaluate(() => window.fernwick.frame());
         assert.strictEqual(await page.textContent('#status'), '');
     } finally {
-        await context.close();
-        server.close();
-        fs.rmSync(profile, { recursive: true, force: true });
+        await close();
     }
     assert.deepStrictEqual(problems, [], 'no console errors');
     step('done');
