@@ -61,6 +61,30 @@ async function main() {
         const drawn = await treePixels(page);
         assert.ok(drawn > 5000, `only ${drawn} pixels of tree`);
 
+        // Drawn as the window draws it: against fernwick-cli render of the
+        // same view, few pixels differ by more than 32 levels.
+        const size = await page.evaluate(() => document.querySelector('#view canvas').width);
+        execFileSync(cli, ['render', '--size', `${size}x${size}`, '-o', path.join(work, 'window.png')]);
+        const far = await page.evaluate(async (png) => {
+            const img = new Image();
+            img.src = 'data:image/png;base64,' + png;
+            await img.decode();
+            const read = (source) => {
+                const c = document.createElement('canvas');
+                c.width = c.height = source.width;
+                const g = c.getContext('2d');
+                g.drawImage(source, 0, 0);
+                return g.getImageData(0, 0, c.width, c.height).data;
+            };
+            const a = read(img), b = read(document.querySelector('#view canvas'));
+            let n = 0;
+            for (let i = 0; i < a.length; i += 4) {
+                if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 32) ++n;
+            }
+            return n;
+        }, fs.readFileSync(path.join(work, 'window.png')).toString('base64'));
+        assert.ok(far < size * size * 0.01, `${far} pixels differ from the window's picture by more than 32 levels`);
+
         // A scalar typed into its box reaches the design and the picture.
         const before = await page.evaluate(() => window.fernwick.stats());
         await page.fill('#value-treeAge', '250');
