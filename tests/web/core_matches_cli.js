@@ -80,6 +80,8 @@ async function main() {
     for (const [name, scalars] of varied) {
         const d = new core.Designer();
         for (const [k, v] of Object.entries(scalars)) assert.ok(d.setScalar(k, v), k);
+        // A path that is not ASCII (one byte, Latin-1) is kept byte for byte.
+        d.setImagePath(true, 'img\\rinde-\xe9.jpg');
         const angle = d.curve(1, 1);
         const points = Array.from({ length: angle.size() }, (_, i) => angle.get(i));
         angle.delete();

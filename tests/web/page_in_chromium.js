@@ -163,15 +163,21 @@ async function main() {
         step('budget');
         // The largest age and leaf density: the frame budget cuts the tree,
         // the page says so, and the tab lives on.
+        // Each such frame takes a while on software GL, so one call does it all.
+        page.setDefaultTimeout(300000);
         for (const [name, value] of [['treeAge', 2147483647], ['leafDensity', 2147483647]]) {
-            const frame = await page.evaluate(([n, v]) => { window.fernwick.set(n, v); return window.fernwick.frame(); }, [name, value]);
-            assert.ok(frame.truncated, `${name} ${value} is cut`);
-            assert.strictEqual(await page.textContent('#status'), TRUNCATED);
-            await page.evaluate(() => window.fernwick.set('treeAge', 1000));
-            await page.evaluate(() => window.fernwick.set('leafDensity', 5));
+            const seen = await page.evaluate(([n, v]) => {
+                const f = window.fernwick;
+                f.set(n, v);
+                const frame = f.frame();
+                const status = document.getElementById('status').textContent;
+                f.set('treeAge', 1000);
+                f.set('leafDensity', 5);
+                f.frame();
+                return { truncated: frame.truncated, status, after: document.getElementById('status').textContent };
+            }, [name, value]);
+            assert.deepStrictEqual(seen, { truncated: true, status: TRUNCATED, after: '' }, `${name} ${value}`);
         }
-        await page.evaluate(() => window.fernwick.frame());
-        assert.strictEqual(await page.textContent('#status'), '');
     } finally {
         await close();
     }

@@ -22,6 +22,10 @@ function baseName(path) {
     return parts[parts.length - 1];
 }
 
+// A design is bytes; the core takes and gives them one character each.
+const bytesToText = (buffer) => Array.from(new Uint8Array(buffer), (b) => String.fromCharCode(b)).join('');
+const textToBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+
 function download(bytes, name, type) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([bytes], { type }));
@@ -182,8 +186,10 @@ async function boot() {
 
     // Designs: the core's reader, whole or not at all.
     const loadTree = async (text, name = 'tree.tree') => {
-        const error = designer.loadTree(text, name);
-        if (error) throw new Error(error);
+        // Names travel as their UTF-8 bytes, and the message comes back so.
+        const nameBytes = bytesToText(new TextEncoder().encode(name));
+        const error = designer.loadTree(text, nameBytes);
+        if (error) throw new Error(new TextDecoder().decode(textToBytes(error)));
         state.designName = baseName(name);
         const s = designer.scalars();
         const missing = [];
@@ -205,7 +211,7 @@ async function boot() {
     };
     const openFile = async (file) => {
         try {
-            await loadTree(await file.text(), file.name);
+            await loadTree(bytesToText(await file.arrayBuffer()), file.name);
         } catch (e) {
             showError(e.message);
         }
@@ -233,7 +239,7 @@ async function boot() {
     });
     $('save').addEventListener('click', () => {
         try {
-            download(saveTree(), state.designName, 'application/octet-stream');
+            download(textToBytes(saveTree()), state.designName, 'application/octet-stream');
         } catch (e) {
             showError('Cannot save ' + JSON.stringify(state.designName) + ': ' + e.message);
         }
@@ -253,7 +259,7 @@ async function boot() {
         $('preset').value = '';
         if (!name) return;
         try {
-            await loadTree(await (await fetch('presets/' + name)).text(), name);
+            await loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name);
         } catch (e) {
             showError(e.message);
         }
