@@ -244,7 +244,9 @@ public:
     }
 
     // The next frame of the window: the per-frame steps (growth, wind) and
-    // the tree as the window tessellates it, in the tree's coordinates.
+    // the tree in its own coordinates. Lean: a segment keeps its end rings
+    // only (it is straight, so the rings between add no shape), a third of
+    // GLU's vertices for the same picture within a few pixels.
     val frame(bool growing, bool wind, bool highQuality, bool colorByLevels) {
         RenderState& rs = model_->renderState;
         rs.windSway = wind;
@@ -252,12 +254,11 @@ public:
         rs.colorByLevels = colorByLevels;
         rs.wireframe = false;
         const FrameSetup setup = prepareFrame(*model_, growing);
-        ExportTessellation exact;
-        exact.exact = true;
+        const ExportTessellation lean;
         ExportMesh mesh;
         MatrixStack stack;
         stack.loadIdentity();
-        ExportCanvas canvas(exact, mesh);
+        ExportCanvas canvas(lean, mesh);
         const FrameResult result = generateFrame(*model_, setup, stack, canvas);
         canvas.finish();
         mesh.truncated = result.truncated;
