@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "designfiles/ParameterFile.h"
+#include "designfiles/QuotedText.h"
 #include "editors/AdvancedPropertiesRows.h"
 #include "editors/AdvancedPropertiesState.h"
 #include "editors/CurveDialog.h"
 #include "editors/CurveEditorCore.h"
 #include "editors/CurveStrokes.h"
-#include "files/FailureMessage.h"
-#include "files/MeshExport.h"
-#include "files/ParameterFile.h"
-#include "files/QuotedText.h"
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MatrixStack.h"
+#include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 #include "model/TreeModel.h"
+#include "safewrite/FailureMessage.h"
 #include "view/Camera.h"
 
 using emscripten::val;
