@@ -26,6 +26,7 @@
 #include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
+#include "model/TexturePixels.h"
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
 #include "view/Camera.h"
@@ -89,12 +90,7 @@ void fillPixels(PixelBuffer& buffer, int width, int height, const uint8_t* rgba)
                 g = from[1];
                 b = from[2];
             }
-            uint8_t* texel = buffer.data() + (y * kTextureSize + x) * 4;
-            const bool white = r == 255 && g == 255 && b == 255;
-            texel[0] = white ? 0 : r;
-            texel[1] = white ? 0 : g;
-            texel[2] = white ? 0 : b;
-            texel[3] = white ? 0 : 255;
+            storeTexel(buffer.data() + (y * kTextureSize + x) * 4, r, g, b);
         }
     }
 }
