@@ -16,8 +16,9 @@ const [cli, site, presets, work] = process.argv.slice(2);
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 
 // Pixels of the tree's canvas that differ from the sky by more than 8 levels.
-async function treePixels(page) {
-    return page.evaluate(() => {
+// With sum, a checksum of the whole picture instead.
+async function treePixels(page, sum = false) {
+    return page.evaluate((sum) => {
         const source = document.querySelector('#view canvas');
         const c = document.createElement('canvas');
         c.width = source.width;
@@ -26,11 +27,15 @@ async function treePixels(page) {
         g.drawImage(source, 0, 0);
         const d = g.getImageData(0, 0, c.width, c.height).data;
         let n = 0;
+        if (sum) {
+            for (let i = 0; i < d.length; ++i) n = (n * 31 + d[i] * (i % 7 + 1)) >>> 0;
+            return n;
+        }
         for (let i = 0; i < d.length; i += 4) {
             if (Math.abs(d[i] - 68) > 8 || Math.abs(d[i + 1] - 121) > 8 || Math.abs(d[i + 2] - 137) > 8) ++n;
         }
         return n;
-    });
+    }, sum);
 }
 
 // The next frame the page draws after an edit.
@@ -94,6 +99,18 @@ async function main() {
         assert.ok(after.branches < before.branches, 'a younger tree has fewer branches');
         const younger = await treePixels(page);
         assert.ok(younger < drawn * 0.8 && younger > 100, `${younger} pixels of tree after the edit, ${drawn} before`);
+
+        // Grow, orbit and wind each move the picture on the window's timer.
+        for (const animation of ['grow', 'orbit', 'wind']) {
+            const still = await treePixels(page, true);
+            await page.check('#' + animation);
+            await page.waitForTimeout(300);
+            await nextFrame(page);
+            const moved = await treePixels(page, true);
+            await page.uncheck('#' + animation);
+            assert.notStrictEqual(moved, still, `${animation} changes the picture`);
+        }
+        await page.evaluate(() => window.fernwick.designer.resetCamera());
 
         // A curve point: a left click adds one to the branching angles' Gravelius
         // curve, a right click on it takes it away again.
