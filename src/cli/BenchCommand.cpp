@@ -118,6 +118,15 @@ double elapsedMs(const std::function<void()>& frame) {
 
 int runBench(const BenchOptions& o) {
     std::string error;
+    if (o.age > 0) {
+        for (const std::string& s : o.settings) {
+            if (s.compare(0, 8, "treeAge=") == 0) {
+                // Either would have to win silently over the other.
+                std::fprintf(stderr, "fernwick-cli bench: --age and --set treeAge both set the age; give one\n");
+                return 2;
+            }
+        }
+    }
     if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
 
     auto model = std::make_unique<TreeModel>();

@@ -22,7 +22,8 @@ struct BenchOptions {
     bool quiet = false;  // no progress, even on a terminal
 };
 
-// fernwick-cli bench: 0 when the times were printed, else 1.
+// fernwick-cli bench: 0 when the times were printed, 2 for options that
+// contradict each other, else 1.
 int runBench(const BenchOptions& options);
 
 }  // namespace fernwick

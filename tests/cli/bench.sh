@@ -24,6 +24,8 @@ echo "$json" | tr -d '\n ' | grep -Eq '"pictureDiff":\{"over8":[0-9]+,"over32":[
 
 "$cli" bench --frames x >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--frames x should be a usage error (exit 2)"
+"$cli" bench --age 5 --set treeAge=7 --frames 1 --size 32x32 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--age with --set treeAge should be a usage error (exit 2)"
 "$cli" bench /nonexistent.tree --frames 1 --size 32x32 >/dev/null 2>&1
 [ $? -eq 1 ] || fail "a missing design should exit 1"
 
