@@ -26,7 +26,10 @@ public:
     const TreeMesh& mesh() const { return mesh_; }
 
     // GLU's stacks unless told otherwise; see StackRule.
-    void setStackRule(const StackRule& rule) { stackRule_ = rule; }
+    void setStackRule(const StackRule& rule) {
+        stackRule_ = rule;
+        diskVertices_.clear();  // the rule shapes leaves too
+    }
     const StackRule& stackRule() const { return stackRule_; }
     // Where each texture's coordinates are written (a place in an atlas);
     // by default as GLU gives them.

@@ -37,6 +37,12 @@ struct StackRule {
         }
         return requested;
     }
+    // A leaf (a disk of four slices in one loop, no hole) as two triangles
+    // over its corners: GLU's centre vertex adds no shape, and the texture
+    // and the one normal interpolate alike over either split.
+    bool leafAsQuad(double innerRadius, int slices, int loops) const {
+        return kind != Kind::Exact && innerRadius == 0.0 && slices == 4 && loops == 1;
+    }
     bool operator==(const StackRule& o) const { return kind == o.kind && leanBelow == o.leanBelow; }
 };
 

@@ -249,6 +249,36 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
     EXPECT_EQ(canvas.mesh().triangleCount(), 10);
 }
 
+TEST(MeshCanvasTest, TheRenderersRuleDrawsALeafAsTwoTrianglesOverItsCorners) {
+    MeshCanvas exact, lean;
+    lean.setStackRule(StackRule::adaptive(0.01, 10000));
+    for (MeshCanvas* c : {&exact, &lean}) {
+        c->beginFrame();
+        c->disk(Mat4::identity(), 0.0, 0.5, 4, 1);
+        c->disk(Mat4::identity(), 0.0, 0.5, 5, 1);  // not a leaf: GLU's fan
+    }
+    const TreeMesh& a = exact.mesh();
+    const TreeMesh& b = lean.mesh();
+    EXPECT_EQ(a.triangleCount(), 4 + 5);
+    ASSERT_EQ(b.triangleCount(), 2 + 5);
+    ASSERT_EQ(b.vertices.size(), 4u + 6u);
+    // The corners are GLU's rim, texture coordinates and normal included.
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 12; ++k) EXPECT_EQ((&b.vertices[i].position[0])[k], (&a.vertices[i + 1].position[0])[k]);
+    }
+    // Both triangles turn the way GLU's fan does, and cover the square once.
+    double area = 0;
+    for (int t = 0; t < 2; ++t) {
+        const float* p = b.vertices[b.indices[3 * t]].position;
+        const float* q = b.vertices[b.indices[3 * t + 1]].position;
+        const float* r = b.vertices[b.indices[3 * t + 2]].position;
+        const double z = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+        EXPECT_GT(z, 0);
+        area += z / 2;
+    }
+    EXPECT_NEAR(area, 0.5, 1e-6);  // the square of half-diagonal 0.5
+}
+
 TEST(MeshCanvasTest, VerticesCarryTheColourAndTheirTextureWindow) {
     MeshCanvas canvas;
     TextureWindow bark;
