@@ -15,6 +15,7 @@ struct BenchOptions {
     long frames = 10;
     long age = 0;  // 0: the design's own
     bool wind = false;
+    bool drag = false;  // the batched renderer draws the drag's screen-sized mesh
     bool json = false;
     bool clientArrays = false;
     bool plainMalloc = false;

@@ -77,6 +77,7 @@ void MeshCanvas::setTextureWindow(TextureSlot slot, const TextureWindow& window)
 
 void MeshCanvas::continueFrom(const MeshCanvas& other) {
     setStackRule(other.stackRule_);
+    screen_ = other.screen_;
     windows_[0] = other.windows_[0];
     windows_[1] = other.windows_[1];
     std::memcpy(color_, other.color_, sizeof color_);
@@ -156,7 +157,8 @@ void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base
 void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
                           int slices, int requestedStacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, requestedStacks)) return;
-    const int stacks = stackRule_.stacks(baseRadius, topRadius, requestedStacks);
+    int stacks = stackRule_.stacks(baseRadius, topRadius, requestedStacks);
+    screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);

@@ -5,6 +5,7 @@
 #include "geometry/Canvas.h"
 #include "geometry/GluTessellation.h"
 #include "geometry/MeshBuffers.h"
+#include "geometry/ScreenDetail.h"
 #include "geometry/StackRule.h"
 
 namespace fernwick {
@@ -31,6 +32,8 @@ public:
         diskVertices_.clear();  // the rule shapes leaves too
     }
     const StackRule& stackRule() const { return stackRule_; }
+    // Off unless told: every cylinder as the stack rule gives it.
+    void setScreenDetail(const ScreenDetail& detail) { screen_ = detail; }
     // Where each texture's coordinates are written (a place in an atlas);
     // by default as GLU gives them.
     void setTextureWindow(TextureSlot slot, const TextureWindow& window);
@@ -88,6 +91,7 @@ private:
 
     TreeMesh mesh_;
     StackRule stackRule_;
+    ScreenDetail screen_;
     TextureWindow windows_[2];  // bark, leaf
     GluTessellation tessellation_;
     std::vector<SliceTable> sliceTables_;  // indexed by slice count
