@@ -157,7 +157,7 @@ void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base
 void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
                           int slices, int requestedStacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, requestedStacks)) return;
-    int stacks = stackRule_.stacks(baseRadius, topRadius, requestedStacks);
+    int stacks = stackRule_.stacks(baseRadius, topRadius, height, requestedStacks);
     screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
     useRun(MeshPrimitive::Triangles);
     Frame f;
