@@ -11,7 +11,7 @@ namespace fernwick {
 class InteractiveDetail {
 public:
     static constexpr double kFrameBudgetMs = 20.0;
-    static constexpr int kRestMs = 100;
+    static constexpr int kRestMs = 60;
 
     // The user moved something; the window (re)starts its rest timer.
     void input(double nowMs);

@@ -214,6 +214,7 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         StackRule rule;
         double base, top;
         int stacks;  // drawn of the five asked for
+        double height = 1.0;
     };
     StackRule one;
     one.kind = StackRule::Kind::One;
@@ -225,20 +226,23 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         {adaptive, 0.1, 0.05, 2},     // narrows too much for one
         {adaptive, 0.1, 0.0, 2},      // a cone
         {adaptive, 0.3, 0.28, 5},     // thick enough for the lighting along it
-        {adaptive, 0.3, 0.0, 5}
+        {adaptive, 0.3, 0.0, 5},
+        {adaptive, 0.1, 0.08, 3, 2.5},  // long: a ring per unit for the light along it
+        {adaptive, 0.1, 0.05, 2, 1.5},  // the narrowing's two are enough
+        {adaptive, 0.1, 0.08, 5, 40.0}  // never more than asked for
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top);
         MeshCanvas canvas;
         canvas.setStackRule(c.rule);
         canvas.beginFrame();
-        canvas.cylinder(Mat4::identity(), c.base, c.top, 2.0, 10, 5);
+        canvas.cylinder(Mat4::identity(), c.base, c.top, c.height, 10, 5);
         const TreeMesh& mesh = canvas.mesh();
         ASSERT_EQ(mesh.vertices.size(), size_t(11 * (c.stacks + 1)));
         EXPECT_EQ(mesh.triangleCount(), 20 * c.stacks);
         // The end rings are where GLU puts them.
         const MeshVertex& top = mesh.vertices[mesh.vertices.size() - 1];
-        EXPECT_FLOAT_EQ(top.position[2], 2.0f);
+        EXPECT_FLOAT_EQ(top.position[2], float(c.height));
         EXPECT_FLOAT_EQ(top.texCoord[1], 1.0f);
     }
     // The low-quality cylinder has one stack already.
