@@ -2,7 +2,7 @@
 // against the immediate one on random valid designs, still and after frames
 // of wind, growth and orbit. A few seeds run here; bench/random-designs.sh
 // runs the whole set at the full size (FERNWICK_RANDOM_DESIGNS,
-// FERNWICK_RANDOM_SIZE).
+// FERNWICK_RANDOM_SIZE; FERNWICK_RANDOM_SEEDS=24,50 names seeds).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +74,17 @@ TEST_F(RandomDesignPictureTest, BatchedKeepsToThePictureRuleOnRandomDesigns) {
     if (count > 0) {
         seeds.clear();
         for (long s = 1; s <= count; ++s) seeds.push_back(uint64_t(s));
+    }
+    // Or the seeds named, to look at one again.
+    if (const char* named = std::getenv("FERNWICK_RANDOM_SEEDS")) {
+        seeds.clear();
+        for (char* p = const_cast<char*>(named); *p;) {
+            char* end = nullptr;
+            const unsigned long long s = std::strtoull(p, &end, 10);
+            if (end == p) break;
+            seeds.push_back(s);
+            p = *end ? end + 1 : end;
+        }
     }
     const RenderState start = model->renderState;
     int broken = 0;
