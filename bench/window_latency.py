@@ -99,11 +99,13 @@ class Window:
         self.proc.wait()
 
 
-def key_latency(w, key, times=8):
+def key_latency(w, keys, times=8):
+    """Key to the end of the first frame after it; the keys take turns, so
+    that an edit and its opposite leave the tree as it was."""
     out = []
-    for _ in range(times):
+    for i in range(times):
         t0 = time.monotonic() * 1000
-        X.key(key)
+        X.key(keys[i % len(keys)])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not w.since(t0):
             time.sleep(0.001)
@@ -114,26 +116,28 @@ def key_latency(w, key, times=8):
     return out
 
 
-def drag(w, seconds=2.0, step_ms=10, edit_key=None):
-    """A camera drag (left button held, pointer moving), or with edit_key a key
-    pressed again and again (a held key). Frames per second during it, and
-    how long after the last input the exact frame ended."""
+def drag(w, seconds=2.0, step_ms=10, edit_keys=None):
+    """A camera drag (left button held, pointer moving), or with edit_keys
+    keys pressed in turn again and again (a held key). Frames per second
+    during it, the median time in the program's paint, and how long after
+    the last input the exact frame ended."""
     # Without a window manager the window sits at the screen's corner.
     X.move(300, 300)
-    if not edit_key:
+    if not edit_keys:
         X.button(True)
     t0 = time.monotonic() * 1000
     x = 0
+    i = 0
     while time.monotonic() * 1000 - t0 < seconds * 1000:
-        if edit_key:
-            X.key(edit_key)
+        i += 1
+        if edit_keys:
+            X.key(edit_keys[i % len(edit_keys)])
         else:
             x = (x + 3) % 200
             X.move(200 + x, 300)
         time.sleep(step_ms / 1000)
     t1 = time.monotonic() * 1000
-    sent = int((t1 - t0) / step_ms)
-    if not edit_key:
+    if not edit_keys:
         X.button(False)
     w.settle(quiet_ms=600)
     during = [f for f in w.since(t0) if f[0] <= t1]
@@ -141,7 +145,8 @@ def drag(w, seconds=2.0, step_ms=10, edit_key=None):
     exact = [f for f in after if f[2] == "exact"]
     fps = len(during) / ((t1 - t0) / 1000)
     screen = sum(1 for f in during if f[2] == "screen")
-    return fps, screen, len(during), (exact[0][0] - t1 if exact else float("nan"))
+    paint = statistics.median([f[1] for f in during]) if during else float("nan")
+    return fps, screen, len(during), paint, (exact[0][0] - t1 if exact else float("nan"))
 
 
 def design_of_age(design, age, folder):
@@ -172,13 +177,13 @@ def main():
             path = design if age == "default" else design_of_age(design, int(age), folder)
             w = Window(program, path)
             try:
-                lat = key_latency(w, "q")
-                fps, screen, n, rest = drag(w)
-                efps, escreen, en, erest = drag(w, edit_key="q", step_ms=30)
+                lat = key_latency(w, ["q", "a"])
+                fps, screen, n, paint, rest = drag(w)
+                efps, escreen, en, epaint, erest = drag(w, edit_keys=["q", "a"], step_ms=30)
                 print(f"age {age}: edit key to frame ms {spread(lat)}")
-                print(f"  camera drag {fps:.1f} frames/s ({screen} of {n} screen-sized), "
+                print(f"  camera drag {fps:.1f} frames/s ({screen} of {n} screen-sized, {paint:.1f} ms in paint), "
                       f"exact frame {rest:.0f} ms after the last move")
-                print(f"  held edit key {efps:.1f} frames/s ({escreen} of {en} screen-sized), "
+                print(f"  held edit key {efps:.1f} frames/s ({escreen} of {en} screen-sized, {epaint:.1f} ms in paint), "
                       f"exact frame {erest:.0f} ms after the last press")
                 sys.stdout.flush()
             finally:
