@@ -11,7 +11,7 @@
 
 #include "RenderSupport.h"
 #include "ScriptedPrompts.h"
-#include "files/TextureImage.h"
+#include "images/TextureImage.h"
 #include "model/RandomDesign.h"
 #include "view/PictureDiff.h"
 
