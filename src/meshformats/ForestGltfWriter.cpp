@@ -5,7 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/AtomicFile.h"
+#include "safewrite/FileSetWriter.h"
 #include "meshformats/GltfWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfPrimitive.h"
@@ -259,13 +259,10 @@ bool ForestGltfWriter::finish(std::string* error) {
     std::string text = gltf.dump();
 
     if (container_ == Container::Gltf) {
-        std::string reason;
-        if (!spool_.commit(error)) return false;
-        if (writeFileAtomically(path_, text, &reason) != AtomicWriteResult::Written) {
-            if (error) *error = reason;
-            return false;
-        }
-        return true;
+        // The pair as one set: both new or both as they were.
+        FileSetWriter set;
+        set.add(path_, std::move(text));
+        return spool_.handOver(set, error) && set.commit(error);
     }
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
     const bool inPlace = 28 + text.size() <= reserved_;
