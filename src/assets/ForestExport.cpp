@@ -64,7 +64,7 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     settings.lods = int(o.lods);
     settings.progress = o.progress;
     const unsigned cores = std::thread::hardware_concurrency();
-    settings.jobs = o.jobs > 0 ? o.jobs : (cores ? cores : 1);
+    settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
     for (const BuiltTree& b : result.built) result.truncated = result.truncated || b.counts.truncated;
 

@@ -21,7 +21,7 @@ struct ForestExportOptions {
     double width = 0.0;               // 0: an area that fits the crowns
     double depth = 0.0;
     long lods = 0;  // levels of detail below LOD0 per tree
-    unsigned jobs = 0;  // trees built at once; 0: one per core
+    long jobs = 0;  // trees built at once; 0: one per core
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
 };

@@ -99,17 +99,10 @@ int runExport(const ExportCommandOptions& o) {
     if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
     model->variation = o.variation;
 
-    TreeExportOptions options;
-    options.mesh = o.mesh;
-    options.embed = o.embed;
-    options.compress = o.compress;
-    options.lods = o.lods;
-    options.impostor = o.impostor;
-    options.height = o.height;
     const bool toStandardOutput = o.output == kStandardStream;
     SnapshotAtlasRenderer renderer;
     TreeExportResult result;
-    const bool exported = exportTree(*model, designFileText(*model, curves), options, o.output, toStandardOutput,
+    const bool exported = exportTree(*model, designFileText(*model, curves), o, o.output, toStandardOutput,
                                      &renderer, result);
     if (result.truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "

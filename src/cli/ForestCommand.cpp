@@ -142,15 +142,7 @@ int runForest(const ForestOptions& o) {
     std::vector<std::unique_ptr<TreeModel>> designs;
     if (!loadDesigns(o, designs)) return 1;
 
-    ForestExportOptions options;
-    options.output = o.output;
-    options.count = o.count;
-    options.variation = o.variation;
-    options.width = o.width;
-    options.depth = o.depth;
-    options.lods = o.lods;
-    options.jobs = unsigned(o.jobs);
-    options.mesh = o.mesh;
+    ForestExportOptions options = o;
     // The count of distinct trees is the plan's, known from the first one built.
     std::unique_ptr<CliProgress> progress;
     const bool showProgress = CliProgress::shouldShow(o.quiet);
