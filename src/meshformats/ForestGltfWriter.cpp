@@ -137,30 +137,18 @@ int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) 
             return static_cast<int>(i);
         }
     }
-    // As the single-tree export: both sides lit, leaves alpha-tested.
-    json material = {{"name", leaf ? "leaf" : "bark"},
-                     {"doubleSided", true},
-                     {"alphaMode", leaf ? "MASK" : "OPAQUE"},
-                     {"pbrMetallicRoughness",
-                      {{"baseColorTexture", {{"index", image}}},
-                       {"baseColorFactor",
-                        {linearFromSrgb(key.tint[0]), linearFromSrgb(key.tint[1]), linearFromSrgb(key.tint[2]),
-                         std::min(1.0f, std::max(0.0f, key.tint[3]))}},
-                       {"metallicFactor", 0.0},
-                       {"roughnessFactor", 1.0}}}};
-    if (leaf) material["alphaCutoff"] = kLeafAlphaCutoff;
-    doc_->materials.push_back(material);
+    SceneMaterial material;
+    material.name = leaf ? "leaf" : "bark";
+    std::memcpy(material.color, key.tint, sizeof material.color);
+    material.masked = leaf;
+    material.alphaCutoff = kLeafAlphaCutoff;
+    doc_->materials.push_back(materialJson(material, image));
     materialKeys_.push_back(key);
     return static_cast<int>(materialKeys_.size() - 1);
 }
 
 int ForestGltfWriter::addColors(const std::vector<float>& colors) {
-    // Linear and normalised to 16 bits, as the single-tree export keeps them.
-    std::vector<uint16_t> q(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
-        q[i] = static_cast<uint16_t>(std::lround(c * 65535.0));
-    }
+    const std::vector<uint16_t> q = linearColors16(colors);
     doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
                                {"componentType", kUnsignedShort},
                                {"normalized", true},

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "meshformats/ExportScene.h"
 #include "meshformats/GltfBuffers.h"
@@ -9,6 +11,15 @@ namespace fernwick {
 
 // glTF's colours are linear; the tints are 8-bit sRGB (divided by 255).
 double linearFromSrgb(double c);
+
+// A material as glTF has it, its image the given texture (-1: none): both
+// sides lit, as the view lights both faces and culls none; masked ones
+// alpha-tested. The one place every writer's materials come from.
+nlohmann::json materialJson(const SceneMaterial& material, int texture);
+
+// RGBA colours from 0 to 1, sRGB, as linear normalised 16-bit values
+// (alpha kept as it is), as COLOR_0 stores them.
+std::vector<uint16_t> linearColors16(const std::vector<float>& rgba);
 
 // The two samplers of a tree's textures, both mipmapped so leaves do not
 // shimmer at a distance: 0 repeats the image (bark), 1 clamps it at its

@@ -16,24 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-json materialJson(const SceneMaterial& m, int texture) {
-    json pbr = {{"baseColorFactor",
-                 {linearFromSrgb(m.color[0]), linearFromSrgb(m.color[1]), linearFromSrgb(m.color[2]),
-                  std::min(1.0f, std::max(0.0f, m.color[3]))}},
-                {"metallicFactor", 0.0},
-                {"roughnessFactor", 1.0}};
-    if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
-    // Double-sided, as the view lights both faces and culls none.
-    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
-    if (m.masked) {
-        out["alphaMode"] = "MASK";
-        out["alphaCutoff"] = m.alphaCutoff;
-    } else {
-        out["alphaMode"] = "OPAQUE";
-    }
-    return out;
-}
-
 void multiply(const double* a, const double* b, double* out) {
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
