@@ -207,17 +207,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     if (chain && chain->meshes.size() == 1) {
         node["mesh"] = chain->meshes[0];
     } else if (chain) {
-        std::vector<int> children;
-        for (size_t k = 0; k < chain->meshes.size(); ++k) {
-            json child = {{"name", name + "_LOD" + std::to_string(k)}};
-            if (chain->meshes[k] >= 0) child["mesh"] = chain->meshes[k];
-            children.push_back(static_cast<int>(doc_->nodes.size()));
-            doc_->nodes.push_back(child);
-        }
-        json& lod0 = doc_->nodes[children[0]];
-        lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
-        lod0["extras"]["MSFT_screencoverage"] = chain->coverage;
-        node["children"] = children;
+        node["children"] = addLodChildren(doc_->nodes, name, chain->meshes, chain->coverage, nullptr);
         lods_ = true;
     }
     sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));

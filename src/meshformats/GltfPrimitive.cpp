@@ -41,6 +41,27 @@ json materialJson(const SceneMaterial& m, int texture) {
     return out;
 }
 
+void setMatrix(json& node, const double* m) {
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!std::equal(m, m + 16, identity)) node["matrix"] = std::vector<double>(m, m + 16);
+}
+
+std::vector<int> addLodChildren(json& nodes, const std::string& name, const std::vector<int>& meshes,
+                                const std::vector<double>& coverage, const double* childMatrix) {
+    std::vector<int> children;
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        json child = {{"name", name + "_LOD" + std::to_string(k)}};
+        if (childMatrix) setMatrix(child, childMatrix);
+        if (meshes[k] >= 0) child["mesh"] = meshes[k];
+        children.push_back(static_cast<int>(nodes.size()));
+        nodes.push_back(child);
+    }
+    json& lod0 = nodes[children[0]];
+    lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
+    lod0["extras"]["MSFT_screencoverage"] = coverage;
+    return children;
+}
+
 std::vector<uint16_t> linearColors16(const std::vector<float>& rgba) {
     std::vector<uint16_t> q(rgba.size());
     for (size_t i = 0; i < rgba.size(); ++i) {
