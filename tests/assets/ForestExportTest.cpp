@@ -21,25 +21,35 @@ json glbJson(const std::string& bytes) {
     return json::parse(bytes.substr(20, length));
 }
 
+// The default design, young so that it builds in a moment, as a forest's designs.
+std::vector<std::unique_ptr<TreeModel>> youngDefault() {
+    std::vector<std::unique_ptr<TreeModel>> designs;
+    designs.push_back(defaultTree());
+    designs.back()->appliedParams.treeAge = 8;
+    return designs;
+}
+
+ForestExportOptions forestOf(long count, const std::string& output) {
+    ForestExportOptions options;
+    options.output = output;
+    options.count = count;
+    options.variation = {0.0, 0};
+    options.jobs = 2;
+    return options;
+}
+
 // A forest of one unvaried tree is the export of that tree, placed: the same
 // materials, samplers and level-of-detail chain, whichever writer wrote it.
 TEST(ForestExportTest, AForestOfOneHasTheExportsMaterialsAndLevels) {
-    auto model = defaultTree();
-    model->appliedParams.treeAge = 8;
+    const auto designs = youngDefault();
     TreeExportOptions single;
     single.lods = 1;
     TreeExportResult tree;
-    ASSERT_TRUE(exportTree(*model, "", single, "tree.glb", true, nullptr, tree)) << tree.error;
+    ASSERT_TRUE(exportTree(*designs[0], "", single, "tree.glb", true, nullptr, tree)) << tree.error;
 
     TempFolder folder;
-    std::vector<std::unique_ptr<TreeModel>> designs;
-    designs.push_back(std::move(model));
-    ForestExportOptions options;
-    options.output = folder.file("forest.glb");
-    options.count = 1;
-    options.variation = {0.0, 0};
+    ForestExportOptions options = forestOf(1, folder.file("forest.glb"));
     options.lods = 1;
-    options.jobs = 1;
     ForestExportResult forest;
     ASSERT_TRUE(exportForest(designs, options, forest)) << forest.error;
 
@@ -62,18 +72,11 @@ TEST(ForestExportTest, AForestOfOneHasTheExportsMaterialsAndLevels) {
 }
 
 TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten) {
-    auto model = defaultTree();
-    model->appliedParams.treeAge = 8;
     TempFolder folder;
-    std::vector<std::unique_ptr<TreeModel>> designs;
-    designs.push_back(std::move(model));
-    ForestExportOptions options;
-    options.output = folder.file("forest.glb");
-    options.count = 50;
+    ForestExportOptions options = forestOf(50, folder.file("forest.glb"));
     options.width = options.depth = 0.01;
-    options.jobs = 2;
     ForestExportResult forest;
-    EXPECT_FALSE(exportForest(designs, options, forest));
+    EXPECT_FALSE(exportForest(youngDefault(), options, forest));
     EXPECT_EQ(forest.failure, ForestExportResult::Failure::DoesNotFit);
     EXPECT_LT(forest.placed, 50u);
     EXPECT_EQ(folder.entryCount(), 0u);
