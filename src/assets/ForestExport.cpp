@@ -66,7 +66,15 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
-    for (const BuiltTree& b : result.built) result.truncated = result.truncated || b.counts.truncated;
+    uint64_t triangles = 0;
+    for (const BuiltTree& b : result.built) {
+        result.truncated = result.truncated || b.counts.truncated;
+        triangles += uint64_t(b.counts.barkTriangles + b.counts.leafTriangles);
+    }
+    if (writing && triangles == 0) {
+        result.failure = ForestExportResult::Failure::NoTriangles;
+        return false;
+    }
 
     std::vector<double> radii;
     for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius);

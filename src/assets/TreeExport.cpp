@@ -51,6 +51,11 @@ bool exportTree(TreeModel& model, const std::string& designText, const TreeExpor
         return false;
     }
     const ExportMesh& mesh = levels[0].mesh;
+    if (mesh.triangleCount() == 0) {
+        result.failure = TreeExportResult::Failure::Refused;
+        result.error = "the tree has no triangles (see its tree age and trunk height); nothing was written";
+        return false;
+    }
     result.truncated = mesh.truncated;
     result.barkVertices = mesh.bark.vertexCount();
     result.barkTriangles = mesh.bark.triangleCount();

@@ -74,6 +74,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
     addVariation(command, o->variation);
+    addForce(command, o->force);
     return [o] { return runExport(*o); };
 }
 
@@ -82,6 +83,7 @@ CliCommand command("export", "write the tree as a mesh: OBJ with its materials, 
 }  // namespace
 
 int runExport(const ExportCommandOptions& o) {
+    if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     const MeshFormat format = meshFormatOf(o.output);
     if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
         std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "

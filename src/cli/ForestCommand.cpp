@@ -40,7 +40,9 @@ bool parseArea(const std::string& text, double& width, double& depth) {
 
 std::string forestNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
-    if (name.empty()) return "the file name is empty";
+    if (name == kStandardStream) return "a forest cannot go to standard output: it is written to a .glb or .gltf file";
+    const std::string problem = outputNameProblem(name);
+    if (!problem.empty()) return problem;
     if (extension == "glb" || extension == "gltf") return "";
     return "the output file must end in .glb or .gltf: " + name;
 }
@@ -159,6 +161,11 @@ int runForest(const ForestOptions& o) {
     if (forest.truncated) {
         std::fprintf(stderr, "fernwick-cli forest: warning: some trees exceed the primitive budget; "
                              "only their first part is exported\n");
+    }
+    if (forest.failure == ForestExportResult::Failure::NoTriangles) {
+        std::fprintf(stderr, "fernwick-cli forest: the trees have no triangles (see their tree age and trunk "
+                             "height); nothing was written\n");
+        return 1;
     }
     if (forest.failure == ForestExportResult::Failure::DoesNotFit) {
         std::fprintf(stderr,
