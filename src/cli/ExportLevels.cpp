@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <sstream>
 
+#include "files/MaskedLeafImage.h"
 #include "files/ParameterFile.h"
 #include "view/MeshSnapshot.h"
 
@@ -78,7 +79,9 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
     if (options.impostor && !boundsOf(levels[0].mesh).empty()) {
         const ImpostorLayout layout;
         TreeLevel impostor;
-        if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error)) return false;
+        if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error, &impostor.atlasCutoff)) {
+            return false;
+        }
         impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
         // The quads take over halfway down the last level's range, and are
         // dropped where it would have been.
@@ -91,7 +94,7 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
 }
 
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout, std::string& png,
-                      std::string& error) {
+                      std::string& error, double* maskCutoff) {
     const TreeBounds bounds = boundsOf(mesh);
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
@@ -103,7 +106,13 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
         error = "cannot render offscreen: " + error;
         return false;
     }
-    const std::vector<uint8_t> rgba = snapshot.impostorAtlas(mesh, bounds, layout);
+    std::vector<uint8_t> rgba = snapshot.impostorAtlas(mesh, bounds, layout);
+    if (maskCutoff) {
+        // Drawn alpha-tested by clients that make their own mipmaps.
+        const MaskedLeafImage masked(rgba.data(), width, height);
+        rgba = masked.pixels();
+        *maskCutoff = masked.cutoff();
+    }
     if (!encodeRgbaPng(rgba.data(), width, height, png)) {
         error = "cannot encode the impostor's atlas as PNG";
         return false;

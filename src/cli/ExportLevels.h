@@ -23,9 +23,11 @@ constexpr long kMaxLods = 4;
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);
 
 // The atlas of a cross impostor of mesh (see ImpostorLayout) as PNG bytes,
-// drawn by the headless renderer. False with the reason in error.
+// drawn by the headless renderer. With maskCutoff, made ready for an
+// alpha-tested material (see MaskedLeafImage) and its cutoff set. False
+// with the reason in error.
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout, std::string& png,
-                      std::string& error);
+                      std::string& error, double* maskCutoff = nullptr);
 
 // LOD0 (scaled to the height asked for), the lower levels and the impostor
 // of the prepared frame. False with the reason in error.
