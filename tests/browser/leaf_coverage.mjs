@@ -121,7 +121,7 @@ for (const [name, design] of designs) {
         args[2] = to;
         impostor += (await page.evaluate((a) => window.colourShareOf(...a), args)) / sizes.length;
       }
-      check(`impostor against LOD${from} at ${win.height} px tall`, Math.abs(impostor - lod) <= kShare * lod,
+      check(`impostor against LOD${from} at ${win.height} px tall`, lod > 0 && Math.abs(impostor - lod) <= kShare * lod,
             `leaf share by colour ${(100 * impostor).toFixed(1)} % against ${(100 * lod).toFixed(1)} %`);
     }
   }
