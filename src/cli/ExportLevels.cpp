@@ -4,8 +4,8 @@
 #include <cinttypes>
 #include <sstream>
 
-#include "files/MaskedLeafImage.h"
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
+#include "images/MaskedLeafImage.h"
 #include "view/MeshSnapshot.h"
 
 namespace fernwick {

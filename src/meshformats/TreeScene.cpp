@@ -1,0 +1,138 @@
+#include "meshformats/TreeScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "meshformats/GltfWriter.h"
+#include "meshformats/MeshExport.h"
+#include "meshformats/MeshSimplify.h"
+#include "images/MaskedLeafImage.h"
+#include "geometry/LodChain.h"
+
+namespace fernwick {
+
+namespace {
+
+int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, const std::string& png,
+                 bool masked, double cutoff) {
+    SceneMaterial material;
+    material.name = name;
+    material.png = png;
+    // A part of one colour carries it in the material; varying colours stay per vertex.
+    if (part.colors.empty()) std::memcpy(material.color, part.color, sizeof material.color);
+    material.masked = masked;
+    if (masked) {
+        // Under a mask the window's translucency cannot survive: what passes
+        // is whole. The leaf's colour is already in its image.
+        material.color[3] = 1.0f;
+        if (std::string(name) == "leaf") std::fill(material.color, material.color + 3, 1.0f);
+    }
+    material.alphaCutoff = cutoff;
+    // Leaves and impostors are pictures on a clear ground: nothing to repeat.
+    material.clamp = masked;
+    return scene.addMaterial(material);
+}
+
+}  // namespace
+
+bool clearOutsideDiamond(const PixelBuffer& pixels) {
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
+            const bool edge = x == 0 || y == 0 || x == kTextureSize - 1 || y == kTextureSize - 1;
+            if ((edge || std::fabs(u) + std::fabs(v) > 0.5) && pixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+double diamondFill(const PixelBuffer& pixels) {
+    size_t inside = 0, visible = 0;
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
+            if (std::fabs(u) + std::fabs(v) > 0.5) continue;
+            ++inside;
+            visible += pixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0;
+        }
+    }
+    return inside ? double(visible) / inside : 0.0;
+}
+
+void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
+                    std::vector<TreeLevel>& levels) {
+    std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
+    // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
+    const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
+    // The lower levels are seen from far, where a client's mipmaps draw a
+    // leaf's whole shape: their leaves shrink to the share of it the
+    // picture fills (the triangle is twice the diamond).
+    const double filled = diamondFill(model.leafPixels) / (leafTriangles ? 2 : 1);
+    for (size_t k = 1; k < chain.size(); ++k) {
+        chain[k].tessellation.leafTriangles = leafTriangles;
+        if (filled > 0) chain[k].tessellation.leafArea = filled;
+    }
+    levels.assign(chain.size(), TreeLevel());
+    for (size_t k = 0; k < chain.size(); ++k) {
+        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
+        simplifyPart(levels[k].mesh.bark, chain[k].barkKept);
+        levels[k].screenCoverage = chain[k].screenCoverage;
+    }
+}
+
+int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
+                const TreeImages& images) {
+    SceneMesh mesh;
+    mesh.name = name;
+    for (const TreeLevel& level : levels) {
+        SceneLevel out;
+        out.screenCoverage = level.screenCoverage;
+        if (!level.mesh.bark.empty()) {
+            out.primitives.push_back(
+                {partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5), level.mesh.bark});
+        }
+        if (!level.mesh.leaf.empty()) {
+            const bool impostor = !level.atlasPng.empty();
+            out.primitives.push_back({partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+                                                   impostor ? level.atlasPng : images.leafPng, true,
+                                                   impostor ? level.atlasCutoff : images.leafCutoff),
+                                      level.mesh.leaf});
+        }
+        mesh.levels.push_back(std::move(out));
+    }
+    return scene.addMesh(mesh);
+}
+
+void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix) {
+    SceneNode node;
+    node.name = name;
+    node.mesh = mesh;
+    if (matrix) std::copy(matrix, matrix + 16, node.matrix);
+    scene.nodes.push_back(node);
+}
+
+bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+                     ExportScene& scene, std::string& error) {
+    TreeImages images;
+    if (!encodeTreeImages(model, images)) {
+        error = "cannot encode the texture images as PNG";
+        return false;
+    }
+    scene = ExportScene();
+    scene.designText = designText;
+    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, images));
+    return true;
+}
+
+bool encodeTreeImages(const TreeModel& model, TreeImages& images) {
+    // Leaves are drawn in the colour of the image's centre texel.
+    const MaskedLeafImage leaf(model.leafPixels.data(), kTextureSize, kTextureSize, &model.leafPixels[kCentreTexel]);
+    images.leafCutoff = leaf.cutoff();
+    return encodeTexturePng(model.barkPixels, images.barkPng) &&
+           encodeRgbaPng(leaf.pixels().data(), kTextureSize, kTextureSize, images.leafPng);
+}
+
+}  // namespace fernwick
