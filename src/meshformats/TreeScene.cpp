@@ -49,32 +49,12 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
     return true;
 }
 
-double diamondFill(const PixelBuffer& pixels) {
-    size_t inside = 0, visible = 0;
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
-            if (std::fabs(u) + std::fabs(v) > 0.5) continue;
-            ++inside;
-            visible += pixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0;
-        }
-    }
-    return inside ? double(visible) / inside : 0.0;
-}
-
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
     const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
-    // The lower levels are seen from far, where a client's mipmaps draw a
-    // leaf's whole shape: their leaves shrink to the share of it the
-    // picture fills (the triangle is twice the diamond).
-    const double filled = diamondFill(model.leafPixels) / (leafTriangles ? 2 : 1);
-    for (size_t k = 1; k < chain.size(); ++k) {
-        chain[k].tessellation.leafTriangles = leafTriangles;
-        if (filled > 0) chain[k].tessellation.leafArea = filled;
-    }
+    for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
     levels.assign(chain.size(), TreeLevel());
     for (size_t k = 0; k < chain.size(); ++k) {
         buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);

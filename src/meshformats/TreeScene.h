@@ -52,9 +52,6 @@ bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& level
 // diamond between its edges' midpoints, the part of it a leaf shows.
 bool clearOutsideDiamond(const PixelBuffer& pixels);
 
-// The share of the diamond a leaf shows that its image fills (alpha not 0).
-double diamondFill(const PixelBuffer& pixels);
-
 // PNG bytes of the model's two texture buffers. False when encoding fails.
 bool encodeTreeImages(const TreeModel& model, TreeImages& images);
 

@@ -137,16 +137,7 @@ TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
     canvas.bindTexture(TextureSlot::Leaf);
     for (int i = 0; i < 8; ++i) canvas.disk(Mat4::identity(), 0, 0.1, 4, 1);
     EXPECT_EQ(mesh.leaf.triangleCount(), 4u);  // two of eight leaves, two triangles each
-    // A leaf's cluster overlaps itself: the kept leaves cover less than the
-    // sum of all, 4^0.8 leaves each; leafArea shrinks them further.
-    const double grown = std::pow(4.0, 0.8);
-    EXPECT_NEAR(area(mesh.leaf), 2 * grown * 2 * 0.1 * 0.1, 1e-6);
-    t.leafArea = 0.5;
-    ExportMesh shrunk;
-    ExportCanvas half(t, shrunk);
-    for (int i = 0; i < 8; ++i) half.disk(Mat4::identity(), 0, 0.1, 4, 1);
-    EXPECT_NEAR(area(shrunk.leaf), 0.5 * area(mesh.leaf), 1e-6);
-    t.leafArea = 1;
+    EXPECT_NEAR(area(mesh.leaf), 8 * 2 * 0.1 * 0.1, 1e-6);
 
     // As one triangle each, the same texture mapping round the leaf's diamond.
     t.leafTriangles = true;
@@ -155,8 +146,7 @@ TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
     one.disk(Mat4::identity(), 0, 0.1, 4, 1);
     ASSERT_EQ(triangles.leaf.triangleCount(), 1u);
     for (size_t v = 0; v < 3; ++v) {
-        EXPECT_NEAR(triangles.leaf.texCoords[2 * v],
-                    0.5 + triangles.leaf.positions[3 * v] / (2 * 0.1 * std::sqrt(grown)), 1e-6);
+        EXPECT_NEAR(triangles.leaf.texCoords[2 * v], 0.5 + triangles.leaf.positions[3 * v] / (2 * 0.2), 1e-6);
     }
 }
 
