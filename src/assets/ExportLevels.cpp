@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "designfiles/ParameterFile.h"
+#include "images/MaskedLeafImage.h"
 
 namespace fernwick {
 
@@ -81,7 +82,10 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
         }
         const ImpostorLayout layout;
         TreeLevel impostor;
-        if (!impostorAtlasPng(model, levels[0].mesh, layout, *renderer, impostor.atlasPng, error)) return false;
+        if (!impostorAtlasPng(model, levels[0].mesh, layout, *renderer, impostor.atlasPng, error,
+                              &impostor.atlasCutoff)) {
+            return false;
+        }
         impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
         // The quads take over halfway down the last level's range, and are
         // dropped where it would have been.
@@ -94,7 +98,7 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
 }
 
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error) {
+                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
     const TreeBounds bounds = boundsOf(mesh);
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
@@ -103,6 +107,12 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
     const int width = layout.columns * layout.cellSize, height = layout.rows() * layout.cellSize;
     std::vector<uint8_t> rgba;
     if (!renderer.drawAtlas(model, mesh, bounds, layout, rgba, error)) return false;
+    if (maskCutoff) {
+        // Drawn alpha-tested by clients that make their own mipmaps.
+        const MaskedLeafImage masked(rgba.data(), width, height);
+        rgba = masked.pixels();
+        *maskCutoff = masked.cutoff();
+    }
     if (!encodeRgbaPng(rgba.data(), width, height, png)) {
         error = "cannot encode the impostor's atlas as PNG";
         return false;
