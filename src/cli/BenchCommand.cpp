@@ -187,7 +187,7 @@ int runBench(const BenchOptions& o) {
     };
     auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
     auto drawGluFloor = [&] {
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(model->barkTexture, model->leafTexture));
+        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(view.objects().barkTexture, view.objects().leafTexture));
     };
 
     // The modes take turns frame by frame, each frame from the same
@@ -253,7 +253,7 @@ int runBench(const BenchOptions& o) {
         generate.vertices = static_cast<int64_t>(cache.mesh().vertices.size());
         generate.triangles = cache.mesh().triangleCount();
     }
-    view.shutdownGl(*model);
+    view.shutdownGl();
 
     const struct {
         const char* name;

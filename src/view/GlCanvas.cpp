@@ -40,7 +40,7 @@ void GlCanvas::setColor(float r, float g, float b, float a) {
 }
 
 void GlCanvas::bindTexture(TextureSlot texture) {
-    const uint32_t name = texture == TextureSlot::Bark ? model_.barkTexture : model_.leafTexture;
+    const uint32_t name = objects_.texture(texture);
     if (textureKnown_ && boundTexture_ == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
@@ -49,7 +49,7 @@ void GlCanvas::bindTexture(TextureSlot texture) {
 
 void GlCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height, int slices,
                         int stacks) {
-    auto* quadric = static_cast<GLUquadric*>(model_.quadric);
+    GLUquadric* quadric = objects_.quadric;
     if (!quadric) return;
     setTexturing(true);
     loadMatrix(modelview);
@@ -58,7 +58,7 @@ void GlCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadi
 }
 
 void GlCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
-    auto* quadric = static_cast<GLUquadric*>(model_.quadric);
+    GLUquadric* quadric = objects_.quadric;
     if (!quadric) return;
     setTexturing(true);
     loadMatrix(modelview);

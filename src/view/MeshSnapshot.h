@@ -26,7 +26,7 @@ public:
 
     // A context of width x height with the model's textures. False with the
     // reason in *error.
-    bool create(TreeModel& model, int width, int height, std::string* error);
+    bool create(const TreeModel& model, int width, int height, std::string* error);
 
     // The mesh under the window's projection, seen from the front from far
     // enough that the bounds' height takes `coverage` of the picture's
@@ -46,7 +46,6 @@ private:
 
     std::unique_ptr<HeadlessContext> context_;
     std::unique_ptr<GlView> view_;
-    TreeModel* model_ = nullptr;
 };
 
 }  // namespace fernwick

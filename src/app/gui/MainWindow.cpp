@@ -41,16 +41,14 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
     move(0, 0);
     resize(kOuterWidth, kOuterHeight);
 
-    app_.mainWindow = this;
-    app_.prompts = prompts;
+    app_.attach(this, prompts);
     app_.onCreate();
     view_->setFocus();
 }
 
 MainWindow::~MainWindow() {
     timer_.stop();
-    if (app_.mainWindow == this) app_.mainWindow = nullptr;
-    if (app_.prompts == ownPrompts_.get()) app_.prompts = nullptr;
+    app_.detach(this);
 }
 
 void MainWindow::addCommand(QAction* action, CommandId command) {
@@ -61,7 +59,7 @@ void MainWindow::addCommand(QAction* action, CommandId command) {
             const QSignalBlocker block(action);
             action->setChecked(!action->isChecked());
         }
-        app_.onCommand(static_cast<int>(command));
+        app_.onCommand(command);
     });
 }
 
@@ -206,13 +204,13 @@ void MainWindow::openCurveDialog(CommandId designCommand) {
     default: return;
     }
     TreeApp& app = app_;
-    openCurveDesign(this, which, app.curvePairs, app.model->renderState,
+    openCurveDesign(this, which, app.curvePairs(), app.model().renderState,
                     [&app](DesignQuantity q) { app.curvesChanged(q); });
 }
 
 void MainWindow::openAdvancedProperties() {
     TreeApp& app = app_;
-    showAdvancedProperties(this, app.model->appliedParams, [&app] { app.requestRedraw(); });
+    showAdvancedProperties(this, app.model().appliedParams, [&app] { app.requestRedraw(); });
 }
 
 void MainWindow::openAbout() {
