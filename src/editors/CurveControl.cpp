@@ -32,13 +32,12 @@ CurveControl::CurveControl(QWidget* parent) : BufferedWindow(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-int CurveControl::clipX(const QMouseEvent* event) const { return clip(event->position().x(), core.width); }
+int CurveControl::clipX(const QMouseEvent* event) const { return clip(event->position().x(), core.width()); }
 
-int CurveControl::clipY(const QMouseEvent* event) const { return clip(event->position().y(), core.height); }
+int CurveControl::clipY(const QMouseEvent* event) const { return clip(event->position().y(), core.height()); }
 
 void CurveControl::deliver(const CurveNotifications& notes) {
-    if (core.dirty) {
-        core.dirty = false;
+    if (core.takeRepaint()) {
         markDirty();
         update();
     }
@@ -58,7 +57,7 @@ void CurveControl::deliver(const CurveNotifications& notes) {
 
 void CurveControl::resizeEvent(QResizeEvent* event) {
     core.setSize(event->size().width(), event->size().height());
-    core.dirty = false;
+    core.takeRepaint();  // the resize repaints anyway
     markDirty();
 }
 
@@ -79,8 +78,8 @@ void CurveControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CurveControl::paint(QPainter& painter) {
-    const int w = core.width;
-    const int h = core.height;
+    const int w = core.width();
+    const int h = core.height();
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(0, 0, w, h, face);
 
@@ -94,7 +93,7 @@ void CurveControl::paint(QPainter& painter) {
     }
 
     std::vector<CurveStrokes> strokes;
-    for (const ParamCurve& c : core.curves) strokes.emplace_back(core, c);
+    for (const ParamCurve& c : core.curves()) strokes.emplace_back(core, c);
     for (std::size_t j = 0; j < strokes.size(); ++j) {
         painter.setPen(QPen(j == 0 ? kFirstCurveColor : kOtherCurveColor, 2));
         for (const std::vector<PixelPoint>& run : strokes[j].lines) {
@@ -104,15 +103,15 @@ void CurveControl::paint(QPainter& painter) {
         }
     }
 
-    const int r = core.markerRadius;
+    const int r = CurveEditorCore::kMarkerRadius;
     auto marker = [&](PixelPoint p) { painter.drawEllipse(QRect(p.x - r, p.y - r, 2 * r, 2 * r)); };
     painter.setPen(QPen(kMarkerColor, 3));
     painter.setBrush(kMarkerColor);
     for (const CurveStrokes& s : strokes)
         for (PixelPoint p : s.markers) marker(p);
 
-    if (core.hasSelection) {
-        if (const CurvePoint* p = core.pointAt(core.selectedIndex)) {
+    if (core.hasSelection()) {
+        if (const CurvePoint* p = core.pointAt(core.selectedIndex())) {
             const PixelPoint at{core.pixelX(p->x), core.pixelY(p->y)};
             if (CurveStrokes::nearArea(core, at)) {
                 painter.setPen(QPen(kSelectedColor, 3));
