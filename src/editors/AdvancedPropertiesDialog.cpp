@@ -45,6 +45,9 @@ void AdvancedPropertiesDialog::buildControls() {
 
         connect(values_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
             state_.changeValueText(row, text.toStdString());
+            // Placing the thumb is no slider move.
+            const QSignalBlocker block(sliders_[row]);
+            sliders_[row]->setValue(state_.thumbPosition(row));
         });
         connect(maximums_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
             state_.changeMaximumText(row, text.toStdString());
