@@ -97,7 +97,10 @@ void TreeApp::setDefaultParameters() {
 }
 
 void TreeApp::onCreate() {
-    if (commandLine_.empty() || !readParameterFile(commandLine_, model_, curvePairs_, *prompts_)) {
+    if (!commandLine_.empty() && readParameterFile(commandLine_, model_, curvePairs_, *prompts_)) {
+        startDesignFile_ = commandLine_;
+    } else {
+        startDesignFile_.clear();
         setDefaultParameters();
     }
     savedDesign_.remember(model_.appliedParams, curvePairs_);

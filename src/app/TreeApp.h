@@ -28,6 +28,8 @@ public:
     void detach(const WindowHost* window);
     // The design file named when the program started; read by onCreate.
     void setCommandLine(const std::string& commandLine) { commandLine_ = commandLine; }
+    // The file onCreate read the design from; empty when it set the defaults.
+    const std::string& startDesignFile() const { return startDesignFile_; }
     // The renderer that draws the next frames.
     void setRenderer(RendererKind kind) { glView_.setRenderer(kind); }
 
@@ -113,6 +115,7 @@ private:
     bool orbiting_ = false;
     CurvePairs curvePairs_;
     std::string commandLine_;
+    std::string startDesignFile_;
     GlView glView_;
     bool glReady_ = false;
     bool lastFrameTruncated_ = false;

@@ -220,6 +220,7 @@ TEST_F(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"/nonexistent/oak.tree\"");
     EXPECT_EQ(model.appliedParams.treeAge, 1000);
     EXPECT_EQ(app.curvePairs()[0].gravelius.size(), 2u);
+    EXPECT_TRUE(app.startDesignFile().empty());  // the defaults came from no file
 }
 
 TEST_F(TreeAppCommandsTest, SaveAsksBeforeReplacingTheFileItsCompletedNameNames) {

@@ -73,6 +73,7 @@ void MainStartupTest::startupReadsTheDesignNamedOnTheCommandLine() {
     Rig r(joinCommandLine(3, argv));
     QVERIFY(r.prompts.errors.empty());
     QCOMPARE(r.model.appliedParams.leafSize, 0.25f);
+    QCOMPARE(QString::fromStdString(r.app.startDesignFile()), QString::fromStdString(path));
 }
 
 void MainStartupTest::commandLineWordsAreJoinedBySingleSpaces() {

@@ -43,6 +43,7 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
 
     app_.attach(this, prompts);
     app_.onCreate();
+    if (ownPrompts_) ownPrompts_->setDesignFile(app_.startDesignFile());
     view_->setFocus();
 }
 
