@@ -204,78 +204,91 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
     if (!texturing) glEnable(GL_TEXTURE_2D);
 }
 
+// The vertices the pieces collected into the window reach, lowest to highest.
+struct MeshRenderer::WindowSpan {
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+    size_t size() const { return size_t(hi) - lo + 1; }
+};
+
+void MeshRenderer::drawWindow(const MeshVertex* vertices, size_t vertexCount, const Textures& textures) {
+    if (windowRuns_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const size_t noLimit = ~size_t(0);
+    const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices, vertexCapacity_, noLimit,
+                         false) &&
+                    fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t), windowIndices_.data(),
+                         indexCapacity_, noLimit, false);
+    if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    windowRuns_.clear();
+    windowIndices_.clear();
+}
+
+void MeshRenderer::drawScattered(const TreeMesh& mesh, const MeshRun& run, const uint32_t* indices, uint32_t count,
+                                 const Textures& textures) {
+    MeshRun piece = run;
+    piece.firstIndex = 0;
+    piece.indexCount = count;
+    windowRuns_.push_back(piece);
+    windowVertices_.clear();
+    for (uint32_t k = 0; k < count; ++k) {
+        windowVertices_.push_back(mesh.vertices[indices[k]]);
+        windowIndices_.push_back(k);
+    }
+    drawWindow(windowVertices_.data(), windowVertices_.size(), textures);
+}
+
+bool MeshRenderer::joinWindow(const MeshRun& run, const uint32_t* indices, uint32_t count, WindowSpan piece,
+                              WindowSpan& window, size_t maxVertices, size_t maxIndices) {
+    if (!windowRuns_.empty()) {
+        const WindowSpan joined{std::min(piece.lo, window.lo), std::max(piece.hi, window.hi)};
+        if (joined.size() > maxVertices || windowIndices_.size() + count > maxIndices) return false;
+        // The window starts lower now: what it holds moves onto the new base.
+        if (joined.lo < window.lo) {
+            for (uint32_t& index : windowIndices_) index += window.lo - joined.lo;
+        }
+        piece = joined;
+    }
+    window = piece;
+    MeshRun added = run;
+    added.firstIndex = static_cast<uint32_t>(windowIndices_.size());
+    added.indexCount = count;
+    windowRuns_.push_back(added);
+    for (uint32_t k = 0; k < count; ++k) windowIndices_.push_back(indices[k] - window.lo);
+    return true;
+}
+
 void MeshRenderer::drawInWindows(const TreeMesh& mesh, const Textures& textures) {
     // Windows well below the limit keep the copies they need small: the
     // vertices and the indices in the buffers, and the indices rebased here.
     const size_t windowBytes = std::min(bufferLimit_, kWindowBytes);
     const size_t maxVertices = std::max<size_t>(1, windowBytes / sizeof(MeshVertex));
     const size_t maxIndices = std::max<size_t>(kDrawPiece, windowBytes / sizeof(uint32_t));
-    uint32_t lo = 0;
-    uint32_t hi = 0;
+    WindowSpan window;
     windowRuns_.clear();
     windowIndices_.clear();
-
-    // Uploads the vertices and the collected pieces rebased onto them, and draws them.
-    auto draw = [&](const MeshVertex* vertices, size_t vertexCount) {
-        if (windowRuns_.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        const size_t noLimit = ~size_t(0);
-        const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices,
-                             vertexCapacity_, noLimit, false) &&
-                        fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
-                             windowIndices_.data(), indexCapacity_, noLimit, false);
-        if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        windowRuns_.clear();
-        windowIndices_.clear();
-    };
-    auto flush = [&] { draw(mesh.vertices.data() + lo, size_t(hi) - lo + 1); };
+    auto flush = [&] { drawWindow(mesh.vertices.data() + window.lo, window.size(), textures); };
 
     for (const MeshRun& run : mesh.runs) {
         for (uint32_t offset = 0; offset < run.indexCount; offset += kDrawPiece) {
             const uint32_t count = std::min(kDrawPiece, run.indexCount - offset);
             const uint32_t* indices = mesh.indices.data() + run.firstIndex + offset;
             const auto range = std::minmax_element(indices, indices + count);
-            uint32_t newLo = *range.first;
-            uint32_t newHi = *range.second;
-            const size_t span = size_t(newHi) - newLo + 1;
-            if (span > maxVertices && span > count) {
+            const WindowSpan piece{*range.first, *range.second};
+            if (piece.size() > maxVertices && piece.size() > count) {
                 // Wider than a window (the closing line of a loop of millions
                 // of vertices): its vertices are copied out one by one.
                 flush();
-                MeshRun piece = run;
-                piece.firstIndex = 0;
-                piece.indexCount = count;
-                windowRuns_.push_back(piece);
-                windowVertices_.clear();
-                for (uint32_t k = 0; k < count; ++k) {
-                    windowVertices_.push_back(mesh.vertices[indices[k]]);
-                    windowIndices_.push_back(k);
-                }
-                draw(windowVertices_.data(), windowVertices_.size());
+                drawScattered(mesh, run, indices, count, textures);
                 continue;
             }
-            if (!windowRuns_.empty()) {
-                newLo = std::min(newLo, lo);
-                newHi = std::max(newHi, hi);
-                if (size_t(newHi) - newLo + 1 > maxVertices || windowIndices_.size() + count > maxIndices) {
-                    flush();
-                    newLo = *range.first;
-                    newHi = *range.second;
-                } else if (newLo < lo) {
-                    // The window starts lower now: move what it holds onto the new base.
-                    for (uint32_t& index : windowIndices_) index += lo - newLo;
-                }
+            if (!joinWindow(run, indices, count, piece, window, maxVertices, maxIndices)) {
+                flush();  // then the empty window takes the piece whatever its size
+                joinWindow(run, indices, count, piece, window, maxVertices, maxIndices);
             }
-            lo = newLo;
-            hi = newHi;
-            MeshRun piece = run;
-            piece.firstIndex = static_cast<uint32_t>(windowIndices_.size());
-            piece.indexCount = count;
-            windowRuns_.push_back(piece);
-            for (uint32_t k = 0; k < count; ++k) windowIndices_.push_back(indices[k] - lo);
         }
     }
     flush();
