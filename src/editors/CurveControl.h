@@ -2,8 +2,10 @@
 
 #include "editors/BufferedWindow.h"
 #include "editors/CurveEditorCore.h"
+#include "editors/CurveStrokes.h"
 
 #include <utility>
+#include <vector>
 
 namespace fernwick {
 
@@ -48,6 +50,9 @@ private:
     int clipX(const QMouseEvent* event) const;
     int clipY(const QMouseEvent* event) const;
     void deliver(const CurveNotifications& notes);
+    void paintGrid(QPainter& painter) const;
+    void paintCurves(QPainter& painter, const std::vector<CurveStrokes>& strokes) const;
+    void paintMarkers(QPainter& painter, const std::vector<CurveStrokes>& strokes) const;
 
     CurveEditorCore core;
     int controlNumber = 0;
