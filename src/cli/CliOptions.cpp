@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "files/DesignSetting.h"
+#include "designfiles/DesignSetting.h"
 
 namespace fernwick {
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "TreeAppFixture.h"
-#include "files/TempFolder.h"
+#include "TempFolder.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
