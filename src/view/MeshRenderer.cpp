@@ -127,8 +127,47 @@ void MeshRenderer::draw(const TreeMesh& mesh, const Textures& textures) {
     }
 }
 
-void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
-                            const Textures& textures) {
+namespace {
+
+// What drawRuns last told GL of texturing, texture and colour, so that a
+// run sends only what changes. GL's state on entry is not known, so the
+// first of each is always sent.
+class RunState {
+public:
+    void setTexturing(bool on) {
+        if (texturingKnown_ && texturing_ == on) return;
+        if (on) {
+            glEnable(GL_TEXTURE_2D);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        texturing_ = on;
+        texturingKnown_ = true;
+    }
+    void bindTexture(GLuint name) {
+        if (boundKnown_ && bound_ == name) return;
+        glBindTexture(GL_TEXTURE_2D, name);
+        bound_ = name;
+        boundKnown_ = true;
+    }
+    void setColor(const float* color) {
+        if (colorKnown_ && std::memcmp(color_, color, sizeof color_) == 0) return;
+        glColor4fv(color);
+        std::memcpy(color_, color, sizeof color_);
+        colorKnown_ = true;
+    }
+    bool texturing() const { return texturing_; }
+
+private:
+    bool texturingKnown_ = false;
+    bool texturing_ = true;
+    bool boundKnown_ = false;
+    GLuint bound_ = 0;
+    bool colorKnown_ = false;
+    float color_[4] = {0, 0, 0, 0};
+};
+
+void setVertexArrays(const char* vertexBase, bool colors) {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -136,18 +175,27 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
     glVertexPointer(3, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, position));
     glNormalPointer(GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, normal));
     glTexCoordPointer(2, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, texCoord));
-    if (textures.atlas) {
+    if (colors) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, color));
-        glBindTexture(GL_TEXTURE_2D, textures.atlasTexture);
     }
+}
 
-    // GL's state on entry is not known, so the first run sends all of it.
-    bool first = true;
-    bool texturing = true;
-    GLuint bound = 0;
-    bool boundKnown = false;
-    float color[4] = {0, 0, 0, 0};
+void clearVertexArrays(bool colors) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (colors) glDisableClientState(GL_COLOR_ARRAY);
+}
+
+}  // namespace
+
+void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
+                            const Textures& textures) {
+    setVertexArrays(vertexBase, textures.atlas);
+    if (textures.atlas) glBindTexture(GL_TEXTURE_2D, textures.atlasTexture);
+
+    RunState state;
     for (size_t i = 0; i < count;) {
         const MeshRun& run = runs[i];
         uint32_t indexCount = run.indexCount;
@@ -163,45 +211,30 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
         if (indexCount == 0) continue;
         const bool lines = run.primitive == MeshPrimitive::Lines;
         // Outlines carry no texture coordinates of their own: drawn untextured.
-        if (first || texturing == lines) {
-            if (lines) {
-                glDisable(GL_TEXTURE_2D);
-            } else {
-                glEnable(GL_TEXTURE_2D);
-            }
-            texturing = !lines;
-        }
+        state.setTexturing(!lines);
         if (!textures.atlas) {
             if (!lines) {
-                const GLuint name = run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture;
-                if (!boundKnown || name != bound) {
-                    glBindTexture(GL_TEXTURE_2D, name);
-                    bound = name;
-                    boundKnown = true;
-                }
+                state.bindTexture(run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture);
             }
-            if (first || std::memcmp(color, run.color, sizeof color) != 0) {
-                glColor4fv(run.color);
-                std::memcpy(color, run.color, sizeof color);
-            }
+            state.setColor(run.color);
         }
-        first = false;
-        // In pieces, so that the driver's queue can be drained between them.
-        const GLenum mode = lines ? GL_LINES : GL_TRIANGLES;
-        const uint32_t indicesPerPrimitive = lines ? 2 : 3;
-        for (uint32_t offset = 0; offset < indexCount; offset += kDrawPiece) {
-            const uint32_t count = std::min(kDrawPiece, indexCount - offset);
-            glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           indexBase + (size_t(run.firstIndex) + offset) * sizeof(uint32_t));
-            queue_.add(count / indicesPerPrimitive);
-        }
+        drawPieces(lines, run.firstIndex, indexCount, indexBase);
     }
 
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (textures.atlas) glDisableClientState(GL_COLOR_ARRAY);
-    if (!texturing) glEnable(GL_TEXTURE_2D);
+    clearVertexArrays(textures.atlas);
+    if (!state.texturing()) glEnable(GL_TEXTURE_2D);
+}
+
+void MeshRenderer::drawPieces(bool lines, uint32_t firstIndex, uint32_t indexCount, const char* indexBase) {
+    // In pieces, so that the driver's queue can be drained between them.
+    const GLenum mode = lines ? GL_LINES : GL_TRIANGLES;
+    const uint32_t indicesPerPrimitive = lines ? 2 : 3;
+    for (uint32_t offset = 0; offset < indexCount; offset += kDrawPiece) {
+        const uint32_t count = std::min(kDrawPiece, indexCount - offset);
+        glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       indexBase + (size_t(firstIndex) + offset) * sizeof(uint32_t));
+        queue_.add(count / indicesPerPrimitive);
+    }
 }
 
 // The vertices the pieces collected into the window reach, lowest to highest.

@@ -60,6 +60,8 @@ public:
 private:
     void drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
                   const Textures& textures);
+    // Draws indices [firstIndex, firstIndex + indexCount) as lines or triangles.
+    void drawPieces(bool lines, uint32_t firstIndex, uint32_t indexCount, const char* indexBase);
     // A mesh larger than the buffers: uploaded and drawn a window of it at a time.
     void drawInWindows(const TreeMesh& mesh, const Textures& textures);
     struct WindowSpan;
