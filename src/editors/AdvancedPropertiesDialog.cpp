@@ -54,7 +54,7 @@ void AdvancedPropertiesDialog::buildRow(QGridLayout* grid, int row) {
 
     connect(values_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
         state_.changeValueText(row, text.toStdString());
-        // Placing the thumb is no slider move.
+        // Placing the thumb does not count as moving the slider.
         const QSignalBlocker block(sliders_[row]);
         sliders_[row]->setValue(state_.thumbPosition(row));
     });
@@ -91,7 +91,8 @@ QHBoxLayout* AdvancedPropertiesDialog::buildButtons() {
 
 void AdvancedPropertiesDialog::fillControls() {
     // Text changes while initializing are ignored by the state; the thumbs
-    // are placed with signals blocked so that placing them is no slider move.
+    // are placed with signals blocked, so placing them does not count as
+    // moving the sliders.
     state_.initialize();
     for (int row = 0; row < kAdvancedRowCount; ++row) {
         const QSignalBlocker blockValue(values_[row]);

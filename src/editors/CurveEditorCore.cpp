@@ -150,11 +150,13 @@ void CurveEditorCore::movePoint(int index, double x, double y) {
 }
 
 void CurveEditorCore::appendPointRange(CurveNotifications& out, int px, int py) const {
+    // Over no point, curveOfIndex(-1) names curve 0 and the range falls back
+    // on its first point. When there is no such point either, the range is
+    // the order under the pointer, at both ends.
     const int index = hitTest(px, py);
     const int j = curveOfIndex(index);
     const int l = localIndex(index);
     if (j < 0 || curves_[static_cast<std::size_t>(j)].empty()) {
-        // No point to describe (no curve 0 to fall back on): the order under the pointer.
         const int word = toWord(pointerX(px));
         out.push_back(CurveNotification::range(word, word));
         return;
