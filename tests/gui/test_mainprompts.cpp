@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -12,7 +13,6 @@
 #include <memory>
 
 #include "ModalWatch.h"
-#include "app/gui/DialogFolders.h"
 #include "app/gui/QtPrompts.h"
 
 using namespace fernwick;
@@ -221,6 +221,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
         QVERIFY(!run.askOpenPath(FileKind::Images, filters, selected, path));
     }
     QtPrompts nextRun(nullptr);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const struct {
         FileKind kind;
         bool save;
@@ -228,7 +229,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
     } cases[] = {
         {FileKind::Designs, true, designs.path()},
         {FileKind::Exports, true, images.path()},
-        {FileKind::Images, false, DialogFolders::folderFor(FileKind::Images)},
+        {FileKind::Images, false, QDir(documents).exists() ? documents : QDir::homePath()},  // never used
     };
     for (const auto& c : cases) {
         openedIn.clear();
