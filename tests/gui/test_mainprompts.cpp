@@ -229,7 +229,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
     } cases[] = {
         {FileKind::Designs, true, designs.path()},
         {FileKind::Exports, true, images.path()},
-        {FileKind::Images, false, QDir(documents).exists() ? documents : QDir::homePath()},  // never used
+        {FileKind::Images, false, !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath()},
     };
     for (const auto& c : cases) {
         openedIn.clear();
