@@ -1,10 +1,13 @@
 #include "cli/CliOptions.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include "designfiles/DesignSetting.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 
@@ -50,6 +53,34 @@ namespace {
 std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
 
 }  // namespace
+
+std::string outputNameProblem(const std::string& name) {
+    if (name.empty()) return "the file name is empty";
+    if (name[0] == '-' && name != kStandardStream) {
+        return "an output name may not begin with '-', as an option does: " + name + " (write ./" + name +
+               " for a file of that name)";
+    }
+    return "";
+}
+
+CLI::Option* addDesignOutput(CLI::App& app, std::string& path) {
+    return app.add_option("OUT", path, "where to write it (- writes standard output)")
+        ->required()
+        ->type_name("FILE.tree")
+        ->check(
+            [](const std::string& name) {
+                const std::string problem = outputNameProblem(name);
+                if (!problem.empty() || name == kStandardStream || fileExtensionLower(name) == "tree") return problem;
+                // A device or a pipe (/dev/stdout) holds no file that the text could replace.
+                struct stat info;
+                if (name.compare(0, 5, "/dev/") == 0 || (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+                                                         !S_ISDIR(info.st_mode))) {
+                    return std::string();
+                }
+                return "a design is written as .tree text; the output file must end in .tree: " + name;
+            },
+            "", "");
+}
 
 CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
                             const std::string& help) {
@@ -141,10 +172,14 @@ CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help
         ->type_name("FILE")
         ->check(
             [check](const std::string& name) {
-                const std::string empty = notEmpty(name);
-                return empty.empty() ? check(name) : empty;
+                const std::string problem = outputNameProblem(name);
+                return problem.empty() ? check(name) : problem;
             },
             "", "");
+}
+
+CLI::Option* addForce(CLI::App& app, bool& force) {
+    return app.add_flag("--force", force, "write to standard output even when it is a terminal");
 }
 
 CLI::Option* addQuiet(CLI::App& app, bool& quiet) {

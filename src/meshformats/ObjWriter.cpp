@@ -74,7 +74,6 @@ void splitName(const std::string& path, std::string& folder, std::string& base) 
 
 }  // namespace
 
-constexpr const char* kObjDesignEnd = "# end of fernwick design";
 
 void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName,
                   const std::string& designText) {
