@@ -187,7 +187,8 @@ int runBench(const BenchOptions& o) {
     };
     auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
     auto drawGluFloor = [&] {
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(view.objects().barkTexture, view.objects().leafTexture));
+        const GlObjects& objects = view.objects();
+        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(objects.barkTexture, objects.leafTexture));
     };
 
     // The modes take turns frame by frame, each frame from the same
