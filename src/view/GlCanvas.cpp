@@ -8,7 +8,8 @@
 namespace fernwick {
 
 void GlCanvas::beginFrame() {
-    matrixKnown_ = colorKnown_ = textureKnown_ = texturingKnown_ = false;
+    matrixKnown_ = colorKnown_ = textureKnown_ = false;
+    texturing_.forget();
 }
 
 void GlCanvas::endFrame() { setTexturing(true); }
@@ -21,14 +22,7 @@ void GlCanvas::loadMatrix(const Mat4& m) {
 }
 
 void GlCanvas::setTexturing(bool on) {
-    if (texturingKnown_ && texturing_ == on) return;
-    if (on) {
-        glEnable(GL_TEXTURE_2D);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    texturing_ = on;
-    texturingKnown_ = true;
+    texturing_.set(on);
 }
 
 void GlCanvas::setColor(float r, float g, float b, float a) {

@@ -5,6 +5,7 @@
 #include "geometry/Canvas.h"
 #include "view/GlObjects.h"
 #include "view/GlQueueLimit.h"
+#include "view/TexturingSwitch.h"
 
 namespace fernwick {
 
@@ -41,8 +42,7 @@ private:
     bool matrixKnown_ = false;
     bool colorKnown_ = false;
     bool textureKnown_ = false;
-    bool texturingKnown_ = false;
-    bool texturing_ = true;
+    TexturingSwitch texturing_;
     GlQueueLimit queue_;
     int32_t loopVertices_ = 0;
 };

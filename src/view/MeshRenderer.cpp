@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "view/TexturingSwitch.h"
+
 namespace fernwick {
 
 namespace {
@@ -134,16 +136,7 @@ namespace {
 // first of each is always sent.
 class RunState {
 public:
-    void setTexturing(bool on) {
-        if (texturingKnown_ && texturing_ == on) return;
-        if (on) {
-            glEnable(GL_TEXTURE_2D);
-        } else {
-            glDisable(GL_TEXTURE_2D);
-        }
-        texturing_ = on;
-        texturingKnown_ = true;
-    }
+    void setTexturing(bool on) { texturing_.set(on); }
     void bindTexture(GLuint name) {
         if (boundKnown_ && bound_ == name) return;
         glBindTexture(GL_TEXTURE_2D, name);
@@ -156,11 +149,10 @@ public:
         std::memcpy(color_, color, sizeof color_);
         colorKnown_ = true;
     }
-    bool texturing() const { return texturing_; }
+    bool texturing() const { return texturing_.on(); }
 
 private:
-    bool texturingKnown_ = false;
-    bool texturing_ = true;
+    TexturingSwitch texturing_;
     bool boundKnown_ = false;
     GLuint bound_ = 0;
     bool colorKnown_ = false;
