@@ -1,6 +1,9 @@
 #include "app/TreeApp.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -52,6 +55,19 @@ constexpr double kLeafReduceStep = 1.0 / kLeafEnlargeStep;
 constexpr float kTreeStep = 1.0f;
 constexpr float kTreeFastStep = 10.0f;
 
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// With FERNWICK_FRAME_LOG set, each frame drawn writes a line to standard
+// error: when it ended (ms, steady clock), how long it took and its detail,
+// so that a benchmark can time input against frames from outside.
+bool frameLogOn() {
+    static const bool on = std::getenv("FERNWICK_FRAME_LOG") != nullptr;
+    return on;
+}
+
 }  // namespace
 
 // While it lives, GL calls between paints reach the view's context. It is
@@ -88,7 +104,17 @@ void TreeApp::requestRedraw() {
 
 void TreeApp::curvesChanged(DesignQuantity q) {
     buildTable(model_.appliedParams, curvePairs_, q);
+    noteInput();
     requestRedraw();
+}
+
+void TreeApp::noteInput() {
+    interaction_.input(nowMs());
+    if (window_) window_->startRestTimer(InteractiveDetail::kRestMs);
+}
+
+void TreeApp::onInputRest() {
+    if (interaction_.rest()) requestRedraw();
 }
 
 void TreeApp::setDefaultParameters() {
@@ -148,9 +174,17 @@ void TreeApp::onPaint() {
     if (!needsRender_) return;  // the window presents the last frame as it is
     if (orbiting_) camera_.orbitAngle += kOrbitStepDegrees;
     const double k = 1.0 / camera_.cameraScale;
+    const double start = nowMs();
+    const bool screenSized = interaction_.screenSized(start);
+    glView_.setScreenDetail(screenSized);
     const FrameResult frame = glView_.renderScene(model_, camera_.treeOffsetY, camera_.treeOffsetX,
                                                   k * camera_.cameraDistance, k * camera_.cameraPitch,
                                                   k * camera_.cameraYaw, camera_.orbitAngle, growing_);
+    // An exact frame is timed to its end: its cost decides the frames of a drag.
+    if (!screenSized || frameLogOn()) GlView::finish();
+    const double end = nowMs();
+    interaction_.drawn(screenSized, end - start);
+    if (frameLogOn()) std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, screenSized ? "screen" : "exact");
     needsRender_ = growing_;
     if (frame.truncated != lastFrameTruncated_ && window_) {
         lastFrameTruncated_ = frame.truncated;
@@ -179,6 +213,7 @@ void TreeApp::uploadTextures() {
 }
 
 void TreeApp::stepLeafSize(double factor) {
+    noteInput();  // held, the keys step it again and again
     float& size = model_.appliedParams.leafSize;
     const double next = static_cast<double>(size) * factor;
     // An infinite size draws no leaves and cannot be saved, so the steps stop
@@ -313,6 +348,7 @@ bool TreeApp::runCameraCommand(CommandId command) {
     case CommandId::ResetView: camera_.reset(); break;
     default: return false;
     }
+    noteInput();  // held, the keys move it again and again
     requestRedraw();
     return true;
 }
@@ -328,11 +364,15 @@ void TreeApp::onRightButtonDown(int x, int y) { camera_.rightPressed(x, y); }
 void TreeApp::onRightButtonUp() { camera_.rightReleased(); }
 
 void TreeApp::onMouseMove(int x, int y) {
-    if (camera_.pointerMoved(x, y)) requestRedraw();
+    if (camera_.pointerMoved(x, y)) {
+        noteInput();
+        requestRedraw();
+    }
 }
 
 void TreeApp::onMouseWheel(int32_t param) {
     camera_.wheel(param);
+    noteInput();
     requestRedraw();
 }
 

@@ -37,6 +37,12 @@ public:
     // reference it is compared with.
     void setRenderer(RendererKind kind);
     RendererKind renderer() const;
+    // While the user drags: the batched renderer's mesh takes the detail of
+    // its size on screen (see ScreenDetail). Off by default, so every still
+    // frame, render and picture is exact.
+    void setScreenDetail(bool on);
+    // Waits until the frame's commands are drawn, so that it can be timed.
+    static void finish();
 
     // Clears to the background, loads the camera transform and draws the tree.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
