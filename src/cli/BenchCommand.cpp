@@ -198,7 +198,8 @@ int runBench(const BenchOptions& o) {
     };
     auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
     auto drawGluFloor = [&] {
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(model->barkTexture, model->leafTexture));
+        const GlObjects& objects = view.objects();
+        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(objects.barkTexture, objects.leafTexture));
     };
 
     // The modes take turns frame by frame, each frame from the same
@@ -264,7 +265,7 @@ int runBench(const BenchOptions& o) {
         generate.vertices = static_cast<int64_t>(cache.mesh().vertices.size());
         generate.triangles = cache.mesh().triangleCount();
     }
-    view.shutdownGl(*model);
+    view.shutdownGl();
 
     const struct {
         const char* name;

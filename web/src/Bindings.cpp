@@ -360,7 +360,7 @@ public:
         request_.rebuild = [this](DesignQuantity q) { designer_->rebuildTable(q); };
         request_.renderState = &designer->renderState();
         dialog_ = std::make_unique<CurveDialog>(request_);
-        dialog_->initialise(editors_[0].curves, editors_[1].curves);
+        dialog_->initialise(editors_[0], editors_[1]);
     }
 
     void setSize(int w, int h) {
@@ -374,17 +374,17 @@ public:
         if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
     }
     std::string pointOrderText() const { return dialog_->pointOrderText; }
-    int curveCount(int side) const { return static_cast<int>(editor(side).curves.size()); }
-    int selected(int side) const { return editor(side).hasSelection ? editor(side).selectedIndex : -1; }
-    int markerRadius() const { return editors_[0].markerRadius; }
+    int curveCount(int side) const { return editor(side).curveCount(); }
+    int selected(int side) const { return editor(side).hasSelection() ? editor(side).selectedIndex() : -1; }
+    int markerRadius() const { return CurveEditorCore::kMarkerRadius; }
     // What the painter draws of one curve: {lines: [[x, y, ...], ...], markers: [x, y, ...]}.
     val strokes(int side, int curve) const {
         const CurveEditorCore& e = editor(side);
         val out = val::object();
         val lines = val::array();
         val markers = val::array();
-        if (curve >= 0 && curve < static_cast<int>(e.curves.size())) {
-            const CurveStrokes strokes(e, e.curves[curve]);
+        if (curve >= 0 && curve < e.curveCount()) {
+            const CurveStrokes strokes(e, e.curves()[curve]);
             for (const auto& line : strokes.lines) {
                 val l = val::array();
                 for (const PixelPoint& p : line) {
@@ -405,8 +405,8 @@ public:
     // The highlighted point's pixel, or [] when none.
     std::vector<int> selectedPixel(int side) const {
         const CurveEditorCore& e = editor(side);
-        if (!e.hasSelection) return {};
-        const CurvePoint* p = e.pointAt(e.selectedIndex);
+        if (!e.hasSelection()) return {};
+        const CurvePoint* p = e.pointAt(e.selectedIndex());
         if (!p) return {};
         return {e.pixelX(p->x), e.pixelY(p->y)};
     }
