@@ -131,7 +131,23 @@ CLI::Option* addDesign(CLI::App& app, std::string& design) {
 }
 
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
-    return app.add_option("--set", settings, "override a scalar of the design, e.g. treeAge=200 (repeatable)")
+    return app
+        .add_option_function<std::vector<std::string>>(
+            "--set",
+            [&settings](const std::vector<std::string>& given) {
+                // As with an option given twice, a property set twice is a
+                // mistake, not a choice between the two.
+                std::vector<std::string> names;
+                for (const std::string& setting : given) {
+                    const std::string name = setting.substr(0, setting.find('='));
+                    for (const std::string& seen : names) {
+                        if (seen == name) throw CLI::ValidationError("--set", name + " is set twice; set each property once");
+                    }
+                    names.push_back(name);
+                }
+                settings = given;
+            },
+            "override a scalar of the design, e.g. treeAge=200 (repeatable, each name once)")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->check(

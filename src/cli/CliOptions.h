@@ -38,7 +38,7 @@ void addVariation(CLI::App& app, TreeVariation& variation);
 // The optional DESIGN.tree positional ("-" reads standard input).
 CLI::Option* addDesign(CLI::App& app, std::string& design);
 // --set NAME=VALUE, repeatable: a scalar of the design by its field
-// name; a bad name or value is refused while parsing.
+// name; a bad name or value, or one name set twice, is refused while parsing.
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
 // --allow-missing-images: go on when an image of the design cannot be loaded.
 CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
