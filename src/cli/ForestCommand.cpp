@@ -95,7 +95,7 @@ void printList(const ForestOptions& o, const ForestPlan& plan, const std::vector
                            {"z", spots[i].z},
                            {"yaw", t.yaw},
                            {"radius", b.radius},
-                           {"mesh", b.mesh},
+                           {"mesh", t.mesh},
                            {"barkVertices", b.counts.barkVertices},
                            {"barkTriangles", b.counts.barkTriangles},
                            {"leafVertices", b.counts.leafVertices},
