@@ -24,9 +24,6 @@
 namespace fernwick {
 namespace {
 
-// About 1.5 GB while the mesh is built and written: far beyond any tree a
-// game engine wants, and still within an ordinary machine.
-
 // The largest --height in metres and --bark-density in repeats.
 constexpr double kMaxScale = 1e6;
 

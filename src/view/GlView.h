@@ -30,6 +30,9 @@ public:
     void setRenderer(RendererKind kind);
     RendererKind renderer() const;
 
+    // Clears the colour and depth buffers to the sky or to white.
+    static void clearBackground(const RenderState& state);
+
     // Clears to the background, loads the camera transform and draws the tree.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
                      double yaw, double orbit, bool growing);
