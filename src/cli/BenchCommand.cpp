@@ -36,13 +36,17 @@ struct ModeResult {
     int64_t triangles = 0;
 };
 
+// The largest picture side and tree age a bench takes.
+constexpr long kMaxBenchSide = 8192;
+constexpr long kMaxBenchAge = 1000000;
+
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<BenchOptions>();
     addDesign(command, o->design);
     addDesignSettings(command, o->settings);
-    addSize(command, o->width, o->height, 8192);
+    addSize(command, o->width, o->height, kMaxBenchSide);
     addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "frames timed per renderer (default 10)");
-    addWholeNumber(command, "--age", o->age, 1, 1000000, "the tree age in place of the design's");
+    addWholeNumber(command, "--age", o->age, 1, kMaxBenchAge, "the tree age in place of the design's");
     command.add_flag("--wind", o->wind, "sway in the wind");
     command.add_flag("--json", o->json, "one JSON object instead of a table");
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");

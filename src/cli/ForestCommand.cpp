@@ -26,6 +26,7 @@ namespace {
 
 constexpr long kMaxCount = 100000;
 constexpr double kMaxSide = 1e6;
+constexpr long kMaxJobs = 256;
 
 std::string forestNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
@@ -49,7 +50,7 @@ CliCommand::Runner declare(CLI::App& command) {
             "the ground to cover, centred on the origin (default: a square that fits the crowns)");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
-    addWholeNumber(command, "--jobs", o->jobs, 1, 256, "trees built at once (default: one per core)");
+    addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
     addDesignSettings(command, o->settings);

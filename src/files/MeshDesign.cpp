@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/FileNames.h"
+#include "files/GlbContainer.h"
 #include "files/ObjWriter.h"
 
 namespace fernwick {
@@ -56,17 +57,18 @@ bool readMeshDesign(const std::string& path, std::string& designText, std::strin
         return !designText.empty();
     }
     if (bytes.compare(0, 4, "glTF") == 0) {
-        // GLB: a 12-byte header, then the JSON chunk's length and type.
+        // The JSON chunk comes first, right after the header.
+        constexpr uint64_t jsonStart = glbframe::kHeaderBytes + glbframe::kChunkHeaderBytes;
         uint32_t length = 0, type = 0;
-        if (bytes.size() >= 20) {
-            std::memcpy(&length, bytes.data() + 12, 4);
-            std::memcpy(&type, bytes.data() + 16, 4);
+        if (bytes.size() >= jsonStart) {
+            std::memcpy(&length, bytes.data() + glbframe::kHeaderBytes, 4);
+            std::memcpy(&type, bytes.data() + glbframe::kHeaderBytes + 4, 4);
         }
-        if (type != 0x4E4F534A || length > bytes.size() - 20) {
+        if (type != glbframe::kJsonChunk || length > bytes.size() - jsonStart) {
             error = "it is not a GLB file";
             return false;
         }
-        return designFromJson(bytes.substr(20, length), designText, error);
+        return designFromJson(bytes.substr(jsonStart, length), designText, error);
     }
     return designFromJson(bytes, designText, error);
 }
