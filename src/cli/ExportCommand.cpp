@@ -124,7 +124,7 @@ int runExport(const ExportCommandOptions& o) {
         ExportScene scene;
         written = treeExportScene(*model, levels, designText, scene, error);
         if (written && o.output == kStandardStream) {
-            // One GLB, so the whole set is its first file.
+            // Standard output takes only a GLB, which is one file: the first of the set.
             std::vector<NamedFile> files;
             written = gltfSceneFiles(scene, options, "tree", files, &error) &&
                       writeStandardOutput(files.front().second, &error);

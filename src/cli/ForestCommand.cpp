@@ -67,8 +67,8 @@ CliCommand::Runner declare(CLI::App& command) {
 
 CliCommand command("forest", "many variants of designs, placed without overlap, in one glTF file", &declare);
 
-// Places the footprints; without an area of the user's, a square that fits
-// them, widened until the darts find room.
+// Places the footprints in the user's area; without one, in a square that
+// just fits them, made larger by a fifth at a time until every tree finds room.
 bool layOut(const ForestOptions& o, const std::vector<double>& radii, double& width, double& depth,
             std::vector<ForestLayout::Spot>& spots, size_t& placed) {
     width = o.width;

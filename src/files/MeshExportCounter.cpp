@@ -21,8 +21,9 @@ void MeshExportCounter::add(int64_t vertices, int64_t triangles, int64_t leanVer
 void MeshExportCounter::cylinder(const Mat4&, double baseRadius, double topRadius, double height, int slices,
                                  int stacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, stacks)) return;
-    // Two rings; an end closed to a point takes its half of the triangles
-    // with it, and a cylinder of no height or no girth all of them.
+    // A lean segment is its two end rings joined by triangles. An end of
+    // radius 0 makes half of them empty, so they are left out; a segment of
+    // no height or with both radii 0 has no triangles at all.
     int64_t leanTriangles = GluTessellation::cylinderTriangleCount(slices, 1);
     if (height == 0.0 || (baseRadius == 0.0 && topRadius == 0.0)) {
         leanTriangles = 0;
