@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "files/ParameterFile.h"
-#include "files/Prompts.h"
-#include "files/QuotedText.h"
-#include "files/TextureImage.h"
+#include "designfiles/ParameterFile.h"
+#include "safewrite/Prompts.h"
+#include "designfiles/QuotedText.h"
+#include "images/TextureImage.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {

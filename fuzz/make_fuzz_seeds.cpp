@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "files/GifEncoder.h"
-#include "files/ParameterFile.h"
+#include "images/GifEncoder.h"
+#include "designfiles/ParameterFile.h"
 #include "model/DefaultParameters.h"
 
 using namespace fernwick;

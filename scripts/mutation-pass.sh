@@ -48,9 +48,9 @@ geometry-minor-order ~~ src/geometry/BranchGenerator.cpp ~~ stack_.translate(sta
 view-flat-shading ~~ src/view/GlView.cpp ~~ glShadeModel(GL_SMOOTH); ~~ glShadeModel(GL_FLAT); ~~ constant: shade model
 view-dim-light ~~ src/view/GlView.cpp ~~ const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f}; ~~ const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f}; ~~ constant: light colour
 view-camera-pitch ~~ src/view/Camera.cpp ~~ cameraPitch += static_cast<float>(y - rotateDragY); ~~ cameraPitch -= static_cast<float>(y - rotateDragY); ~~ sign: pitch drag
-files-binary-switch ~~ src/files/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
-files-curve-start ~~ src/files/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
-files-white-texel ~~ src/files/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
+files-binary-switch ~~ src/designfiles/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
+files-curve-start ~~ src/designfiles/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
+files-white-texel ~~ src/images/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
 app-leaf-step ~~ src/app/TreeApp.cpp ~~ static_cast<double>(params.leafSize) * 1.1) ~~ static_cast<double>(params.leafSize) * 1.01) ~~ constant: larger-leaves step
 editors-curve-tie ~~ src/editors/CurveEditorCore.cpp ~~ if (d < best) { ~~ if (d <= best) { ~~ comparison: nearest-curve tie
 cli-check-usage ~~ src/cli/CheckCommand.cpp ~~ if (args.size() != 1 || args[0].empty()) { ~~ if (args.empty() || args[0].empty()) { ~~ dropped check: one design only

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
 
 namespace fernwick {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "files/FileNames.h"
-#include "files/ImageExport.h"
-#include "files/ParameterCommands.h"
-#include "files/ParameterFile.h"
-#include "files/TextureImage.h"
+#include "safewrite/FileNames.h"
+#include "images/ImageExport.h"
+#include "app/ParameterCommands.h"
+#include "designfiles/ParameterFile.h"
+#include "images/DesignLoading.h"
+#include "images/TextureImage.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 

@@ -6,7 +6,7 @@
 #include "app/CommandId.h"
 #include "app/SavedDesign.h"
 #include "app/WindowHost.h"
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 #include "model/ParamCurve.h"
 #include "model/TreeModel.h"
 #include "view/Camera.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cli/OptionNumbers.h"
-#include "files/DesignSetting.h"
+#include "designfiles/DesignSetting.h"
 
 namespace fernwick {
 

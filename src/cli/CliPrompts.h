@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 
 namespace fernwick {
 

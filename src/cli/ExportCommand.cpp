@@ -16,10 +16,10 @@
 #include "cli/CliOutput.h"
 #include "cli/CliPrompts.h"
 #include "cli/ExportLevels.h"
-#include "files/FileNames.h"
-#include "files/GltfWriter.h"
-#include "files/ObjWriter.h"
-#include "files/TreeScene.h"
+#include "safewrite/FileNames.h"
+#include "meshformats/GltfWriter.h"
+#include "meshformats/ObjWriter.h"
+#include "meshformats/TreeScene.h"
 
 namespace fernwick {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/MeshExport.h"
+#include "meshformats/MeshExport.h"
 #include "model/TreeVariation.h"
 
 namespace fernwick {

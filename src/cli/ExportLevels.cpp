@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <sstream>
 
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
 #include "view/MeshSnapshot.h"
 
 namespace fernwick {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/ExportCommand.h"
-#include "files/TreeScene.h"
+#include "meshformats/TreeScene.h"
 #include "geometry/ImpostorQuads.h"
 #include "model/ParamCurve.h"
 

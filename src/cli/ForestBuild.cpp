@@ -6,7 +6,7 @@
 
 #include "cli/CliProgress.h"
 #include "cli/OrderedPool.h"
-#include "files/TreeScene.h"
+#include "meshformats/TreeScene.h"
 
 namespace fernwick {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/ForestPlan.h"
-#include "files/ForestGltfWriter.h"
-#include "files/MeshExport.h"
+#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/MeshExport.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {

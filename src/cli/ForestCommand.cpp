@@ -17,8 +17,8 @@
 #include "cli/ExportLevels.h"
 #include "cli/ForestBuild.h"
 #include "cli/ForestPlan.h"
-#include "files/FileNames.h"
-#include "files/ForestGltfWriter.h"
+#include "safewrite/FileNames.h"
+#include "meshformats/ForestGltfWriter.h"
 #include "geometry/ForestLayout.h"
 
 namespace fernwick {

@@ -10,8 +10,8 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/ExportLevels.h"
-#include "files/AtomicFile.h"
-#include "files/FileNames.h"
+#include "safewrite/AtomicFile.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/OptionNumbers.h"
 
-#include "files/NumberText.h"
+#include "designfiles/NumberText.h"
 
 namespace fernwick {
 

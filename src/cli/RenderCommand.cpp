@@ -16,8 +16,8 @@
 #include "cli/CliPrompts.h"
 #include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
-#include "files/FileNames.h"
-#include "files/ImageExport.h"
+#include "safewrite/FileNames.h"
+#include "images/ImageExport.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {

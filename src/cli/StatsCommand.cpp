@@ -11,7 +11,7 @@
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
-#include "files/MeshExport.h"
+#include "meshformats/MeshExport.h"
 #include "geometry/CountingCanvas.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MatrixStack.h"

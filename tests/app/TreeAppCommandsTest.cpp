@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "TreeAppFixture.h"
-#include "files/TempFolder.h"
+#include "TempFolder.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {

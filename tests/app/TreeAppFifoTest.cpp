@@ -9,7 +9,7 @@
 #include "ImageMessages.h"
 #include "TreeAppFixture.h"
 #include "app/TreeApp.h"
-#include "files/TempFolder.h"
+#include "TempFolder.h"
 
 namespace fernwick {
 namespace {

@@ -11,8 +11,8 @@
 #include "RecordingWindowHost.h"
 #include "ScriptedPrompts.h"
 #include "app/TreeApp.h"
-#include "files/TempFolder.h"
-#include "files/ParameterFile.h"
+#include "TempFolder.h"
+#include "designfiles/ParameterFile.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {

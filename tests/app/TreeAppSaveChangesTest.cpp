@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TreeAppFixture.h"
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
 #include "model/DefaultParameters.h"
-#include "files/TempFolder.h"
+#include "TempFolder.h"
 
 namespace fernwick {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "MainWindowRig.h"
 #include "app/gui/CommandLine.h"
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
 
 using namespace fernwick;
 

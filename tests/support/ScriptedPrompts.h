@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 
 namespace fernwick {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ScriptedPrompts.h"
-#include "files/TextureImage.h"
+#include "images/TextureImage.h"
 #include "model/DefaultParameters.h"
 #include "model/TreeModel.h"
 

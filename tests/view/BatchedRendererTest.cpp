@@ -11,10 +11,10 @@
 
 #include "RenderSupport.h"
 #include "ScriptedPrompts.h"
-#include "files/TextureImage.h"
+#include "images/TextureImage.h"
 #include "geometry/StackRule.h"
 #include "geometry/MatrixStack.h"
-#include "files/ParameterFile.h"
+#include "designfiles/ParameterFile.h"
 #include "view/BatchedRenderer.h"
 #include "view/PictureDiff.h"
 

@@ -9,9 +9,9 @@
 
 #include "RenderSupport.h"
 #include "TexturedTree.h"
-#include "files/MeshExport.h"
-#include "files/TextureImage.h"
-#include "files/TreeScene.h"
+#include "meshformats/MeshExport.h"
+#include "images/TextureImage.h"
+#include "meshformats/TreeScene.h"
 #include "model/DefaultParameters.h"
 #include "view/MeshSnapshot.h"
 

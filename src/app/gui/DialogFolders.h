@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 
 namespace fernwick {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "files/Prompts.h"
+#include "safewrite/Prompts.h"
 
 class QWidget;
 

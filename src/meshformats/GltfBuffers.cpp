@@ -1,0 +1,110 @@
+#include "meshformats/GltfBuffers.h"
+
+#include <meshoptimizer.h>
+
+#include "meshformats/GlbContainer.h"
+
+namespace fernwick {
+
+using namespace gltfcode;
+
+void GltfBuffers::append(const void* data, size_t size) {
+    data_.resize((data_.size() + 3) & ~size_t(3), '\0');
+    data_.append(static_cast<const char*>(data), size);
+}
+
+int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t count, int target,
+                         const char* mode) {
+    nlohmann::json view;
+    if (compress_ && mode) {
+        std::vector<unsigned char> encoded;
+        if (target == kElementArrayBuffer) {
+            const uint32_t* indices = static_cast<const uint32_t*>(data);
+            encoded.resize(meshopt_encodeIndexBufferBound(count, count));
+            encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), indices, count));
+        } else {
+            encoded.resize(meshopt_encodeVertexBufferBound(count, stride));
+            encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data, count, stride));
+        }
+        const size_t offset = (data_.size() + 3) & ~size_t(3);
+        append(encoded.data(), encoded.size());
+        fallbackSize_ = (fallbackSize_ + 3) & ~size_t(3);
+        view["buffer"] = 1;
+        view["byteOffset"] = fallbackSize_;
+        view["byteLength"] = count * stride;
+        // glTF forbids byteStride on an index view (the accessor gives the
+        // index width); the compression extension still needs it.
+        if (target == kArrayBuffer) view["byteStride"] = stride;
+        view["extensions"]["EXT_meshopt_compression"] = {{"buffer", 0},       {"byteOffset", offset},
+                                                          {"byteLength", encoded.size()}, {"byteStride", stride},
+                                                          {"count", count},   {"mode", mode}};
+        fallbackSize_ += count * stride;
+    } else {
+        const size_t offset = (data_.size() + 3) & ~size_t(3);
+        append(data, size);
+        view["buffer"] = 0;
+        view["byteOffset"] = offset;
+        view["byteLength"] = size;
+        if (target == kArrayBuffer) view["byteStride"] = stride;
+    }
+    if (target) view["target"] = target;
+    views_.push_back(view);
+    return static_cast<int>(views_.size() - 1);
+}
+
+int GltfBuffers::addAttribute(const void* data, size_t count, size_t stride, int componentType, bool normalized,
+                              const char* type, const std::vector<double>* min, const std::vector<double>* max) {
+    nlohmann::json accessor;
+    accessor["bufferView"] = addView(data, count * stride, stride, count, kArrayBuffer, "ATTRIBUTES");
+    accessor["componentType"] = componentType;
+    if (normalized) accessor["normalized"] = true;
+    accessor["count"] = count;
+    accessor["type"] = type;
+    if (min) accessor["min"] = *min;
+    if (max) accessor["max"] = *max;
+    accessors_.push_back(accessor);
+    return static_cast<int>(accessors_.size() - 1);
+}
+
+int GltfBuffers::addIndices(const std::vector<uint32_t>& indices, size_t vertexCount) {
+    nlohmann::json accessor;
+    // 65535 is the restart value glTF forbids in an index list.
+    const bool narrow = vertexCount <= 65535;
+    if (compress_) {
+        // The decoder writes the width the view's stride asks for.
+        const int view = addView(indices.data(), indices.size() * 4, narrow ? 2 : 4, indices.size(),
+                                 kElementArrayBuffer, "TRIANGLES");
+        accessor["bufferView"] = view;
+    } else if (narrow) {
+        const std::vector<uint16_t> shorts(indices.begin(), indices.end());
+        accessor["bufferView"] = addView(shorts.data(), shorts.size() * 2, 2, shorts.size(), kElementArrayBuffer,
+                                         nullptr);
+    } else {
+        accessor["bufferView"] = addView(indices.data(), indices.size() * 4, 4, indices.size(),
+                                         kElementArrayBuffer, nullptr);
+    }
+    accessor["componentType"] = narrow ? kUnsignedShort : kUnsignedInt;
+    accessor["count"] = indices.size();
+    accessor["type"] = "SCALAR";
+    accessors_.push_back(accessor);
+    return static_cast<int>(accessors_.size() - 1);
+}
+
+int GltfBuffers::addBytes(const std::string& bytes) { return addView(bytes.data(), bytes.size(), 0, 0, 0, nullptr); }
+
+void GltfBuffers::writeInto(nlohmann::json& doc, const std::string& bufferUri) {
+    data_.resize((data_.size() + 3) & ~size_t(3), '\0');
+    // glTF allows no empty buffer: a scene of nothing has none.
+    if (data_.empty()) return;
+    nlohmann::json buffer = {{"byteLength", data_.size()}};
+    if (!bufferUri.empty()) buffer["uri"] = bufferUri;
+    doc["buffers"].push_back(buffer);
+    if (compress_) {
+        doc["buffers"].push_back({{"byteLength", (fallbackSize_ + 3) & ~size_t(3)},
+                                  {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}});
+    }
+    if (!views_.empty()) doc["bufferViews"] = views_;
+    if (!accessors_.empty()) doc["accessors"] = accessors_;
+}
+
+}  // namespace fernwick

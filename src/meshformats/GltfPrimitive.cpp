@@ -1,0 +1,141 @@
+#include "meshformats/GltfPrimitive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "meshformats/GlbContainer.h"
+#include "meshformats/MeshOrder.h"
+
+namespace fernwick {
+
+using nlohmann::json;
+
+using namespace gltfcode;
+
+double linearFromSrgb(double c) {
+    c = std::min(1.0, std::max(0.0, c));
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+json treeSamplers() {
+    return json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}},
+                        {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
+}
+
+QuantGrid quantGridOf(const SceneMesh& mesh) {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (const SceneLevel& level : mesh.levels) {
+        for (const ScenePrimitive& p : level.primitives) {
+            for (size_t i = 0; i + 3 <= p.part.positions.size(); i += 3) {
+                for (int k = 0; k < 3; ++k) {
+                    const double v = p.part.positions[i + k];
+                    if (!any || v < lo[k]) lo[k] = v;
+                    if (!any || v > hi[k]) hi[k] = v;
+                }
+                any = true;
+            }
+        }
+    }
+    QuantGrid grid;
+    double extent = 0;
+    for (int k = 0; k < 3; ++k) {
+        grid.origin[k] = lo[k];
+        extent = std::max(extent, hi[k] - lo[k]);
+    }
+    grid.step = extent > 0 ? extent / 65535.0 : 1.0;
+    return grid;
+}
+
+namespace {
+
+template <typename T>
+void bounds(const std::vector<T>& values, int components, std::vector<double>& min, std::vector<double>& max) {
+    min.assign(components, 0.0);
+    max.assign(components, 0.0);
+    for (size_t i = 0; i * components < values.size(); ++i) {
+        for (int k = 0; k < components; ++k) {
+            const double v = values[i * components + k];
+            if (i == 0 || v < min[k]) min[k] = v;
+            if (i == 0 || v > max[k]) max[k] = v;
+        }
+    }
+}
+
+json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const QuantGrid* grid) {
+    const size_t n = part.vertexCount();
+    std::vector<double> min, max;
+    if (!grid) {
+        bounds(part.positions, 3, min, max);
+        return buffers.addAttribute(part.positions.data(), n, 12, kFloat, false, "VEC3", &min, &max);
+    }
+    std::vector<uint16_t> q(n * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const double v = std::round((part.positions[3 * i + k] - grid->origin[k]) / grid->step);
+            q[4 * i + k] = static_cast<uint16_t>(std::min(65535.0, std::max(0.0, v)));
+        }
+    }
+    std::vector<uint16_t> xyz;
+    xyz.reserve(n * 3);
+    for (size_t i = 0; i < n; ++i) xyz.insert(xyz.end(), &q[4 * i], &q[4 * i] + 3);
+    bounds(xyz, 3, min, max);
+    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, false, "VEC3", &min, &max);
+}
+
+json normalsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+    const size_t n = part.vertexCount();
+    if (!quantise) return buffers.addAttribute(part.normals.data(), n, 12, kFloat, false, "VEC3");
+    std::vector<int8_t> q(n * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) q[4 * i + k] = static_cast<int8_t>(std::lround(part.normals[3 * i + k] * 127.0));
+    }
+    return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3");
+}
+
+json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+    const size_t n = part.vertexCount();
+    const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
+                                  [](float t) { return t >= 0.0f && t <= 1.0f; });
+    // Repeating bark (beyond 0..1) keeps its floats.
+    if (!quantise || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
+    std::vector<uint16_t> q(n * 2);
+    for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint16_t>(std::lround(part.texCoords[i] * 65535.0));
+    return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, true, "VEC2");
+}
+
+json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
+    const size_t n = part.vertexCount();
+    std::vector<uint16_t> q(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const double c = part.colors[4 * i + k];
+            const double v = k < 3 ? linearFromSrgb(c) : std::min(1.0, std::max(0.0, c));
+            q[4 * i + k] = static_cast<uint16_t>(std::lround(v * 65535.0));
+        }
+    }
+    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, true, "VEC4");
+}
+
+}  // namespace
+
+json encodePrimitive(GltfBuffers& buffers, const ExportPart& source, int material, const QuantGrid* grid) {
+    ExportPart part = source;
+    optimizePartOrder(part);
+    json attributes;
+    attributes["POSITION"] = positionsAccessor(buffers, part, grid);
+    attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
+    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr);
+    if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
+    if (!part.wind.empty()) {
+        attributes["_FERNWICK_WIND"] =
+            buffers.addAttribute(part.wind.data(), part.vertexCount(), 12, kFloat, false, "VEC3");
+    }
+    return {{"attributes", attributes},
+            {"indices", buffers.addIndices(part.indices, part.vertexCount())},
+            {"material", material},
+            {"mode", 4}};
+}
+
+}  // namespace fernwick

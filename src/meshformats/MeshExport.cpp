@@ -1,0 +1,148 @@
+#include "meshformats/MeshExport.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "meshformats/MeshExportCounter.h"
+#include "geometry/MatrixStack.h"
+#include "geometry/ExportCanvas.h"
+
+namespace fernwick {
+
+namespace {
+
+constexpr uint32_t kUnmapped = std::numeric_limits<uint32_t>::max();
+
+void clearPart(ExportPart& part) {
+    part.positions.clear();
+    part.normals.clear();
+    part.texCoords.clear();
+    part.colors.clear();
+    part.wind.clear();
+    part.indices.clear();
+}
+
+
+
+void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
+    part.positions.insert(part.positions.end(), v.position, v.position + 3);
+    // The canvas leaves normals as the matrix scaled them; GL renormalises,
+    // file formats expect them unit length.
+    float n[3] = {v.normal[0], v.normal[1], v.normal[2]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0 && std::isfinite(length)) {
+        for (float& c : n) c /= length;
+    } else {
+        n[0] = 0;
+        n[1] = 1;
+        n[2] = 0;
+    }
+    part.normals.insert(part.normals.end(), n, n + 3);
+    part.texCoords.insert(part.texCoords.end(), v.texCoord, v.texCoord + 2);
+    part.colors.insert(part.colors.end(), color, color + 4);
+}
+
+}  // namespace
+
+void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out) {
+    clearPart(out.bark);
+    clearPart(out.leaf);
+    // Each vertex belongs to one primitive and so to one run: one map serves both parts.
+    std::vector<uint32_t> map(mesh.vertices.size(), kUnmapped);
+    for (const MeshRun& run : mesh.runs) {
+        if (run.primitive != MeshPrimitive::Triangles) continue;
+        ExportPart& part = run.texture == TextureSlot::Bark ? out.bark : out.leaf;
+        const uint64_t end = uint64_t(run.firstIndex) + run.indexCount;
+        if (end > mesh.indices.size()) continue;
+        for (uint64_t i = run.firstIndex; i + 3 <= end; i += 3) {
+            uint32_t corner[3];
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) {
+                corner[k] = mesh.indices[i + k];
+                if (corner[k] >= mesh.vertices.size()) inside = false;
+            }
+            if (!inside) continue;
+            for (uint32_t v : corner) {
+                if (map[v] == kUnmapped) {
+                    map[v] = static_cast<uint32_t>(part.vertexCount());
+                    appendVertex(part, mesh.vertices[v], run.color);
+                }
+                part.indices.push_back(map[v]);
+            }
+        }
+    }
+    out.bark.shareConstantColor();
+    out.leaf.shareConstantColor();
+}
+
+FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options) {
+    RenderState& state = model.renderState;
+    // Outlines are not geometry another program can use.
+    state.wireframe = false;
+    state.highQuality = !options.lowQuality;
+    state.windSway = options.wind;
+    if (options.noLeaves) model.appliedParams.showLeaves = false;
+    if (options.grow) state.growthProgress = 0.0;
+    const long frames = options.frames < 1 ? 1 : options.frames;
+    for (long frame = 1; frame < frames; ++frame) prepareFrame(model, options.grow);
+    return prepareFrame(model, options.grow);
+}
+
+MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
+    MatrixStack stack;
+    stack.loadIdentity();
+    MeshExportCounter counter;
+    const FrameResult result = generateFrame(model, setup, stack, counter);
+    MeshCounts counts;
+    counts.barkVertices = counter.barkVertices;
+    counts.barkTriangles = counter.barkTriangles;
+    counts.leafVertices = counter.leafVertices;
+    counts.leafTriangles = counter.leafTriangles;
+    counts.leanBarkVertices = counter.leanBarkVertices;
+    counts.leanBarkTriangles = counter.leanBarkTriangles;
+    counts.leanLeafVertices = counter.leanLeafVertices;
+    counts.leanLeafTriangles = counter.leanLeafTriangles;
+    counts.truncated = result.truncated;
+    return counts;
+}
+
+void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
+                      ExportMesh& out) {
+    // An identity camera leaves the mesh in the tree's own coordinates.
+    MatrixStack stack;
+    stack.loadIdentity();
+    out = ExportMesh();
+    ExportCanvas canvas(tessellation, out);
+    const FrameResult result = generateFrame(model, setup, stack, canvas);
+    canvas.finish();
+    out.truncated = result.truncated;
+}
+
+void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {
+    const FrameSetup setup = prepareExportFrame(model, options);
+    buildExportFrame(model, setup, options.tessellation, out);
+}
+
+MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {
+    const FrameSetup setup = prepareExportFrame(model, options);
+    return countExportFrame(model, setup);
+}
+
+bool encodeTexturePng(const PixelBuffer& pixels, std::string& png) {
+    return encodeRgbaPng(pixels.data(), kTextureSize, kTextureSize, png);
+}
+
+bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::string& png) {
+    const QImage image(rgba, width, height, width * 4, QImage::Format_RGBA8888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+}  // namespace fernwick

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "meshformats/MeshExport.h"
+
+namespace fernwick {
+
+// Wavefront OBJ of an exported tree: groups "bark" and "leaf" with the
+// materials of the same names, every vertex with its texture coordinate and
+// normal. OBJ counts texture rows from the bottom, so t is written as 1 - t.
+// designText, when given, opens the file as a block of comment lines.
+void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName,
+                  const std::string& designText = std::string());
+
+// The two materials: the colour the generator gave each part as Kd (the
+// textures are modulated by it, as on screen), the images as map_Kd and the
+// leaf image's alpha as map_d.
+void writeMtlText(std::ostream& out, const ExportMesh& mesh, const std::string& barkImage,
+                  const std::string& leafImage);
+
+// Writes objPath and, beside it, NAME.mtl, NAME_bark.png and NAME_leaf.png
+// from the model's texture buffers (blanks in NAME become underscores). False with the reason in *error (when
+// given) if any of them cannot be written; the files are written as one
+// set, so a failure leaves an earlier set whole and no new file behind.
+bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const TreeModel& model,
+                   std::string* error, const std::string& designText = std::string());
+
+// The comment block a design is kept in at the top of an OBJ, and the
+// design read back from such a file's text (empty when there is none).
+constexpr const char* kObjDesignMarker = "# fernwick design:";
+std::string objDesignText(const std::string& objText);
+
+}  // namespace fernwick

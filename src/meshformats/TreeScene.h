@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "meshformats/ExportScene.h"
+#include "geometry/ExportTessellation.h"
+#include "geometry/FrameDriver.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// One level of a tree's chain as the generator built it.
+// An impostor level holds its quads as the leaf part, textured with its
+// own atlas instead of the leaf image.
+struct TreeLevel {
+    ExportMesh mesh;
+    double screenCoverage = 0.0;  // see SceneLevel
+    std::string atlasPng;         // set for an impostor
+};
+
+// LOD0 and `lods` lower levels of the prepared frame (see lodChain), each
+// with its screen coverage; the deepest simplified with meshoptimizer. The
+// lower levels draw a leaf as one triangle where the leaf image allows.
+void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
+                    std::vector<TreeLevel>& levels);
+
+// Adds the tree's chain to scene as one mesh, with bark and leaf materials
+// made from the images and each part's colour, and returns its index
+// (equal trees share one).
+int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
+                const std::string& barkPng, const std::string& leafPng);
+
+// Places a mesh as a named node; matrix column-major, identity when null.
+void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix = nullptr);
+
+// The scene of one exported tree: a node "tree" with its chain, the
+// design's text in the file. False with the reason in error.
+bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+                     ExportScene& scene, std::string& error);
+
+// Whether a leaf image is clear (alpha 0) on its edges and outside the
+// diamond between its edges' midpoints, the part of it a leaf shows.
+bool clearOutsideDiamond(const PixelBuffer& pixels);
+
+// PNG bytes of the model's two texture buffers. False when encoding fails.
+bool encodeTreeImages(const TreeModel& model, std::string& barkPng, std::string& leafPng);
+
+}  // namespace fernwick

@@ -1,0 +1,178 @@
+#include "safewrite/FileSetWriter.h"
+
+#include "safewrite/AtomicFile.h"
+#include "safewrite/FileNames.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace fernwick {
+
+namespace {
+
+// A new, private file beside path holding data, flushed to disk; its name
+// in temp. errno-style code on failure, the file gone.
+int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
+              std::string& temp) {
+    std::string pattern = tempPatternBeside(path);
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) return errno;
+    auto fail = [&](int error) {
+        close(fd);
+        unlink(pattern.c_str());
+        return error;
+    };
+    if (fchmod(fd, mode) != 0) return fail(errno);
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        written += static_cast<size_t>(n);
+    }
+    if (injectFailure) return fail(EIO);
+    if (fsync(fd) != 0) return fail(errno);
+    if (close(fd) != 0) {
+        const int error = errno;
+        unlink(pattern.c_str());
+        return error;
+    }
+    temp = pattern;
+    return 0;
+}
+
+// The old content under a name of its own: a hard link where the file
+// system has them, else a copy.
+int keepOld(const std::string& path, mode_t mode, std::string& backup) {
+    std::string pattern = tempPatternBeside(path, ".old.");
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) return errno;
+    close(fd);
+    unlink(pattern.c_str());
+    if (link(path.c_str(), pattern.c_str()) == 0) {
+        backup = pattern;
+        return 0;
+    }
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    std::string data;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(in);
+            return error;
+        }
+        if (n == 0) break;
+        data.append(chunk, static_cast<size_t>(n));
+    }
+    close(in);
+    return writeTemp(path + ".old", data, mode, false, backup);
+}
+
+bool isLink(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+mode_t modeFor(const std::string& path) {
+    struct stat old;
+    if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void FileSetWriter::add(const std::string& path, std::string data) {
+    Entry entry;
+    // Through a link to what it names (/dev/stdout leads to whatever standard output is).
+    entry.path = resolveTarget(path);
+    entry.data = std::move(data);
+    entries_.push_back(std::move(entry));
+}
+
+void FileSetWriter::rollBack() {
+    for (Entry& e : entries_) {
+        if (e.replaced) {
+            if (!e.backup.empty()) {
+                rename(e.backup.c_str(), e.path.c_str());
+                e.backup.clear();
+            } else {
+                unlink(e.path.c_str());
+            }
+        }
+        if (!e.temp.empty()) unlink(e.temp.c_str());
+        if (!e.backup.empty()) unlink(e.backup.c_str());
+        e.temp.clear();
+        e.backup.clear();
+        e.replaced = false;
+    }
+}
+
+bool FileSetWriter::commit(std::string* error) {
+    auto fail = [&](const Entry& e, int code) {
+        if (error) *error = e.path + ": " + std::strerror(code);
+        rollBack();
+        return false;
+    };
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        struct stat info;
+        if (stat(e.path.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) return fail(e, EISDIR);
+            // Renaming over a file kept read-only would defeat its owner.
+            if (access(e.path.c_str(), W_OK) != 0) return fail(e, errno);
+            // A stream or device (standard output) is written in place, once
+            // the rest of the set is.
+            if (!S_ISREG(info.st_mode) || isLink(e.path)) {
+                e.stream = true;
+                continue;
+            }
+        }
+        const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp);
+        if (code != 0) return fail(e, code);
+    }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.stream) continue;
+        if (access(e.path.c_str(), F_OK) == 0) {
+            const int code = keepOld(e.path, modeFor(e.path), e.backup);
+            if (code != 0) return fail(e, code);
+        }
+        if (i == failReplace_) return fail(e, EIO);
+        if (rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e, errno);
+        e.temp.clear();
+        e.replaced = true;
+    }
+    for (Entry& e : entries_) {
+        if (!e.stream) continue;
+        std::string reason;
+        if (writeFileAtomically(e.path, e.data, &reason) != AtomicWriteResult::Written) {
+            if (error) *error = e.path + ": " + reason;
+            rollBack();
+            return false;
+        }
+    }
+    for (Entry& e : entries_) {
+        if (!e.backup.empty()) unlink(e.backup.c_str());
+        const std::string folder = folderPart(e.path);
+        const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+    }
+    entries_.clear();
+    return true;
+}
+
+}  // namespace fernwick

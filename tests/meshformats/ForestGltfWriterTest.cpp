@@ -1,0 +1,169 @@
+// The forest's glTF written in pieces: a .glb whose header, JSON and binary
+// chunk agree and whose arrays read back as written, also when the JSON
+// outgrows the room kept for it; a .gltf with its .bin; nothing left
+// behind by a writer that does not finish.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "TempFolder.h"
+#include "meshformats/ForestGltfWriter.h"
+
+namespace fernwick {
+namespace {
+
+using nlohmann::json;
+
+// One triangle of the given colour, raised by lift.
+ExportMesh triangle(float lift, bool ownColours) {
+    ExportMesh mesh;
+    ExportPart& p = mesh.bark;
+    p.positions = {0, lift, 0, 1, lift, 0, 0, lift + 2, -1};
+    p.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    p.texCoords = {0, 0, 1, 0, 0, 1};
+    p.indices = {0, 1, 2};
+    if (ownColours) p.colors = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
+    p.color[0] = 0.5f;
+    return mesh;
+}
+
+uint32_t wordAt(const std::string& bytes, size_t offset) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+// The JSON and binary chunk of a .glb, after checking its framing.
+void readGlb(const std::string& bytes, json& doc, std::string& bin) {
+    ASSERT_GE(bytes.size(), 28u);
+    EXPECT_EQ(bytes.substr(0, 4), "glTF");
+    EXPECT_EQ(wordAt(bytes, 4), 2u);
+    EXPECT_EQ(wordAt(bytes, 8), bytes.size());
+    const uint32_t jsonLength = wordAt(bytes, 12);
+    EXPECT_EQ(jsonLength % 4, 0u);
+    EXPECT_EQ(bytes.substr(16, 4), "JSON");
+    doc = json::parse(bytes.substr(20, jsonLength));
+    const size_t binHead = 20 + jsonLength;
+    ASSERT_LE(binHead + 8, bytes.size());
+    EXPECT_EQ(bytes.substr(binHead + 4, 4), std::string("BIN\0", 4));
+    bin = bytes.substr(binHead + 8, wordAt(bytes, binHead));
+    EXPECT_EQ(binHead + 8 + bin.size(), bytes.size());
+}
+
+// The floats of an accessor, read through its view.
+std::vector<float> floatsOf(const json& doc, const std::string& bin, int accessor) {
+    const json& a = doc["accessors"][accessor];
+    const json& v = doc["bufferViews"][a["bufferView"].get<int>()];
+    const size_t n = a["count"].get<size_t>() * (a["type"] == "VEC3" ? 3 : a["type"] == "VEC2" ? 2 : 4);
+    std::vector<float> out(n);
+    EXPECT_LE(v["byteOffset"].get<size_t>() + n * 4, bin.size());
+    std::memcpy(out.data(), bin.data() + v["byteOffset"].get<size_t>(), n * 4);
+    return out;
+}
+
+TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
+    // Room for 300 meshes, and room for none (the JSON then moves the arrays).
+    for (size_t room : {size_t(300), size_t(0)}) {
+        SCOPED_TRACE(room);
+        TempFolder folder;
+        const std::string path = folder.file("forest.glb");
+        ForestGltfWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, ForestGltfWriter::Container::Glb, room, room, &error)) << error;
+        PixelBuffer bark{}, leaf{};
+        leaf[0] = 9;
+        const int images = writer.addImages(bark, leaf, &error);
+        ASSERT_EQ(writer.addImages(bark, leaf, &error), images + 1);
+        for (int i = 0; i < 300; ++i) {
+            const int mesh = writer.addMesh("m" + std::to_string(i), triangle(float(i), i % 2 == 0), images);
+            ASSERT_EQ(mesh, i);
+            writer.addNode("tree_" + std::to_string(i), mesh, i * 3.0, -1.0, i % 2 ? 90.0 : 0.0);
+        }
+        writer.addNode("empty", writer.addMesh("nothing", ExportMesh(), images), 0, 0, 0);
+        ASSERT_TRUE(writer.finish(&error)) << error;
+        EXPECT_EQ(folder.entryCount(), 1u);
+
+        json doc;
+        std::string bin;
+        readGlb(readBytes(path), doc, bin);
+        EXPECT_EQ(doc["buffers"][0]["byteLength"].get<size_t>(), bin.size());
+        // Two images however often they are used; a material per image and tint.
+        EXPECT_EQ(doc["images"].size(), 2u);
+        EXPECT_EQ(doc["materials"].size(), 2u);
+        // As a single export's: mipmapped, the bark repeating, the leaf clamped.
+        ASSERT_EQ(doc["textures"].size(), 2u);
+        for (int t = 0; t < 2; ++t) {
+            const json& sampler = doc["samplers"][doc["textures"][t]["sampler"].get<int>()];
+            EXPECT_EQ(sampler["minFilter"], 9987);
+            EXPECT_EQ(sampler["wrapS"], t == 0 ? 10497 : 33071);
+        }
+        ASSERT_EQ(doc["nodes"].size(), 301u);
+        EXPECT_FALSE(doc["nodes"][300].contains("mesh"));
+        EXPECT_EQ(doc["scenes"][0]["nodes"].size(), 301u);
+        const json& node = doc["nodes"][299];
+        EXPECT_EQ(node["translation"], json({897.0, 0.0, -1.0}));
+        EXPECT_NEAR(node["rotation"][1].get<double>(), std::sqrt(0.5), 1e-12);
+        const json& primitive = doc["meshes"][299]["primitives"][0];
+        EXPECT_FALSE(primitive["attributes"].contains("COLOR_0"));
+        EXPECT_TRUE(doc["meshes"][298]["primitives"][0]["attributes"].contains("COLOR_0"));
+        const int position = primitive["attributes"]["POSITION"].get<int>();
+        EXPECT_EQ(floatsOf(doc, bin, position), triangle(299.0f, false).bark.positions);
+        EXPECT_EQ(doc["accessors"][position]["min"], json({0.0, 299.0, -1.0}));
+        EXPECT_EQ(doc["accessors"][position]["max"], json({1.0, 301.0, 0.0}));
+        // The one-colour part's tint, linear.
+        const json& tint = doc["materials"][primitive["material"].get<int>()]["pbrMetallicRoughness"];
+        EXPECT_NEAR(tint["baseColorFactor"][0].get<double>(), 0.21404, 1e-5);
+    }
+}
+
+TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
+    TempFolder folder;
+    ForestGltfWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(folder.file("woods.gltf"), ForestGltfWriter::Container::Gltf, 1, 1, &error)) << error;
+    PixelBuffer pixels{};
+    writer.addNode("tree_0", writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
+                   0, 0);
+    ASSERT_TRUE(writer.finish(&error)) << error;
+    EXPECT_EQ(folder.entryCount(), 2u);
+    const json doc = json::parse(readBytes(folder.file("woods.gltf")));
+    EXPECT_EQ(doc["buffers"][0]["uri"], "woods.bin");
+    EXPECT_EQ(doc["buffers"][0]["byteLength"].get<size_t>(), readBytes(folder.file("woods.bin")).size());
+    EXPECT_EQ(doc["images"].size(), 1u);
+}
+
+TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
+    TempFolder folder;
+    writeBytes(folder.file("real.glb"), "old");
+    std::filesystem::create_symlink("real.glb", folder.file("link.glb"));
+    ForestGltfWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(folder.file("link.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.finish(&error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.glb")));
+    EXPECT_EQ(readBytes(folder.file("real.glb")).substr(0, 4), "glTF");
+}
+
+TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
+    TempFolder folder;
+    std::string error;
+    {
+        ForestGltfWriter writer;
+        EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    writeBytes(folder.file("forest.glb"), "old");
+    {
+        ForestGltfWriter writer;
+        ASSERT_TRUE(writer.open(folder.file("forest.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error));
+        PixelBuffer pixels{};
+        writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error));
+    }
+    EXPECT_EQ(folder.entryCount(), 1u);
+    EXPECT_EQ(readBytes(folder.file("forest.glb")), "old");
+}
+
+}  // namespace
+}  // namespace fernwick

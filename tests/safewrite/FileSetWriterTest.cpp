@@ -1,0 +1,59 @@
+// A set of files is written whole or not at all: whatever step fails, the
+// earlier set is left as it was and no new file or temporary stays.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "TempFolder.h"
+#include "safewrite/FileSetWriter.h"
+
+namespace fernwick {
+namespace {
+
+TEST(FileSetWriter, AFailureAtAnyStepLeavesTheOldSetWholeAndNothingNew) {
+    // Two files of an old set, and a third the new set adds.
+    const char* names[] = {"tree.mtl", "tree.obj", "tree_leaf.png"};
+    for (bool failReplace : {false, true}) {
+        for (size_t step = 0; step < 3; ++step) {
+            SCOPED_TRACE(std::string(failReplace ? "replace " : "write ") + std::to_string(step));
+            TempFolder folder;
+            writeBytes(folder.file("tree.mtl"), "old mtl");
+            writeBytes(folder.file("tree.obj"), "old obj");
+            FileSetWriter set;
+            for (const char* name : names) set.add(folder.file(name), std::string("new ") + name);
+            if (failReplace) {
+                set.failReplace(step);
+            } else {
+                set.failWrite(step);
+            }
+            std::string error;
+            EXPECT_FALSE(set.commit(&error));
+            EXPECT_NE(error.find(names[step]), std::string::npos) << error;
+            EXPECT_EQ(readBytes(folder.file("tree.mtl")), "old mtl");
+            EXPECT_EQ(readBytes(folder.file("tree.obj")), "old obj");
+            EXPECT_EQ(folder.entryCount(), 2u) << "a new file or a temporary was left";
+        }
+    }
+}
+
+TEST(FileSetWriter, ACompleteSetReplacesEveryFileAndKeepsItsMode) {
+    TempFolder folder;
+    writeBytes(folder.file("a.obj"), "old");
+    ASSERT_EQ(chmod(folder.file("a.obj").c_str(), 0640), 0);
+    FileSetWriter set;
+    set.add(folder.file("a.obj"), "new obj");
+    set.add(folder.file("a.png"), "new png");
+    std::string error;
+    ASSERT_TRUE(set.commit(&error)) << error;
+    EXPECT_EQ(readBytes(folder.file("a.obj")), "new obj");
+    EXPECT_EQ(readBytes(folder.file("a.png")), "new png");
+    EXPECT_EQ(folder.entryCount(), 2u);
+    struct stat info;
+    ASSERT_EQ(stat(folder.file("a.obj").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+}  // namespace
+}  // namespace fernwick
