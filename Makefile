@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DESIGN ?=
 
-.PHONY: all deps configure build run test test-main test-sanitize bench package clean
+.PHONY: all deps configure build run test test-main test-sanitize bench package clean web run-web web-bench
 
 all: build
 
@@ -17,6 +17,27 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The designer page: the core built with Emscripten, a static site in
+# $(WEB_BUILD)/site/. run-web serves it on 127.0.0.1 ($(WEB_PORT)).
+# The tests build and use the same folder.
+WEB_BUILD ?= $(BUILD)/web
+WEB_PORT ?= 8026
+web: deps
+	@NODE_PATH=/usr/share/nodejs FERNWICK_WEB_JOBS=$(JOBS) sh web/build_site.sh emcmake web $(WEB_BUILD)
+	@echo "The site is in $(WEB_BUILD)/site/"
+
+# Frame generation in WebAssembly (node) against the same program native.
+web-bench: web build
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target frame_timing -j $(JOBS)
+	@$(CXX) -O2 -std=c++17 -I src web/bench/FrameTiming.cpp $(BUILD)/src/geometry/libfernwick_geometry.a \
+	  $(BUILD)/src/model/libfernwick_model.a -lpthread -o $(WEB_BUILD)/frame_timing_native
+	@echo "native:"; $(WEB_BUILD)/frame_timing_native
+	@echo "WebAssembly (node):"; cd $(WEB_BUILD) && node frame_timing.js
+	@echo "A scalar edit to its frame in headless Chromium:"; node web/bench/edit_in_chromium.js $(WEB_BUILD)/site
+
+run-web: web
+	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)
 
 # The program looks for img/ in its working directory, so it starts from the build folder.
 # DESIGN is taken relative to the project folder.
@@ -44,12 +65,12 @@ SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 XVFB = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DFERNWICK_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	  -DFERNWICK_BENCH=OFF -DFERNWICK_WEB=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|qt_free_rooms$$)'
+	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_|qt_free_rooms$$)'
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -R '^gui_'
 

@@ -14,6 +14,7 @@
 #include "images/JpegScans.h"
 #include "designfiles/QuotedText.h"
 #include "images/TextureLookup.h"
+#include "model/TexturePixels.h"
 
 namespace fernwick {
 
@@ -83,12 +84,7 @@ bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& pro
                 g = static_cast<uint8_t>(qGreen(row[x]));
                 b = static_cast<uint8_t>(qBlue(row[x]));
             }
-            uint8_t* texel = buffer.data() + (y * kTextureSize + x) * 4;
-            const bool white = r == 255 && g == 255 && b == 255;
-            texel[0] = white ? 0 : r;
-            texel[1] = white ? 0 : g;
-            texel[2] = white ? 0 : b;
-            texel[3] = white ? 0 : 255;
+            storeTexel(buffer.data() + (y * kTextureSize + x) * 4, r, g, b);
         }
     }
     return true;

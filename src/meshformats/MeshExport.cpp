@@ -1,8 +1,5 @@
 #include "meshformats/MeshExport.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -130,19 +127,6 @@ void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh&
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {
     const FrameSetup setup = prepareExportFrame(model, options);
     return countExportFrame(model, setup);
-}
-
-bool encodeTexturePng(const PixelBuffer& pixels, std::string& png) {
-    return encodeRgbaPng(pixels.data(), kTextureSize, kTextureSize, png);
-}
-
-bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::string& png) {
-    const QImage image(rgba, width, height, width * 4, QImage::Format_RGBA8888);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
-    png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-    return true;
 }
 
 }  // namespace fernwick

@@ -1,0 +1,209 @@
+// The designer page in headless Chromium, served from 127.0.0.1: the tree
+// is drawn, edits of a scalar and of a curve point reach the design and the
+// picture, a preset loads and saves the bytes fernwick-cli writes, the GLB
+// passes the Khronos validator, bad designs and images are refused with the
+// window's messages, the largest sizes keep to the frame budget, and the
+// console stays free of errors.
+// usage: node page_in_chromium.js FERNWICK_CLI SITE_FOLDER PRESETS_FOLDER WORK_FOLDER
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const root = path.resolve(__dirname, '../..');
+const { openPage } = require(path.join(root, 'web/chromium.js'));
+const [cli, site, presets, work] = process.argv.slice(2);
+const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
+
+// Pixels of the tree's canvas that differ from the sky by more than 8 levels.
+// With sum, a checksum of the whole picture instead.
+async function treePixels(page, sum = false) {
+    return page.evaluate((sum) => {
+        const source = document.querySelector('#view canvas');
+        const c = document.createElement('canvas');
+        c.width = source.width;
+        c.height = source.height;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        if (sum) {
+            for (let i = 0; i < d.length; ++i) n = (n * 31 + d[i] * (i % 7 + 1)) >>> 0;
+            return n;
+        }
+        for (let i = 0; i < d.length; i += 4) {
+            if (Math.abs(d[i] - 68) > 8 || Math.abs(d[i + 1] - 121) > 8 || Math.abs(d[i + 2] - 137) > 8) ++n;
+        }
+        return n;
+    }, sum);
+}
+
+// The next frame the page draws after an edit.
+async function nextFrame(page) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+async function messageShown(page) {
+    await page.waitForSelector('#message:not([hidden])', { timeout: 10000 });
+    const text = await page.textContent('#message-text');
+    await page.click('#message-ok');
+    return text;
+}
+
+const started = Date.now();
+const step = (what) => console.log(`${((Date.now() - started) / 1000).toFixed(1)} s: ${what}`);
+
+async function main() {
+    fs.mkdirSync(work, { recursive: true });
+    const problems = [];
+    const { page, close } = await openPage(site, (page) => {
+        page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+        page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+        page.on('crash', () => problems.push('the tab crashed'));
+    });
+    try {
+        // Drawn: a tree covers a good part of the sky.
+        const drawn = await treePixels(page);
+        assert.ok(drawn > 5000, `only ${drawn} pixels of tree`);
+
+        // Drawn as the window draws it: against fernwick-cli render of the
+        // same view, few pixels differ by more than 32 levels.
+        const size = await page.evaluate(() => document.querySelector('#view canvas').width);
+        execFileSync(cli, ['render', '--size', `${size}x${size}`, '-o', path.join(work, 'window.png')]);
+        const far = await page.evaluate(async (png) => {
+            const img = new Image();
+            img.src = 'data:image/png;base64,' + png;
+            await img.decode();
+            const read = (source) => {
+                const c = document.createElement('canvas');
+                c.width = c.height = source.width;
+                const g = c.getContext('2d');
+                g.drawImage(source, 0, 0);
+                return g.getImageData(0, 0, c.width, c.height).data;
+            };
+            const a = read(img), b = read(document.querySelector('#view canvas'));
+            let n = 0;
+            for (let i = 0; i < a.length; i += 4) {
+                if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2])) > 32) ++n;
+            }
+            return n;
+        }, fs.readFileSync(path.join(work, 'window.png')).toString('base64'));
+        assert.ok(far < size * size * 0.01, `${far} pixels differ from the window's picture by more than 32 levels`);
+
+        // A scalar typed into its box reaches the design and the picture.
+        const before = await page.evaluate(() => window.fernwick.stats());
+        await page.fill('#value-treeAge', '250');
+        await nextFrame(page);
+        const after = await page.evaluate(() => window.fernwick.stats());
+        assert.strictEqual(await page.evaluate(() => window.fernwick.get().treeAge), 250);
+        assert.ok(after.branches < before.branches, 'a younger tree has fewer branches');
+        const younger = await treePixels(page);
+        assert.ok(younger < drawn * 0.8 && younger > 100, `${younger} pixels of tree after the edit, ${drawn} before`);
+
+        // Grow, orbit and wind each move the picture on the window's timer.
+        for (const animation of ['grow', 'orbit', 'wind']) {
+            const still = await treePixels(page, true);
+            await page.check('#' + animation);
+            await page.waitForTimeout(300);
+            await nextFrame(page);
+            const moved = await treePixels(page, true);
+            await page.uncheck('#' + animation);
+            assert.notStrictEqual(moved, still, `${animation} changes the picture`);
+        }
+        await page.evaluate(() => window.fernwick.designer.resetCamera());
+
+        // A curve point: a left click adds one to the branching angles' Gravelius
+        // curve, a right click on it takes it away again.
+        await page.selectOption('#design', '1');
+        const saved = await page.evaluate(() => window.fernwick.saveTree());
+        const box = await page.locator('#curve-left').boundingBox();
+        const x = box.x + 1 + Math.round(0.5 * (box.width - 2)), y = box.y + 1 + Math.round(0.2 * (box.height - 2));
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+        await nextFrame(page);
+        const edited = await page.evaluate(() => window.fernwick.saveTree());
+        assert.notStrictEqual(edited, saved, 'the new point is in the design');
+        assert.ok(edited.split('\r\n').some((l) => l === '3\t'), 'a curve of three points');
+        assert.notStrictEqual(await page.textContent('#point-order'), '', 'the order under the pointer is named');
+        await page.mouse.click(x, y, { button: 'right' });
+        await nextFrame(page);
+        assert.strictEqual(await page.evaluate(() => window.fernwick.saveTree()), saved, 'the point is gone again');
+
+        // A preset from the menu; saved through the page's button, the bytes are
+        // those fernwick-cli convert writes.
+        await page.selectOption('#preset', 'oak.tree');
+        await page.waitForFunction(() => window.fernwick.get().treeAge !== 250, null, { timeout: 10000 });
+        execFileSync(cli, ['convert', path.join(presets, 'oak.tree'), path.join(work, 'oak.tree')]);
+        const downloading = page.waitForEvent('download');
+        await page.click('#save');
+        const download = await downloading;
+        await download.saveAs(path.join(work, 'saved.tree'));
+        assert.ok(fs.readFileSync(path.join(work, 'saved.tree')).equals(fs.readFileSync(path.join(work, 'oak.tree'))),
+            'the saved preset differs from fernwick-cli convert');
+
+        step('export');
+        // A GLB of the exact tessellation, passed by the validator.
+        const glb = await page.evaluate(async () => {
+            const bytes = new Uint8Array(await window.fernwick.exportGlb({ exact: true }));
+            let text = '';
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        });
+        fs.writeFileSync(path.join(work, 'oak.glb'), Buffer.from(glb, 'base64'));
+        execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
+            path.join(work, 'oak.glb')], { stdio: 'inherit' });
+
+        step('bad design');
+        // A malformed design, through the API and through the file picker, is
+        // refused whole with the window's message.
+        const good = await page.evaluate(() => window.fernwick.saveTree());
+        const bad = good.replace('\r\n2\t\r\n', '\r\n2\t\r\nx\t');
+        const refused = await page.evaluate((t) => window.fernwick.loadTree(t, 'bad.tree').then(() => '', (e) => e.message), bad);
+        assert.match(refused, /^Cannot load "bad\.tree": /);
+        await page.setInputFiles('#open-file', { name: 'bad.tree', mimeType: 'text/plain', buffer: Buffer.from(bad, 'latin1') });
+        assert.strictEqual(await messageShown(page), refused);
+        assert.strictEqual(await page.evaluate(() => window.fernwick.saveTree()), good, 'the design stayed');
+
+        step('bad images');
+        // Images: bytes no decoder reads, and a PNG whose header claims
+        // 100000 x 100000 pixels.
+        const imageMessage = (name) => `Load image failed:\n80004005 - The file "${name}" cannot be opened or is not an image it can read.`;
+        await page.setInputFiles('#image-file', { name: 'noise.png', mimeType: 'image/png', buffer: Buffer.from('not an image at all') });
+        assert.strictEqual(await messageShown(page), imageMessage('noise.png'));
+        const huge = Buffer.from('89504e470d0a1a0a0000000d49484452000186a0000186a00806000000', 'hex');
+        const crc = require('zlib').crc32(huge.subarray(12, 29));
+        const ihdr = Buffer.concat([huge, Buffer.from([crc >>> 24, (crc >>> 16) & 255, (crc >>> 8) & 255, crc & 255])]);
+        await page.setInputFiles('#image-file', { name: 'huge.png', mimeType: 'image/png', buffer: ihdr });
+        assert.strictEqual(await messageShown(page), imageMessage('huge.png'));
+
+        step('budget');
+        // The largest age and leaf density: the frame budget cuts the tree,
+        // the page says so, and the tab lives on.
+        // Each such frame takes a while on software GL, so one call does it all.
+        page.setDefaultTimeout(300000);
+        for (const [name, value] of [['treeAge', 2147483647], ['leafDensity', 2147483647]]) {
+            const seen = await page.evaluate(([n, v]) => {
+                const f = window.fernwick;
+                f.set(n, v);
+                const frame = f.frame();
+                const status = document.getElementById('status').textContent;
+                f.set('treeAge', 1000);
+                f.set('leafDensity', 5);
+                f.frame();
+                return { truncated: frame.truncated, status, after: document.getElementById('status').textContent };
+            }, [name, value]);
+            assert.deepStrictEqual(seen, { truncated: true, status: TRUNCATED, after: '' }, `${name} ${value}`);
+        }
+    } finally {
+        await close();
+    }
+    assert.deepStrictEqual(problems, [], 'no console errors');
+    step('done');
+    console.log('the page draws, edits, loads, saves, exports and refuses as the window does');
+}
+
+main().catch((e) => {
+    console.error(e.stack || e.message || e);
+    process.exit(1);
+});

@@ -1,0 +1,55 @@
+// Headless Chromium through playwright-core, on a fresh profile, with the
+// page served from 127.0.0.1: shared by the page's tests and its benchmark.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve } = require('./serve.js');
+
+const root = path.resolve(__dirname, '..');
+
+function findChromium() {
+    if (process.env.CHROMIUM) return process.env.CHROMIUM;
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+        for (const name of ['chromium', 'chromium-browser']) {
+            const file = path.join(dir, name);
+            if (fs.existsSync(file)) return file;
+        }
+    }
+    throw new Error('chromium is not on PATH (set CHROMIUM to its path)');
+}
+
+// Opens the site's page; returns {page, close}. close() ends the browser,
+// the server and the profile.
+async function openPage(site, onPage = () => {}) {
+    const { chromium } = require(path.join(root, 'tools/browser/node_modules/playwright-core'));
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-chromium-'));
+    let server;
+    const address = await new Promise((resolve) => {
+        server = serve(site, 0, (_, a) => resolve(a));
+    });
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: findChromium(),
+        headless: true,
+        args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+               '--disable-component-update', '--disable-sync'],
+        viewport: { width: 1100, height: 760 },
+        acceptDownloads: true,
+    });
+    const close = async () => {
+        await context.close();
+        server.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    };
+    try {
+        const page = context.pages()[0] || await context.newPage();
+        onPage(page);
+        await page.goto(address);
+        await page.waitForSelector('body[data-ready=true]', { timeout: 60000 });
+        return { page, close };
+    } catch (e) {
+        await close();
+        throw e;
+    }
+}
+
+module.exports = { openPage, findChromium };

@@ -1,0 +1,46 @@
+// Serves a folder on 127.0.0.1: the designer page needs no server of its
+// own, only one that sends the module with the WebAssembly type.
+// usage: node serve.js FOLDER [PORT]   (PORT 0 picks a free one)
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const TYPES = {
+    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.json': 'application/json', '.jpg': 'image/jpeg', '.png': 'image/png', '.tree': 'text/plain',
+};
+
+function serve(folder, port, onReady) {
+    const root = path.resolve(folder);
+    const server = http.createServer((req, res) => {
+        const url = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+        const file = path.join(root, url.endsWith('/') ? url + 'index.html' : url);
+        if (!file.startsWith(root + path.sep)) {
+            res.writeHead(403).end();
+            return;
+        }
+        fs.readFile(file, (err, data) => {
+            if (err) {
+                res.writeHead(404).end('not found');
+                return;
+            }
+            res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+            res.end(data);
+        });
+    });
+    server.listen(port, '127.0.0.1', () => onReady(server, `http://127.0.0.1:${server.address().port}/`));
+    return server;
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+    const folder = process.argv[2];
+    if (!folder || !fs.existsSync(path.join(folder, 'index.html'))) {
+        console.error('usage: node serve.js SITE_FOLDER [PORT]  (no index.html in ' + folder + ')');
+        process.exit(2);
+    }
+    serve(folder, Number(process.argv[3] || 8026), (server, address) => {
+        console.log('Fernwick in the browser: ' + address + '  (Ctrl+C stops)');
+    });
+}

@@ -1,0 +1,123 @@
+// The tree in WebGL as the window draws it with fixed-function GL: the sky
+// colour, one white light at the eye, 0.5 global ambient over the default
+// 0.2 material ambient, vertex colours as the diffuse material, two-sided
+// lighting per vertex, textures modulated, alpha test at 0.01 and blending.
+import * as THREE from 'three';
+
+THREE.ColorManagement.enabled = false;
+
+export const SKY = [68, 121, 137];
+
+const vertexShader = `
+attribute vec4 color;
+varying vec4 vFront;
+varying vec4 vBack;
+varying vec2 vUv;
+void main() {
+    vec4 eye = modelViewMatrix * vec4(position, 1.0);
+    vec3 n = normalize(normalMatrix * normal);
+    vec3 toLight = normalize(-eye.xyz);
+    vec3 ambient = vec3(0.5 * 0.2);
+    vFront = vec4(min(ambient + color.rgb * max(dot(n, toLight), 0.0), 1.0), color.a);
+    vBack = vec4(min(ambient + color.rgb * max(dot(-n, toLight), 0.0), 1.0), color.a);
+    vUv = uv;
+    gl_Position = projectionMatrix * eye;
+}`;
+
+const fragmentShader = `
+uniform sampler2D map;
+varying vec4 vFront;
+varying vec4 vBack;
+varying vec2 vUv;
+void main() {
+    vec4 c = (gl_FrontFacing ? vFront : vBack) * texture2D(map, vUv);
+    if (c.a <= 0.01) discard;
+    gl_FragColor = c;
+}`;
+
+function makeTexture() {
+    const t = new THREE.DataTexture(new Uint8Array(256 * 256 * 4), 256, 256, THREE.RGBAFormat);
+    t.wrapS = t.wrapT = THREE.RepeatWrapping;
+    t.magFilter = t.minFilter = THREE.LinearFilter;
+    t.generateMipmaps = false;
+    t.flipY = false;
+    t.colorSpace = THREE.NoColorSpace;
+    t.needsUpdate = true;
+    return t;
+}
+
+function makeMaterial(texture) {
+    return new THREE.ShaderMaterial({
+        uniforms: { map: { value: texture } },
+        vertexShader,
+        fragmentShader,
+        side: THREE.DoubleSide,
+        transparent: true,
+        depthWrite: true,
+    });
+}
+
+export class TreeView {
+    constructor(container, size) {
+        this.renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
+        this.renderer.outputColorSpace = THREE.LinearSRGBColorSpace;
+        this.renderer.setPixelRatio(1);
+        this.renderer.setSize(size, size);
+        this.renderer.setClearColor(new THREE.Color(SKY[0] / 255, SKY[1] / 255, SKY[2] / 255), 1);
+        this.renderer.sortObjects = false;
+        container.appendChild(this.renderer.domElement);
+        this.scene = new THREE.Scene();
+        // gluPerspective(90, 1, 1, 100) whatever the canvas's shape; the
+        // camera stays at the origin, the modelview goes on the tree.
+        this.camera = new THREE.Camera();
+        const near = 1, far = 100;
+        this.camera.projectionMatrix.set(
+            1, 0, 0, 0,
+            0, 1, 0, 0,
+            0, 0, (far + near) / (near - far), (2 * far * near) / (near - far),
+            0, 0, -1, 0);
+        this.camera.projectionMatrixInverse.copy(this.camera.projectionMatrix).invert();
+        this.tree = new THREE.Group();
+        this.tree.matrixAutoUpdate = false;
+        this.scene.add(this.tree);
+        this.textures = { bark: makeTexture(), leaf: makeTexture() };
+        // Bark first, leaves over it, in the order the generator draws.
+        this.meshes = {};
+        for (const part of ['bark', 'leaf']) {
+            const mesh = new THREE.Mesh(new THREE.BufferGeometry(), makeMaterial(this.textures[part]));
+            mesh.frustumCulled = false;
+            mesh.renderOrder = part === 'bark' ? 0 : 1;
+            this.meshes[part] = mesh;
+            this.tree.add(mesh);
+        }
+    }
+
+    get canvas() { return this.renderer.domElement; }
+
+    setTexture(part, rgba) {
+        this.textures[part].image.data.set(rgba);
+        this.textures[part].needsUpdate = true;
+    }
+
+    setFrame(frame, viewMatrix) {
+        for (const part of ['bark', 'leaf']) {
+            const p = frame[part];
+            const g = new THREE.BufferGeometry();
+            g.setAttribute('position', new THREE.BufferAttribute(p.positions, 3));
+            g.setAttribute('normal', new THREE.BufferAttribute(p.normals, 3));
+            g.setAttribute('uv', new THREE.BufferAttribute(p.texCoords, 2));
+            g.setAttribute('color', new THREE.BufferAttribute(p.colors, 4));
+            g.setIndex(new THREE.BufferAttribute(p.indices, 1));
+            this.meshes[part].geometry.dispose();
+            this.meshes[part].geometry = g;
+        }
+        this.setView(viewMatrix);
+    }
+
+    setView(viewMatrix) {
+        this.tree.matrix.fromArray(viewMatrix);
+        this.tree.matrixWorldNeedsUpdate = true;
+    }
+
+    draw() { this.renderer.render(this.scene, this.camera); }
+}

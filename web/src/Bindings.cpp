@@ -1,0 +1,531 @@
+// The core as the page sees it: one designer object over the same model,
+// generator, design-file code and editor rules as the window and the
+// command-line tool. Nothing is computed here that the core already does.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designfiles/ParameterFile.h"
+#include "designfiles/QuotedText.h"
+#include "editors/AdvancedPropertiesRows.h"
+#include "editors/AdvancedPropertiesState.h"
+#include "editors/CurveDialog.h"
+#include "editors/CurveEditorCore.h"
+#include "editors/CurveStrokes.h"
+#include "geometry/CountingCanvas.h"
+#include "geometry/ExportCanvas.h"
+#include "geometry/FrameDriver.h"
+#include "geometry/MatrixStack.h"
+#include "meshformats/MeshExport.h"
+#include "model/DefaultParameters.h"
+#include "model/DistributionTables.h"
+#include "model/TexturePixels.h"
+#include "model/TreeModel.h"
+#include "safewrite/FailureMessage.h"
+#include "view/Camera.h"
+
+using emscripten::val;
+
+namespace fernwick {
+namespace {
+
+const char* const kScalarNames[] = {"treeAge",   "trunkHeight", "strandThickness", "gravicentralism",
+                                    "phyllotaxisAngle", "leafType", "leafDensity", "leafSize",
+                                    "windSpeed"};
+static_assert(sizeof kScalarNames / sizeof *kScalarNames == kAdvancedRowCount, "one name a dialog row");
+
+int rowOfName(const std::string& name) {
+    for (int row = 0; row < kAdvancedRowCount; ++row) {
+        if (name == kScalarNames[row]) return row;
+    }
+    return -1;
+}
+
+template <typename T>
+val typedCopy(const std::vector<T>& data) {
+    // A copy, not a view: the module's memory may move with the next frame.
+    return val(emscripten::typed_memory_view(data.size(), data.data())).call<val>("slice");
+}
+
+val partToJs(const ExportPart& part) {
+    val out = val::object();
+    out.set("positions", typedCopy(part.positions));
+    out.set("normals", typedCopy(part.normals));
+    out.set("texCoords", typedCopy(part.texCoords));
+    // Per-vertex colours always, so the page needs one material per part.
+    std::vector<float> colors = part.colors;
+    if (colors.empty()) {
+        colors.resize(part.vertexCount() * 4);
+        for (size_t i = 0; i < part.vertexCount(); ++i) std::memcpy(&colors[4 * i], part.color, sizeof part.color);
+    }
+    out.set("colors", typedCopy(colors));
+    out.set("indices", typedCopy(part.indices));
+    return out;
+}
+
+val meshToJs(const ExportMesh& mesh) {
+    val out = val::object();
+    out.set("bark", partToJs(mesh.bark));
+    out.set("leaf", partToJs(mesh.leaf));
+    out.set("truncated", mesh.truncated);
+    return out;
+}
+
+// The 256 x 256 texture of an image's top-left corner as the window makes
+// it: pure white and everything beyond the image transparent.
+void fillPixels(PixelBuffer& buffer, int width, int height, const uint8_t* rgba) {
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            uint8_t r = 255, g = 255, b = 255;
+            if (x < width && y < height) {
+                const uint8_t* from = rgba + (static_cast<size_t>(y) * width + x) * 4;
+                r = from[0];
+                g = from[1];
+                b = from[2];
+            }
+            storeTexel(buffer.data() + (y * kTextureSize + x) * 4, r, g, b);
+        }
+    }
+}
+
+}  // namespace
+
+// One design and its view state, as the window keeps them.
+class Designer {
+public:
+    Designer() : model_(std::make_unique<TreeModel>()) {
+        setDefaultDesign(model_->appliedParams, curves_);
+        buildAllTables(model_->appliedParams, curves_);
+        camera_.reset();
+    }
+
+    // "" when read; otherwise the window's message, and nothing changed.
+    std::string loadTree(const std::string& text, const std::string& name) {
+        std::istringstream in(text);
+        std::string error;
+        if (!readParameters(in, model_->appliedParams, curves_, &error)) {
+            return "Cannot load " + quoted(name, kPathQuoteLimit) + ": " + error;
+        }
+        buildAllTables(model_->appliedParams, curves_);
+        return "";
+    }
+
+    // {text} or {error}.
+    val saveTree() const {
+        std::ostringstream out;
+        std::string error;
+        val result = val::object();
+        if (writeParameters(out, model_->appliedParams, curves_, &error)) {
+            result.set("text", out.str());
+        } else {
+            result.set("error", error);
+        }
+        return result;
+    }
+
+    void setDefault() {
+        setDefaultDesign(model_->appliedParams, curves_);
+        buildAllTables(model_->appliedParams, curves_);
+    }
+
+    // A scalar by its name, from the text a value box would hold, with the
+    // dialog's conversion; false for an unknown name.
+    bool setScalar(const std::string& name, const std::string& text) {
+        if (name == "showLeaves") {
+            model_->appliedParams.showLeaves = !(text == "0" || text == "false" || text.empty());
+            return true;
+        }
+        const int row = rowOfName(name);
+        if (row < 0) return false;
+        storeAdvancedRow(model_->appliedParams, row, text);
+        return true;
+    }
+
+    val scalars() const {
+        const TreeParams& p = model_->appliedParams;
+        val out = val::object();
+        out.set("treeAge", p.treeAge);
+        out.set("trunkHeight", p.trunkHeight);
+        out.set("strandThickness", p.strandThickness);
+        out.set("gravicentralism", p.gravicentralism);
+        out.set("phyllotaxisAngle", p.phyllotaxisAngle);
+        out.set("leafType", p.leafType);
+        out.set("leafDensity", p.leafDensity);
+        out.set("leafSize", p.leafSize);
+        out.set("windSpeed", p.windSpeed);
+        out.set("showLeaves", p.showLeaves);
+        out.set("barkTexturePath", std::string(p.barkTexturePath));
+        out.set("leafTexturePath", std::string(p.leafTexturePath));
+        return out;
+    }
+
+    // The dialog's row: label, kind, default maximum, field text and thumb.
+    val row(int row) const {
+        val out = val::object();
+        if (row < 0 || row >= kAdvancedRowCount) return out;
+        const AdvancedRowInfo& info = advancedRowInfo(row);
+        out.set("name", std::string(kScalarNames[row]));
+        out.set("label", std::string(info.label));
+        out.set("integer", info.kind == AdvancedRowKind::Integer);
+        out.set("defaultMaximum", std::string(info.defaultMaximum));
+        out.set("text", advancedRowText(model_->appliedParams, row));
+        out.set("thumb", advancedRowThumb(model_->appliedParams, row));
+        return out;
+    }
+    std::string sliderText(int row, double value) const { return advancedSliderText(row, value); }
+
+    // Curve side 0 is Gravelius, 1 Weibull; points as [x0, y0, x1, y1, ...].
+    std::vector<double> curve(int quantity, int side) const {
+        std::vector<double> out;
+        if (quantity < 0 || quantity >= kDesignQuantityCount) return out;
+        const CurvePair& pair = curves_[quantity];
+        for (const CurvePoint& p : side == 0 ? pair.gravelius : pair.weibull) {
+            out.push_back(p.x);
+            out.push_back(p.y);
+        }
+        return out;
+    }
+    bool setCurve(int quantity, int side, const std::vector<double>& xy) {
+        if (quantity < 0 || quantity >= kDesignQuantityCount || xy.size() % 2) return false;
+        ParamCurve points;
+        for (size_t i = 0; i + 1 < xy.size(); i += 2) points.push_back({xy[i], xy[i + 1]});
+        CurvePair& pair = curves_[quantity];
+        (side == 0 ? pair.gravelius : pair.weibull) = points;
+        // Only a curve that can be evaluated makes a table, as in the dialog.
+        if (isValidCurve(pair.gravelius) && isValidCurve(pair.weibull)) {
+            buildTable(model_->appliedParams, curves_, static_cast<DesignQuantity>(quantity));
+        }
+        return true;
+    }
+
+    void setHighlight(int gFrom, int gTo, int wFrom, int wTo) {
+        RenderState& rs = model_->renderState;
+        rs.highlightGFrom = gFrom;
+        rs.highlightGTo = gTo;
+        rs.highlightWFrom = wFrom;
+        rs.highlightWTo = wTo;
+    }
+
+    // Both images' top-left corners, decoded by the browser.
+    bool setImage(bool bark, int width, int height, const std::string& rgba) {
+        if (width < 0 || height < 0 ||
+            rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+            return false;
+        }
+        fillPixels(bark ? model_->barkPixels : model_->leafPixels, width, height,
+                   reinterpret_cast<const uint8_t*>(rgba.data()));
+        return true;
+    }
+    void setImagePath(bool bark, const std::string& path) {
+        setPath(bark ? model_->appliedParams.barkTexturePath : model_->appliedParams.leafTexturePath,
+                path.c_str());
+    }
+    val pixels(bool bark) const {
+        const PixelBuffer& p = bark ? model_->barkPixels : model_->leafPixels;
+        return val(emscripten::typed_memory_view(p.size(), p.data())).call<val>("slice");
+    }
+
+    // The window's menu refusal for images, with the page's name for the file.
+    static std::string imageError(const std::string& name) {
+        return failureMessage("Load image failed:\n", kGenericFailure,
+                              "The file " + quoted(name, kPathQuoteLimit) +
+                                  " cannot be opened or is not an image it can read.");
+    }
+
+    // The next frame of the window: the per-frame steps (growth, wind) and
+    // the tree in its own coordinates. Lean: a segment keeps its end rings
+    // only (it is straight, so the rings between add no shape), a third of
+    // GLU's vertices for the same picture within a few pixels.
+    val frame(bool growing, bool wind, bool highQuality, bool colorByLevels) {
+        RenderState& rs = model_->renderState;
+        rs.windSway = wind;
+        rs.highQuality = highQuality;
+        rs.colorByLevels = colorByLevels;
+        rs.wireframe = false;
+        const FrameSetup setup = prepareFrame(*model_, growing);
+        const ExportTessellation lean;
+        ExportMesh mesh;
+        MatrixStack stack;
+        stack.loadIdentity();
+        ExportCanvas canvas(lean, mesh);
+        const FrameResult result = generateFrame(*model_, setup, stack, canvas);
+        canvas.finish();
+        mesh.truncated = result.truncated;
+        val out = meshToJs(mesh);
+        out.set("primitives", static_cast<double>(result.primitives));
+        return out;
+    }
+    void startGrowth() { model_->renderState.growthProgress = 0.0; }
+
+    // What fernwick-cli stats --json prints for the design's still frame.
+    std::string statsJson() const {
+        auto fresh = freshModel();
+        MatrixStack stack;
+        CountingCanvas canvas;
+        const FrameResult r = drawTree(*fresh, stack, canvas, false);
+        const MeshCounts m = countExportMesh(*fresh, ExportOptions());
+        const GenerationStats& s = r.stats;
+        char text[1024];
+        std::snprintf(text, sizeof text,
+                      "{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
+                      ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
+                      ", \"barkVertices\": %" PRId64 ", \"barkTriangles\": %" PRId64
+                      ", \"leafVertices\": %" PRId64 ", \"leafTriangles\": %" PRId64
+                      ", \"leanBarkVertices\": %" PRId64 ", \"leanBarkTriangles\": %" PRId64
+                      ", \"leanLeafVertices\": %" PRId64 ", \"leanLeafTriangles\": %" PRId64
+                      ", \"truncated\": %s}",
+                      s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
+                      m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles, m.leanBarkVertices,
+                      m.leanBarkTriangles, m.leanLeafVertices, m.leanLeafTriangles,
+                      r.truncated ? "true" : "false");
+        return text;
+    }
+
+    // The mesh fernwick-cli export writes for the same options, on a fresh
+    // model as the command line reads the design.
+    val exportMesh(val options) const {
+        ExportOptions o;
+        auto flag = [&](const char* name) { return options[name].as<bool>(); };
+        if (options["frames"].isNumber()) o.frames = static_cast<long>(options["frames"].as<double>());
+        o.wind = flag("wind");
+        o.grow = flag("grow");
+        o.lowQuality = flag("lowQuality");
+        o.noLeaves = flag("noLeaves");
+        o.tessellation.exact = flag("exact");
+        auto fresh = freshModel();
+        ExportMesh mesh;
+        buildExportMesh(*fresh, o, mesh);
+        return meshToJs(mesh);
+    }
+
+    // The window's camera and its handlers.
+    void leftPressed(int x, int y) { camera_.leftPressed(x, y); }
+    void leftReleased() { camera_.leftReleased(); }
+    void rightPressed(int x, int y) { camera_.rightPressed(x, y); }
+    void rightReleased() { camera_.rightReleased(); }
+    bool pointerMoved(int x, int y) { return camera_.pointerMoved(x, y); }
+    void wheel(int delta) { camera_.wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
+    void resetCamera() { camera_.reset(); }
+    void orbitStep() { camera_.orbitAngle += 5.5; }
+    // The modelview the window loads: column-major, as GL keeps it.
+    val viewMatrix() const {
+        const double k = 1.0 / camera_.cameraScale;
+        MatrixStack stack;
+        stack.loadIdentity();
+        stack.translate(-camera_.treeOffsetX, camera_.treeOffsetY, static_cast<float>(k * camera_.cameraDistance));
+        stack.rotate(static_cast<float>(k * camera_.cameraPitch), 1.0f, 0.0f, 0.0f);
+        stack.rotate(static_cast<float>(k * camera_.cameraYaw), 0.0f, 1.0f, 0.0f);
+        stack.rotate(static_cast<float>(camera_.orbitAngle), 0.0f, 1.0f, 0.0f);
+        return val(emscripten::typed_memory_view(16, stack.top().m)).call<val>("slice");
+    }
+
+    CurvePairs& curves() { return curves_; }
+    TreeParams& params() { return model_->appliedParams; }
+    RenderState& renderState() { return model_->renderState; }
+    void rebuildTable(DesignQuantity q) { buildTable(model_->appliedParams, curves_, q); }
+
+private:
+    std::unique_ptr<TreeModel> freshModel() const {
+        auto fresh = std::make_unique<TreeModel>();
+        fresh->appliedParams = model_->appliedParams;
+        fresh->barkPixels = model_->barkPixels;
+        fresh->leafPixels = model_->leafPixels;
+        return fresh;
+    }
+
+    std::unique_ptr<TreeModel> model_;
+    CurvePairs curves_;
+    Camera camera_;
+};
+
+// One of the five design commands as its dialog runs it, auto-proof on:
+// the two editors' rules, the write-back into the designer's curves and
+// the colour levels. Notifications go to the dialog in the order the
+// editors make them, as the window's queued signals deliver them.
+class CurveDesignSession {
+public:
+    CurveDesignSession(Designer* designer, int which) : designer_(designer) {
+        request_.quantities = quantitiesOf(which);
+        for (DesignQuantity q : request_.quantities) {
+            request_.graveliusCurves.push_back(&pairOf(designer->curves(), q).gravelius);
+            request_.weibullCurves.push_back(&pairOf(designer->curves(), q).weibull);
+        }
+        request_.rebuild = [this](DesignQuantity q) { designer_->rebuildTable(q); };
+        request_.renderState = &designer->renderState();
+        dialog_ = std::make_unique<CurveDialog>(request_);
+        dialog_->initialise(editors_[0].curves, editors_[1].curves);
+    }
+
+    void setSize(int w, int h) {
+        for (CurveEditorCore& e : editors_) e.setSize(w, h);
+    }
+    void leftDown(int side, int x, int y) { deliver(side, editor(side).leftButtonDown(x, y)); }
+    void move(int side, int x, int y) { deliver(side, editor(side).pointerMove(x, y)); }
+    void leftUp(int side) { deliver(side, editor(side).leftButtonUp()); }
+    void rightDown(int side, int x, int y) { deliver(side, editor(side).rightButtonDown(x, y)); }
+    void setColorLevels(bool on) {
+        if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
+    }
+    std::string pointOrderText() const { return dialog_->pointOrderText; }
+    int curveCount(int side) const { return static_cast<int>(editor(side).curves.size()); }
+    int selected(int side) const { return editor(side).hasSelection ? editor(side).selectedIndex : -1; }
+    int markerRadius() const { return editors_[0].markerRadius; }
+    // What the painter draws of one curve: {lines: [[x, y, ...], ...], markers: [x, y, ...]}.
+    val strokes(int side, int curve) const {
+        const CurveEditorCore& e = editor(side);
+        val out = val::object();
+        val lines = val::array();
+        val markers = val::array();
+        if (curve >= 0 && curve < static_cast<int>(e.curves.size())) {
+            const CurveStrokes strokes(e, e.curves[curve]);
+            for (const auto& line : strokes.lines) {
+                val l = val::array();
+                for (const PixelPoint& p : line) {
+                    l.call<void>("push", p.x);
+                    l.call<void>("push", p.y);
+                }
+                lines.call<void>("push", l);
+            }
+            for (const PixelPoint& p : strokes.markers) {
+                markers.call<void>("push", p.x);
+                markers.call<void>("push", p.y);
+            }
+        }
+        out.set("lines", lines);
+        out.set("markers", markers);
+        return out;
+    }
+    // The highlighted point's pixel, or [] when none.
+    std::vector<int> selectedPixel(int side) const {
+        const CurveEditorCore& e = editor(side);
+        if (!e.hasSelection) return {};
+        const CurvePoint* p = e.pointAt(e.selectedIndex);
+        if (!p) return {};
+        return {e.pixelX(p->x), e.pixelY(p->y)};
+    }
+
+private:
+    static std::vector<DesignQuantity> quantitiesOf(int which) {
+        switch (which) {
+        case 0: return {DesignQuantity::Strands};
+        case 1: return {DesignQuantity::BranchingAngle};
+        case 2: return {DesignQuantity::LengthMin, DesignQuantity::LengthMax};
+        case 3: return {DesignQuantity::LengthScaling};
+        default: return {DesignQuantity::Gravimorphism};
+        }
+    }
+    CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
+    const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
+    void deliver(int side, const CurveNotifications& list) {
+        for (const CurveNotification& n : list) {
+            if (n.kind == CurveNotification::CurveChanged) {
+                dialog_->curveChanged(n.curve);
+            } else {
+                dialog_->pointRange(side == 0 ? 0 : 1, n.lo, n.hi);
+            }
+        }
+    }
+
+    Designer* designer_;
+    CurveDialogRequest request_;
+    std::unique_ptr<CurveDialog> dialog_;
+    CurveEditorCore editors_[2];
+};
+
+// The advanced properties dialog's boxes and sliders over the designer's
+// scalars, auto-proof on: every change is stored at once.
+class AdvancedSession {
+public:
+    explicit AdvancedSession(Designer* designer) : state_(designer->params(), nullptr) { state_.initialize(); }
+    void initialize() { state_.initialize(); }
+    std::string valueText(int row) const { return valid(row) ? state_.valueText(row) : ""; }
+    std::string maximumText(int row) const { return valid(row) ? state_.maximumText(row) : ""; }
+    int thumb(int row) const { return valid(row) ? state_.thumbPosition(row) : 0; }
+    void changeValueText(int row, const std::string& text) {
+        if (valid(row)) state_.changeValueText(row, text);
+    }
+    void changeMaximumText(int row, const std::string& text) {
+        if (valid(row)) state_.changeMaximumText(row, text);
+    }
+    void moveSlider(int row, int position) {
+        if (valid(row)) state_.moveSlider(row, position);
+    }
+
+private:
+    static bool valid(int row) { return row >= 0 && row < kAdvancedRowCount; }
+    AdvancedPropertiesState state_;
+};
+
+CurveDesignSession* openCurveDesign(Designer* designer, int which) {
+    return new CurveDesignSession(designer, which);
+}
+AdvancedSession* openAdvanced(Designer* designer) { return new AdvancedSession(designer); }
+
+}  // namespace fernwick
+
+EMSCRIPTEN_BINDINGS(fernwick_core) {
+    using namespace emscripten;
+    using fernwick::Designer;
+    register_vector<double>("VectorDouble");
+    register_vector<float>("VectorFloat");
+    register_vector<int>("VectorInt");
+    class_<Designer>("Designer")
+        .constructor<>()
+        .function("loadTree", &Designer::loadTree)
+        .function("saveTree", &Designer::saveTree)
+        .function("setDefault", &Designer::setDefault)
+        .function("setScalar", &Designer::setScalar)
+        .function("scalars", &Designer::scalars)
+        .function("row", &Designer::row)
+        .function("sliderText", &Designer::sliderText)
+        .function("curve", &Designer::curve)
+        .function("setCurve", &Designer::setCurve)
+        .function("setHighlight", &Designer::setHighlight)
+        .function("setImage", &Designer::setImage)
+        .function("setImagePath", &Designer::setImagePath)
+        .function("pixels", &Designer::pixels)
+        .class_function("imageError", &Designer::imageError)
+        .function("frame", &Designer::frame)
+        .function("startGrowth", &Designer::startGrowth)
+        .function("statsJson", &Designer::statsJson)
+        .function("exportMesh", &Designer::exportMesh)
+        .function("leftPressed", &Designer::leftPressed)
+        .function("leftReleased", &Designer::leftReleased)
+        .function("rightPressed", &Designer::rightPressed)
+        .function("rightReleased", &Designer::rightReleased)
+        .function("pointerMoved", &Designer::pointerMoved)
+        .function("wheel", &Designer::wheel)
+        .function("resetCamera", &Designer::resetCamera)
+        .function("orbitStep", &Designer::orbitStep)
+        .function("viewMatrix", &Designer::viewMatrix);
+    class_<fernwick::CurveDesignSession>("CurveDesignSession")
+        .constructor(&fernwick::openCurveDesign, allow_raw_pointers())
+        .function("setSize", &fernwick::CurveDesignSession::setSize)
+        .function("leftDown", &fernwick::CurveDesignSession::leftDown)
+        .function("move", &fernwick::CurveDesignSession::move)
+        .function("leftUp", &fernwick::CurveDesignSession::leftUp)
+        .function("rightDown", &fernwick::CurveDesignSession::rightDown)
+        .function("setColorLevels", &fernwick::CurveDesignSession::setColorLevels)
+        .function("pointOrderText", &fernwick::CurveDesignSession::pointOrderText)
+        .function("curveCount", &fernwick::CurveDesignSession::curveCount)
+        .function("selected", &fernwick::CurveDesignSession::selected)
+        .function("markerRadius", &fernwick::CurveDesignSession::markerRadius)
+        .function("strokes", &fernwick::CurveDesignSession::strokes)
+        .function("selectedPixel", &fernwick::CurveDesignSession::selectedPixel);
+    class_<fernwick::AdvancedSession>("AdvancedSession")
+        .constructor(&fernwick::openAdvanced, allow_raw_pointers())
+        .function("initialize", &fernwick::AdvancedSession::initialize)
+        .function("valueText", &fernwick::AdvancedSession::valueText)
+        .function("maximumText", &fernwick::AdvancedSession::maximumText)
+        .function("thumb", &fernwick::AdvancedSession::thumb)
+        .function("changeValueText", &fernwick::AdvancedSession::changeValueText)
+        .function("changeMaximumText", &fernwick::AdvancedSession::changeMaximumText)
+        .function("moveSlider", &fernwick::AdvancedSession::moveSlider);
+}
