@@ -1,5 +1,5 @@
 #!/bin/bash
-# Every fernwick-cli example in the README and docs/ runs and succeeds:
+# Every fernwick-cli example in the READMEs and docs/ runs and succeeds:
 # the lines of the ```sh blocks that start with build/fernwick-cli, from a
 # copy of the project folder, and each inline `fernwick-cli COMMAND ARG...`
 # without placeholders (capitals such as FILE, "...", "<(") from its build
@@ -15,7 +15,7 @@ ln -s "$cli" "$work/project/build/fernwick-cli"
 export PATH="$work/project/build:$PATH"
 
 documents=("$source_dir/README.md")
-while IFS= read -r doc; do documents+=("$doc"); done < <(find "$source_dir/docs" -name '*.md' | sort)
+while IFS= read -r doc; do documents+=("$doc"); done < <(find "$source_dir/docs" "$source_dir/web" -name '*.md' | sort)
 
 # The fenced lines, continuation lines joined, comments dropped.
 fenced=$(awk '/^```/ { inside = !inside; next }
