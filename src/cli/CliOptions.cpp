@@ -1,9 +1,13 @@
 #include "cli/CliOptions.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "cli/OptionNumbers.h"
 #include "designfiles/DesignSetting.h"
+#include "designfiles/QuotedText.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 
@@ -43,6 +47,34 @@ std::string notEmpty(const std::string& text) { return text.empty() ? "the file 
 
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
+}
+
+std::string outputNameProblem(const std::string& name) {
+    if (name.empty()) return "the file name is empty";
+    if (name[0] == '-' && name != kStandardStream) {
+        return "an output name may not begin with '-', as an option does: " + name + " (write ./" + name +
+               " for a file of that name)";
+    }
+    return "";
+}
+
+CLI::Option* addDesignOutput(CLI::App& app, std::string& path) {
+    return app.add_option("OUT", path, "where to write it (- writes standard output)")
+        ->required()
+        ->type_name("FILE.tree")
+        ->check(
+            [](const std::string& name) {
+                const std::string problem = outputNameProblem(name);
+                if (!problem.empty() || name == kStandardStream || fileExtensionLower(name) == "tree") return problem;
+                // A device or a pipe (/dev/stdout) holds no file that the text could replace.
+                struct stat info;
+                if (name.compare(0, 5, "/dev/") == 0 || (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+                                                         !S_ISDIR(info.st_mode))) {
+                    return std::string();
+                }
+                return "a design is written as .tree text; the output file must end in .tree: " + name;
+            },
+            "", "");
 }
 
 CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
@@ -141,7 +173,7 @@ CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings
                 for (const std::string& setting : given) {
                     const std::string name = setting.substr(0, setting.find('='));
                     for (const std::string& seen : names) {
-                        if (seen == name) throw CLI::ValidationError("--set", name + " is set twice; set each property once");
+                        if (seen == name) throw CLI::ValidationError("--set", quoted(name) + " is set twice; set each property once");
                     }
                     names.push_back(name);
                 }
@@ -176,10 +208,14 @@ CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help
         ->type_name("FILE")
         ->check(
             [check](const std::string& name) {
-                const std::string empty = notEmpty(name);
-                return empty.empty() ? check(name) : empty;
+                const std::string problem = outputNameProblem(name);
+                return problem.empty() ? check(name) : problem;
             },
             "", "");
+}
+
+CLI::Option* addForce(CLI::App& app, bool& force) {
+    return app.add_flag("--force", force, "write to standard output even when it is a terminal");
 }
 
 CLI::Option* addQuiet(CLI::App& app, bool& quiet) {

@@ -46,6 +46,14 @@ CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
 CLI::Option* addQuiet(CLI::App& app, bool& quiet);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
+// Why name cannot be an output file, or "": an empty name, or one that
+// begins with '-' (other than "-" itself), which is an option mistyped far
+// more often than a file; ./-name writes such a file.
+std::string outputNameProblem(const std::string& name);
+// The OUT positional of a design: a .tree file or "-".
+CLI::Option* addDesignOutput(CLI::App& app, std::string& path);
+// --force: write binary to standard output even when it is a terminal.
+CLI::Option* addForce(CLI::App& app, bool& force);
 // -o/--output; check returns an empty string for a good name, else why not.
 CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,
                        std::function<std::string(const std::string&)> check);

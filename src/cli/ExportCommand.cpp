@@ -66,6 +66,7 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
     addVariation(command, o->variation);
+    addForce(command, o->force);
     return [o] { return runExport(*o); };
 }
 
@@ -74,6 +75,7 @@ CliCommand command("export", "write the tree as a mesh: OBJ with its materials, 
 }  // namespace
 
 int runExport(const ExportCommandOptions& o) {
+    if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     const MeshFormat format = formatOf(o.output);
     if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
         std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "
@@ -107,6 +109,11 @@ int runExport(const ExportCommandOptions& o) {
         return 1;
     }
     const ExportMesh& mesh = levels[0].mesh;
+    if (mesh.triangleCount() == 0) {
+        std::fprintf(stderr, "fernwick-cli export: the tree has no triangles (see its tree age and trunk height); "
+                             "nothing was written\n");
+        return 1;
+    }
     if (mesh.truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");

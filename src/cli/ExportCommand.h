@@ -18,6 +18,7 @@ struct ExportCommandOptions {
     bool compress = false;  // quantised and meshopt-compressed
     long lods = 0;          // levels of detail below LOD0
     bool impostor = false;  // a last level of textured quads
+    bool force = false;     // binary even to a terminal
     double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
     TreeVariation variation;
 };

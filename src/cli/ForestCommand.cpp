@@ -30,7 +30,9 @@ constexpr long kMaxJobs = 256;
 
 std::string forestNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
-    if (name.empty()) return "the file name is empty";
+    if (name == kStandardStream) return "a forest cannot go to standard output: it is written to a .glb or .gltf file";
+    const std::string problem = outputNameProblem(name);
+    if (!problem.empty()) return problem;
     if (extension == "glb" || extension == "gltf") return "";
     return "the output file must end in .glb or .gltf: " + name;
 }
@@ -171,6 +173,14 @@ int runForest(const ForestOptions& o) {
         std::fprintf(stderr, "fernwick-cli forest: warning: some trees exceed the primitive budget; "
                              "only their first part is exported\n");
         break;
+    }
+
+    uint64_t triangles = 0;
+    for (const BuiltTree& b : built) triangles += b.counts.barkTriangles + b.counts.leafTriangles;
+    if (writing && triangles == 0) {
+        std::fprintf(stderr, "fernwick-cli forest: the trees have no triangles (see their tree age and trunk "
+                             "height); nothing was written\n");
+        return 1;
     }
 
     std::vector<double> radii;

@@ -16,8 +16,9 @@
 #include "cli/CliPrompts.h"
 #include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
-#include "safewrite/FileNames.h"
 #include "images/ImageExport.h"
+#include "safewrite/FailureMessage.h"
+#include "safewrite/FileNames.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
@@ -59,6 +60,7 @@ CliCommand::Runner declare(CLI::App& command) {
         ->check(CLI::IsMember({"immediate", "batched"}));
     addVariation(command, o->variation);
     addQuiet(command, o->quiet);
+    addForce(command, o->force);
     return [o] { return runRender(*o); };
 }
 
@@ -72,6 +74,7 @@ void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
 }  // namespace
 
 int runRender(const RenderOptions& o) {
+    if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     CliPrompts prompts;
     // The model holds two 256 KiB images and twelve tables: not for the stack.
     auto model = std::make_unique<TreeModel>();
@@ -117,7 +120,7 @@ int runRender(const RenderOptions& o) {
                                  : saveImage(name, rgb.data(), o.width, o.height, &error, format);
         if (written) return true;
         std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
-                     error.c_str());
+                     failureLine(error).c_str());
         return false;
     };
     FramePattern sequence;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "designfiles/NumberText.h"
+#include "designfiles/QuotedText.h"
 #include "model/ScalarFields.h"
 
 namespace fernwick {
@@ -46,18 +47,20 @@ bool applyDesignSetting(TreeParams& params, const std::string& setting, std::str
         return false;
     };
     const std::size_t equals = setting.find('=');
-    if (equals == std::string::npos) return fail("'" + setting + "' is not NAME=VALUE");
+    if (equals == std::string::npos) return fail(quoted(setting) + " is not NAME=VALUE");
     const std::string name = setting.substr(0, equals);
     const std::string value = setting.substr(equals + 1);
     if (const ScalarField* field = findScalarField(name)) {
         TreeParams scratch = params;
-        if (!setScalar(scratch, *field, value)) return fail(name + " needs " + valueKind(field->kind) + ", not '" + value + "'");
+        if (!setScalar(scratch, *field, value)) {
+            return fail(name + " needs " + valueKind(field->kind) + ", not " + quoted(value));
+        }
         params = scratch;
         return true;
     }
     std::string known;
     for (const std::string& n : designSettingNames()) known += (known.empty() ? "" : ", ") + n;
-    return fail("no property is called '" + name + "'; the properties are " + known);
+    return fail("no property is called " + quoted(name) + "; the properties are " + known);
 }
 
 std::vector<std::string> designSettingNames() {

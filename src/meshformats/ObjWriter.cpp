@@ -66,7 +66,6 @@ void writeMaterial(std::ostream& out, const char* name, const ExportPart& part, 
 
 }  // namespace
 
-constexpr const char* kObjDesignEnd = "# end of fernwick design";
 
 void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName,
                   const std::string& designText) {

@@ -40,7 +40,11 @@ std::string stemPart(const std::string& path) {
 
 std::string tempPatternBeside(const std::string& path, const std::string& suffix) {
     const std::string folder = folderPart(path);
-    return folder + "." + path.substr(folder.size()) + suffix + "XXXXXX";
+    // Every name the folder can hold must get a temporary too: the target's
+    // name is cut so that the temporary's stays within a name's 255 bytes.
+    constexpr std::size_t kNameMax = 255;
+    const std::size_t room = kNameMax - 1 - suffix.size() - 6;
+    return folder + "." + path.substr(folder.size(), room) + suffix + "XXXXXX";
 }
 
 bool completeSaveName(std::string& path, const char* extension, Prompts& prompts) {

@@ -2,6 +2,7 @@
 
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
+#include "safewrite/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,13 +19,16 @@ namespace {
 // A new, private file beside path holding data, flushed to disk; its name
 // in temp. errno-style code on failure, the file gone.
 int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
-              std::string& temp) {
+              std::string& temp, int& slot) {
     std::string pattern = tempPatternBeside(path);
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
+    slot = TemporaryFiles::remember(pattern.c_str());
     auto fail = [&](int error) {
         close(fd);
         unlink(pattern.c_str());
+        TemporaryFiles::forget(slot);
+        slot = -1;
         return error;
     };
     if (fchmod(fd, mode) != 0) return fail(errno);
@@ -40,6 +44,8 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
     if (close(fd) != 0) {
         const int error = errno;
         unlink(pattern.c_str());
+        TemporaryFiles::forget(slot);
+        slot = -1;
         return error;
     }
     temp = pattern;
@@ -48,7 +54,7 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
 
 // The old content under a name of its own: a hard link where the file
 // system has them, else a copy.
-int keepOld(const std::string& path, mode_t mode, std::string& backup) {
+int keepOld(const std::string& path, mode_t mode, std::string& backup, int& slot) {
     std::string pattern = tempPatternBeside(path, ".old.");
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
@@ -56,6 +62,7 @@ int keepOld(const std::string& path, mode_t mode, std::string& backup) {
     unlink(pattern.c_str());
     if (link(path.c_str(), pattern.c_str()) == 0) {
         backup = pattern;
+        slot = TemporaryFiles::remember(pattern.c_str());
         return 0;
     }
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -74,7 +81,7 @@ int keepOld(const std::string& path, mode_t mode, std::string& backup) {
         data.append(chunk, static_cast<size_t>(n));
     }
     close(in);
-    return writeTemp(path + ".old", data, mode, false, backup);
+    return writeTemp(path + ".old", data, mode, false, backup, slot);
 }
 
 bool isLink(const std::string& path) {
@@ -114,6 +121,9 @@ void FileSetWriter::rollBack() {
         if (!e.backup.empty()) unlink(e.backup.c_str());
         e.temp.clear();
         e.backup.clear();
+        TemporaryFiles::forget(e.tempSlot);
+        TemporaryFiles::forget(e.backupSlot);
+        e.tempSlot = e.backupSlot = -1;
         e.replaced = false;
     }
 }
@@ -138,19 +148,21 @@ bool FileSetWriter::commit(std::string* error) {
                 continue;
             }
         }
-        const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp);
+        const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp, e.tempSlot);
         if (code != 0) return fail(e, code);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.stream) continue;
         if (access(e.path.c_str(), F_OK) == 0) {
-            const int code = keepOld(e.path, modeFor(e.path), e.backup);
+            const int code = keepOld(e.path, modeFor(e.path), e.backup, e.backupSlot);
             if (code != 0) return fail(e, code);
         }
         if (i == failReplace_) return fail(e, EIO);
         if (rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e, errno);
         e.temp.clear();
+        TemporaryFiles::forget(e.tempSlot);
+        e.tempSlot = -1;
         e.replaced = true;
     }
     for (Entry& e : entries_) {
@@ -164,6 +176,7 @@ bool FileSetWriter::commit(std::string* error) {
     }
     for (Entry& e : entries_) {
         if (!e.backup.empty()) unlink(e.backup.c_str());
+        TemporaryFiles::forget(e.backupSlot);
         const std::string folder = folderPart(e.path);
         const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

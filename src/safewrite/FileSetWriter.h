@@ -31,6 +31,8 @@ private:
         std::string backup;  // a link to (or copy of) the old content, when there was one
         bool replaced = false;
         bool stream = false;  // not a regular file: written in place, last
+        int tempSlot = -1;    // where a signal finds temp and backup to remove them
+        int backupSlot = -1;
     };
     void rollBack();
     std::vector<Entry> entries_;

@@ -11,6 +11,7 @@
 
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
+#include "safewrite/TemporaryFiles.h"
 
 namespace fernwick {
 
@@ -21,6 +22,8 @@ void SpoolFile::discard() {
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    TemporaryFiles::forget(tempSlot_);
+    tempSlot_ = -1;
 }
 
 bool SpoolFile::open(const std::string& path, std::string* error) {
@@ -38,6 +41,7 @@ bool SpoolFile::open(const std::string& path, std::string* error) {
         return false;
     }
     temp_ = temp.data();
+    tempSlot_ = TemporaryFiles::remember(temp_.c_str());
     // mkstemp makes the file private; a finished file gets the usual mode.
     const mode_t mask = umask(0);
     umask(mask);
@@ -111,6 +115,8 @@ bool SpoolFile::commit(std::string* error) {
         return fail(error);
     }
     temp_.clear();
+    TemporaryFiles::forget(tempSlot_);
+    tempSlot_ = -1;
     return true;
 }
 

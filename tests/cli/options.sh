@@ -92,7 +92,7 @@ grep -q 'standard input' "$work/err" || fail "bad standard input: $(cat "$work/e
 # property set twice is refused like an option given twice.
 json_value() { echo "$1" | sed -n "s/.*\"$2\": *\([^,}]*\).*/\1/p"; }
 "$cli" stats --set leafSize=1 --set=leafSize=2 > /dev/null 2> "$work/err" && fail "--set leafSize twice was taken"
-grep -q 'leafSize is set twice' "$work/err" || fail "--set leafSize twice: $(cat "$work/err")"
+grep -q '"leafSize" is set twice' "$work/err" || fail "--set leafSize twice: $(cat "$work/err")"
 json=$("$cli" stats --json --set treeAge=3 --set leafDensity=0) || fail "stats --set failed"
 [ "$(json_value "$json" branches)" = 3 ] || fail "stats --set treeAge=3: $json"
 [ "$(json_value "$json" leaves)" = 0 ] || fail "stats --set leafDensity=0: $json"
