@@ -1,6 +1,9 @@
 #include "app/TreeApp.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +46,19 @@ std::vector<FileFilter> imageFileFilters() {
 
 constexpr int kJpegFilter = 2;  // selected first in the image dialogs
 
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// With FERNWICK_FRAME_LOG set, each frame drawn writes a line to standard
+// error: when it ended (ms, steady clock), how long it took and its detail,
+// so that a benchmark can time input against frames from outside.
+bool frameLogOn() {
+    static const bool on = std::getenv("FERNWICK_FRAME_LOG") != nullptr;
+    return on;
+}
+
 }  // namespace
 
 TreeApp::TreeApp(TreeModel& treeModel) : viewModel(&treeModel), model(&treeModel) {}
@@ -54,7 +70,17 @@ void TreeApp::requestRedraw() {
 
 void TreeApp::curvesChanged(DesignQuantity q) {
     buildTable(model->appliedParams, curvePairs, q);
+    noteInput();
     requestRedraw();
+}
+
+void TreeApp::noteInput() {
+    interaction_.input(nowMs());
+    if (mainWindow) mainWindow->startRestTimer(InteractiveDetail::kRestMs);
+}
+
+void TreeApp::onInputRest() {
+    if (interaction_.rest()) requestRedraw();
 }
 
 void TreeApp::setDefaultParameters() {
@@ -100,9 +126,17 @@ void TreeApp::onPaint() {
     if (!needsRender) return;  // the window presents the last frame as it is
     if (orbiting) camera.orbitAngle += 5.5;
     const double k = 1.0 / camera.cameraScale;
+    const double start = nowMs();
+    const bool screenSized = interaction_.screenSized(start);
+    glView.setScreenDetail(screenSized);
     const FrameResult frame = glView.renderScene(
         *model, camera.treeOffsetY, camera.treeOffsetX, k * camera.cameraDistance, k * camera.cameraPitch,
         k * camera.cameraYaw, camera.orbitAngle, growing);
+    // An exact frame is timed to its end: its cost decides the frames of a drag.
+    if (!screenSized || frameLogOn()) GlView::finish();
+    const double end = nowMs();
+    interaction_.drawn(screenSized, end - start);
+    if (frameLogOn()) std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, screenSized ? "screen" : "exact");
     needsRender = growing;
     if (frame.truncated != lastFrameTruncated && mainWindow) {
         lastFrameTruncated = frame.truncated;
@@ -131,6 +165,7 @@ void TreeApp::uploadTextures() {
 }
 
 void TreeApp::stepLeafSize(double factor) {
+    noteInput();  // held, the keys step it again and again
     float& size = model->appliedParams.leafSize;
     const double next = static_cast<double>(size) * factor;
     // An infinite size draws no leaves and cannot be saved, so the steps stop
@@ -265,6 +300,7 @@ void TreeApp::onCommand(int identifier) {
     case CommandId::ResetView: camera.reset(); break;
     default: return;  // not a command of ours
     }
+    noteInput();  // held, the keys move it again and again
     requestRedraw();  // the camera moves
 }
 
@@ -274,11 +310,15 @@ void TreeApp::onRightButtonDown(int x, int y) { camera.rightPressed(x, y); }
 void TreeApp::onRightButtonUp() { camera.rightReleased(); }
 
 void TreeApp::onMouseMove(int x, int y) {
-    if (camera.pointerMoved(x, y)) requestRedraw();
+    if (camera.pointerMoved(x, y)) {
+        noteInput();
+        requestRedraw();
+    }
 }
 
 void TreeApp::onMouseWheel(int32_t param) {
     camera.wheel(param);
+    noteInput();
     requestRedraw();
 }
 

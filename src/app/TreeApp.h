@@ -11,6 +11,7 @@
 #include "model/TreeModel.h"
 #include "view/Camera.h"
 #include "view/GlView.h"
+#include "view/InteractiveDetail.h"
 
 namespace fernwick {
 
@@ -41,6 +42,12 @@ public:
     // The two ways to ask for a new frame.
     void requestRedraw();
     void curvesChanged(DesignQuantity q);
+
+    // The user is moving something (a drag, a slider, a held key): frames
+    // that cannot keep up take the detail of their size on screen until the
+    // input rests; then onInputRest draws the exact picture.
+    void noteInput();
+    void onInputRest();
 
     // Defaults: paths, scalars, curves, both images, all tables.
     void setDefaultParameters();
@@ -73,6 +80,8 @@ public:
     void uploadTextures();
 
 private:
+    InteractiveDetail interaction_;
+
     void toggleAnimation(CommandId command, bool& flag);
     void toggleFlag(CommandId command, bool& flag);
     void stepLeafSize(double factor);

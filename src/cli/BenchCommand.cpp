@@ -48,6 +48,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addWholeNumber(command, "--frames", o->frames, 1, kMaxFrames, "frames timed per renderer (default 10)");
     addWholeNumber(command, "--age", o->age, 1, kMaxBenchAge, "the tree age in place of the design's");
     command.add_flag("--wind", o->wind, "sway in the wind");
+    command.add_flag("--drag", o->drag, "the batched renderer's detail while the user drags (by size on screen)");
     command.add_flag("--json", o->json, "one JSON object instead of a table");
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
     command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
@@ -156,6 +157,7 @@ RendererTimes timeRenderers(const BenchOptions& o, TreeModel& model, GlView& vie
     RendererTimes t;
     BatchedRenderer fast;
     fast.init(o.clientArrays);
+    fast.setScreenDetail(o.drag, 0.5 * std::max(o.width, o.height));
     MeshRenderer still;
     still.init(o.clientArrays);
     TreeMesh stillMesh;
@@ -279,6 +281,15 @@ void printTable(const BenchOptions& o, const std::vector<BenchRow>& rows, const 
 
 int runBench(const BenchOptions& o) {
     std::string error;
+    if (o.age > 0) {
+        for (const std::string& s : o.settings) {
+            if (s.compare(0, 8, "treeAge=") == 0) {
+                // Either would have to win silently over the other.
+                std::fprintf(stderr, "fernwick-cli bench: --age and --set treeAge both set the age; give one\n");
+                return 2;
+            }
+        }
+    }
     if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
 
     auto model = std::make_unique<TreeModel>();

@@ -30,6 +30,8 @@ struct GlView::Impl {
     MatrixStack stack;
     BatchedRenderer batched;
     RendererKind kind = RendererKind::Batched;
+    int width = 1;
+    int height = 1;
 };
 
 GlView::GlView() : impl_(new Impl) {}
@@ -99,6 +101,8 @@ void GlView::initGl(TreeModel& model) {
 }
 
 void GlView::resizeGl(int width, int height) {
+    impl_->width = width;
+    impl_->height = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -131,6 +135,14 @@ void GlView::setRenderer(RendererKind kind) {
 }
 
 RendererKind GlView::renderer() const { return impl_->kind; }
+
+void GlView::setScreenDetail(bool on) {
+    // 90 degrees of view with the aspect held at 1: a unit at unit distance
+    // spans half the viewport; the wider side keeps the more detail.
+    impl_->batched.setScreenDetail(on, 0.5 * std::max(impl_->width, impl_->height));
+}
+
+void GlView::finish() { glFinish(); }
 
 void GlView::setLighting(bool enabled) {
     if (enabled) {

@@ -29,6 +29,12 @@ public:
     // reference it is compared with.
     void setRenderer(RendererKind kind);
     RendererKind renderer() const;
+    // While the user drags: the batched renderer's mesh takes the detail of
+    // its size on screen (see ScreenDetail). Off by default, so every still
+    // frame, render and picture is exact.
+    void setScreenDetail(bool on);
+    // Waits until the frame's commands are drawn, so that it can be timed.
+    static void finish();
 
     // Clears the colour and depth buffers to the sky or to white.
     static void clearBackground(const RenderState& state);

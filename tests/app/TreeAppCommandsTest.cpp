@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "TreeAppFixture.h"
@@ -211,6 +212,42 @@ TEST_F(TreeAppCommandsTest, PointerMovesRequestFramesOnlyWhileDragging) {
     app.onRightButtonUp();
     app.onMouseWheel(120 << 16);
     EXPECT_EQ(app.camera.cameraDistance, -149.0f);
+}
+
+// What the user moves starts the rest timer that brings the exact picture
+// back; a switch or a dialog command is no drag and starts nothing.
+TEST_F(TreeAppCommandsTest, InputsThatMoveThePictureStartTheRestTimer) {
+    struct Case {
+        const char* name;
+        std::function<void(TreeApp&)> input;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"camera drag", [](TreeApp& a) { a.onRightButtonDown(100, 100); a.onMouseMove(140, 100); }, true},
+        {"pointer passing over", [](TreeApp& a) { a.onMouseMove(10, 10); }, false},
+        {"wheel", [](TreeApp& a) { a.onMouseWheel(120 << 16); }, true},
+        {"tree key", [](TreeApp& a) { a.onCommand(int(CommandId::TreeLeftFast)); }, true},
+        {"leaf size key", [](TreeApp& a) { a.onCommand(int(CommandId::EnlargeLeafSize)); }, true},
+        {"curve point", [](TreeApp& a) { a.curvesChanged(DesignQuantity::Strands); }, true},
+        {"wireframe", [](TreeApp& a) { a.onCommand(int(CommandId::Wireframe)); }, false},
+        {"about", [](TreeApp& a) { a.onCommand(int(CommandId::About)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.restTimers.clear();
+        c.input(app);
+        app.onRightButtonUp();
+        if (c.restarts) {
+            ASSERT_EQ(window.restTimers.size(), 1u);
+            EXPECT_EQ(window.restTimers[0], InteractiveDetail::kRestMs);
+        } else {
+            EXPECT_TRUE(window.restTimers.empty());
+        }
+    }
+    // Without a frame of less detail on screen the rest asks for no frame.
+    app.needsRender = false;
+    app.onInputRest();
+    EXPECT_FALSE(app.needsRender);
 }
 
 using TreeAppStartTest = WiredAppFixture;

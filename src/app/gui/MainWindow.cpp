@@ -37,6 +37,9 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
     timer_.setProperty("timerIdentity", kAnimationTimerId);
     timer_.setInterval(kAnimationTimerPeriodMs);
     connect(&timer_, &QTimer::timeout, this, [this] { app_.onTimer(); });
+    restTimer_.setSingleShot(true);
+    restTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&restTimer_, &QTimer::timeout, this, [this] { app_.onInputRest(); });
 
     move(0, 0);
     resize(kOuterWidth, kOuterHeight);
@@ -137,6 +140,8 @@ void MainWindow::startAnimationTimer() { timer_.start(); }
 
 void MainWindow::stopAnimationTimer() { timer_.stop(); }
 
+void MainWindow::startRestTimer(int ms) { restTimer_.start(ms); }
+
 void MainWindow::quit(int exitCode) {
     emit quitRequested(exitCode);
     QCoreApplication::exit(exitCode);
@@ -212,7 +217,10 @@ void MainWindow::openCurveDialog(CommandId designCommand) {
 
 void MainWindow::openAdvancedProperties() {
     TreeApp& app = app_;
-    showAdvancedProperties(this, app.model->appliedParams, [&app] { app.requestRedraw(); });
+    showAdvancedProperties(this, app.model->appliedParams, [&app] {
+        app.noteInput();
+        app.requestRedraw();
+    });
 }
 
 void MainWindow::openAbout() {

@@ -42,6 +42,7 @@ public:
     void setChecked(CommandId command, bool checked) override;
     void startAnimationTimer() override;
     void stopAnimationTimer() override;
+    void startRestTimer(int ms) override;
     void quit(int exitCode) override;
     void makeCurrent() override;
     void paintNow() override;
@@ -73,6 +74,7 @@ private:
     GlWidget* view_;
     QLabel* notice_ = nullptr;
     QTimer timer_;
+    QTimer restTimer_;  // one shot: the user's input has rested
     std::map<CommandId, QAction*> actions_;
     bool destroyed_ = false;
 };
