@@ -5,7 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/AtomicFile.h"
+#include "safewrite/FileSetWriter.h"
 #include "meshformats/GltfWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfPrimitive.h"
@@ -137,30 +137,18 @@ int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) 
             return static_cast<int>(i);
         }
     }
-    // As the single-tree export: both sides lit, leaves alpha-tested.
-    json material = {{"name", leaf ? "leaf" : "bark"},
-                     {"doubleSided", true},
-                     {"alphaMode", leaf ? "MASK" : "OPAQUE"},
-                     {"pbrMetallicRoughness",
-                      {{"baseColorTexture", {{"index", image}}},
-                       {"baseColorFactor",
-                        {linearFromSrgb(key.tint[0]), linearFromSrgb(key.tint[1]), linearFromSrgb(key.tint[2]),
-                         std::min(1.0f, std::max(0.0f, key.tint[3]))}},
-                       {"metallicFactor", 0.0},
-                       {"roughnessFactor", 1.0}}}};
-    if (leaf) material["alphaCutoff"] = kLeafAlphaCutoff;
-    doc_->materials.push_back(material);
+    SceneMaterial material;
+    material.name = leaf ? "leaf" : "bark";
+    std::memcpy(material.color, key.tint, sizeof material.color);
+    material.masked = leaf;
+    material.alphaCutoff = kLeafAlphaCutoff;
+    doc_->materials.push_back(materialJson(material, image));
     materialKeys_.push_back(key);
     return static_cast<int>(materialKeys_.size() - 1);
 }
 
 int ForestGltfWriter::addColors(const std::vector<float>& colors) {
-    // Linear and normalised to 16 bits, as the single-tree export keeps them.
-    std::vector<uint16_t> q(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
-        q[i] = static_cast<uint16_t>(std::lround(c * 65535.0));
-    }
+    const std::vector<uint16_t> q = linearColors16(colors);
     doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
                                {"componentType", kUnsignedShort},
                                {"normalized", true},
@@ -219,17 +207,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     if (chain && chain->meshes.size() == 1) {
         node["mesh"] = chain->meshes[0];
     } else if (chain) {
-        std::vector<int> children;
-        for (size_t k = 0; k < chain->meshes.size(); ++k) {
-            json child = {{"name", name + "_LOD" + std::to_string(k)}};
-            if (chain->meshes[k] >= 0) child["mesh"] = chain->meshes[k];
-            children.push_back(static_cast<int>(doc_->nodes.size()));
-            doc_->nodes.push_back(child);
-        }
-        json& lod0 = doc_->nodes[children[0]];
-        lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
-        lod0["extras"]["MSFT_screencoverage"] = chain->coverage;
-        node["children"] = children;
+        node["children"] = addLodChildren(doc_->nodes, name, chain->meshes, chain->coverage, nullptr);
         lods_ = true;
     }
     sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
@@ -259,13 +237,10 @@ bool ForestGltfWriter::finish(std::string* error) {
     std::string text = gltf.dump();
 
     if (container_ == Container::Gltf) {
-        std::string reason;
-        if (!spool_.commit(error)) return false;
-        if (writeFileAtomically(path_, text, &reason) != AtomicWriteResult::Written) {
-            if (error) *error = reason;
-            return false;
-        }
-        return true;
+        // The pair as one set: both new or both as they were.
+        FileSetWriter set;
+        set.add(path_, std::move(text));
+        return spool_.handOver(set, error) && set.commit(error);
     }
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
     const bool inPlace = glbframe::kFramingBytes + text.size() <= reserved_;
