@@ -11,7 +11,8 @@ namespace fernwick {
 
 namespace {
 
-// Below this share of the view's height a tree is a few pixels tall: quads do.
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
 constexpr double kImpostorCoverage = 0.08;
 
 // The tree's height: from its lowest to its highest vertex.
@@ -87,8 +88,9 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
             return false;
         }
         impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
-        // The quads take over halfway down the last level's range, and are
-        // dropped where it would have been.
+        // The impostor takes the last mesh level's lower bound of screen
+        // coverage as its own; that level now gives way to it at half the
+        // coverage of the level before it (or at kImpostorCoverage).
         impostor.screenCoverage = levels.back().screenCoverage;
         levels.back().screenCoverage =
             levels.size() == 1 ? kImpostorCoverage : levels[levels.size() - 2].screenCoverage / 2;

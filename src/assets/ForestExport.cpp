@@ -10,8 +10,8 @@ namespace fernwick {
 
 namespace {
 
-// Places the footprints; without an area of the user's, a square that fits
-// them, widened until the darts find room.
+// Places the footprints in the user's area; without one, in a square that
+// just fits them, made larger by a fifth at a time until every tree finds room.
 bool layOut(const ForestExportOptions& o, const std::vector<double>& radii, ForestExportResult& r) {
     r.width = o.width;
     r.depth = o.depth;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "model/ScalarFields.h"
+
 namespace fernwick {
 
 AdvancedPropertiesState::AdvancedPropertiesState(TreeParams& targetParams,
@@ -38,7 +40,7 @@ void AdvancedPropertiesState::placeThumb(int row) {
     if (!maximum.finite || !(maximum.value > 0.0) || !typed.finite) {
         return;
     }
-    const double value = advancedRowInfo(row).kind == AdvancedRowKind::Integer
+    const double value = findScalarField(advancedRowInfo(row).field)->kind == ScalarKind::Integer
                              ? static_cast<double>(readBoxInteger(values_[row]))
                              : typed.value;
     const double position = std::trunc(value / maximum.value * kSliderMaximum);

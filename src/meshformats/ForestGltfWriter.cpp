@@ -256,9 +256,9 @@ bool ForestGltfWriter::finish(std::string* error) {
         return spool_.handOver(set, error) && set.commit(error);
     }
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = 28 + text.size() <= reserved_;
-    text.append(inPlace ? reserved_ - 28 - text.size() : (4 - text.size() % 4) % 4, ' ');
-    const uint64_t total = 12 + 8 + text.size() + 8 + binarySize();
+    const bool inPlace = glbframe::kFramingBytes + text.size() <= reserved_;
+    text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
+    const uint64_t total = glbframe::kFramingBytes + text.size() + binarySize();
     if (total > kGlbLimit) {
         if (error) {
             *error = "the forest needs " + std::to_string(total) +

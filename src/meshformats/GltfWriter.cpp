@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/FileSetWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
+#include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 
 namespace fernwick {
 
@@ -196,11 +197,8 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
 
 bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                     std::string* error) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = path.substr(folder.size());
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    const std::string folder = folderPart(path);
+    const std::string base = stemPart(path);
     std::vector<NamedFile> files;
     if (!gltfSceneFiles(scene, options, base, files, error)) return false;
     FileSetWriter set;

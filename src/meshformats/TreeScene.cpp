@@ -52,7 +52,8 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
-    // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
+    // A leaf may be drawn as one triangle round the diamond its image shows
+    // only when the image is transparent outside that diamond.
     const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
     for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
     levels.assign(chain.size(), TreeLevel());

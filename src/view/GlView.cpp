@@ -160,14 +160,18 @@ void GlView::setLighting(bool enabled) {
     }
 }
 
-FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
-                                double yaw, double orbit, bool growing) {
-    if (model.renderState.backgroundSky) {
+void GlView::clearBackground(const RenderState& state) {
+    if (state.backgroundSky) {
         glClearColor(kSkyRed, kSkyGreen, kSkyBlue, 1.0f);
     } else {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
+                                double yaw, double orbit, bool growing) {
+    clearBackground(model.renderState);
 
     // The camera transform is built on the CPU stack the generator goes on
     // with; GL receives it with the first primitive.

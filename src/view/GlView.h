@@ -44,6 +44,9 @@ public:
     // Waits until the frame's commands are drawn, so that it can be timed.
     static void finish();
 
+    // Clears the colour and depth buffers to the sky or to white.
+    static void clearBackground(const RenderState& state);
+
     // Clears to the background, loads the camera transform and draws the tree.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
                      double yaw, double orbit, bool growing);

@@ -26,6 +26,7 @@
 #include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
+#include "model/ScalarFields.h"
 #include "model/TexturePixels.h"
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
@@ -36,14 +37,10 @@ using emscripten::val;
 namespace fernwick {
 namespace {
 
-const char* const kScalarNames[] = {"treeAge",   "trunkHeight", "strandThickness", "gravicentralism",
-                                    "phyllotaxisAngle", "leafType", "leafDensity", "leafSize",
-                                    "windSpeed"};
-static_assert(sizeof kScalarNames / sizeof *kScalarNames == kAdvancedRowCount, "one name a dialog row");
-
+// The dialog's row that edits the scalar called name, or -1.
 int rowOfName(const std::string& name) {
     for (int row = 0; row < kAdvancedRowCount; ++row) {
-        if (name == kScalarNames[row]) return row;
+        if (name == advancedRowInfo(row).field) return row;
     }
     return -1;
 }
@@ -151,16 +148,14 @@ public:
     val scalars() const {
         const TreeParams& p = model_->appliedParams;
         val out = val::object();
-        out.set("treeAge", p.treeAge);
-        out.set("trunkHeight", p.trunkHeight);
-        out.set("strandThickness", p.strandThickness);
-        out.set("gravicentralism", p.gravicentralism);
-        out.set("phyllotaxisAngle", p.phyllotaxisAngle);
-        out.set("leafType", p.leafType);
-        out.set("leafDensity", p.leafDensity);
-        out.set("leafSize", p.leafSize);
-        out.set("windSpeed", p.windSpeed);
-        out.set("showLeaves", p.showLeaves);
+        for (const ScalarField& field : kScalarFields) {
+            switch (field.kind) {
+            case ScalarKind::Integer: out.set(field.name, p.*field.integer); break;
+            case ScalarKind::Real: out.set(field.name, p.*field.real); break;
+            case ScalarKind::Single: out.set(field.name, p.*field.single); break;
+            case ScalarKind::Flag: out.set(field.name, p.*field.flag); break;
+            }
+        }
         out.set("barkTexturePath", std::string(p.barkTexturePath));
         out.set("leafTexturePath", std::string(p.leafTexturePath));
         return out;
@@ -171,9 +166,9 @@ public:
         val out = val::object();
         if (row < 0 || row >= kAdvancedRowCount) return out;
         const AdvancedRowInfo& info = advancedRowInfo(row);
-        out.set("name", std::string(kScalarNames[row]));
+        out.set("name", std::string(info.field));
         out.set("label", std::string(info.label));
-        out.set("integer", info.kind == AdvancedRowKind::Integer);
+        out.set("integer", findScalarField(info.field)->kind == ScalarKind::Integer);
         out.set("defaultMaximum", std::string(info.defaultMaximum));
         out.set("text", advancedRowText(model_->appliedParams, row));
         out.set("thumb", advancedRowThumb(model_->appliedParams, row));
