@@ -15,50 +15,20 @@
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPrompts.h"
-#include "cli/ExportLevels.h"
+#include "cli/SnapshotAtlasRenderer.h"
+#include "assets/TreeExport.h"
 #include "safewrite/FileNames.h"
-#include "meshformats/GltfWriter.h"
-#include "meshformats/ObjWriter.h"
-#include "meshformats/TreeScene.h"
 
 namespace fernwick {
 namespace {
 
-// About 1.5 GB while the mesh is built and written: far beyond any tree a
-// game engine wants, and still within an ordinary machine.
-
-enum class MeshFormat { Obj, Glb, Gltf };
-
-MeshFormat formatOf(const std::string& output) {
-    const std::string extension = fileExtensionLower(output);
-    if (extension == "obj") return MeshFormat::Obj;
-    if (extension == "gltf") return MeshFormat::Gltf;
-    return MeshFormat::Glb;
-}
+// The largest --height in metres and --bark-density in repeats.
+constexpr double kMaxScale = 1e6;
 
 std::string meshNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
     if (name == kStandardStream || extension == "obj" || extension == "glb" || extension == "gltf") return "";
     return "the output file must end in .obj, .glb or .gltf: " + name;
-}
-
-// A positive finite decimal number up to high.
-CLI::Option* addPositive(CLI::App& app, const std::string& name, double& value, double high,
-                         const std::string& help) {
-    return app
-        .add_option_function<std::string>(
-            name,
-            [&value, high, name](const std::string& text) {
-                char* end = nullptr;
-                const double v = std::strtod(text.c_str(), &end);
-                if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > high) {
-                    throw CLI::ValidationError(name, "needs a number above 0 and up to " +
-                                                         std::to_string(long(high)) + ", not '" + text + "'");
-                }
-                value = v;
-            },
-            help)
-        ->type_name("X");
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -79,9 +49,9 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");
     command.add_flag("--impostor", o->impostor, "glTF: a last level of textured quads");
-    addPositive(command, "--height", o->height, 1e6, "scale the tree to this height in metres");
-    addPositive(command, "--bark-density", o->mesh.tessellation.barkDensity, 1e6,
-                "repeat the bark image N times per unit of girth and length");
+    addPositiveNumber(command, "--height", o->height, kMaxScale, "scale the tree to this height in metres");
+    addPositiveNumber(command, "--bark-density", o->mesh.tessellation.barkDensity, kMaxScale,
+                      "repeat the bark image N times per unit of girth and length");
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
     addVariation(command, o->variation);
@@ -95,7 +65,7 @@ CliCommand command("export", "write the tree as a mesh: OBJ with its materials, 
 
 int runExport(const ExportCommandOptions& o) {
     if (refuseBinaryToTerminal(o.output, o.force)) return 1;
-    const MeshFormat format = formatOf(o.output);
+    const MeshFormat format = meshFormatOf(o.output);
     if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
         std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "
                              "are for glTF output\n");
@@ -111,68 +81,41 @@ int runExport(const ExportCommandOptions& o) {
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     if (!imagesAccepted(prompts, o.allowMissingImages)) return 1;
     model->variation = o.variation;
-    const std::string designText = designFileText(*model, curves);
 
-    // Sized first, so a huge tree age is refused before it takes the memory.
-    const FrameSetup setup = prepareExportFrame(*model, o.mesh);
-    const MeshCounts counts = countExportFrame(*model, setup);
-    const std::string tooLarge = sizeRefusal(counts, o.mesh, kMaxVertices);
-    if (!tooLarge.empty()) {
-        std::fprintf(stderr, "fernwick-cli export: %s\n", tooLarge.c_str());
-        return 1;
-    }
-    std::vector<TreeLevel> levels;
-    std::string error;
-    if (!buildExportLevels(*model, setup, o, levels, error)) {
-        std::fprintf(stderr, "fernwick-cli export: %s\n", error.c_str());
-        return 1;
-    }
-    const ExportMesh& mesh = levels[0].mesh;
-    if (mesh.triangleCount() == 0) {
-        std::fprintf(stderr, "fernwick-cli export: the tree has no triangles (see its tree age and trunk height); "
-                             "nothing was written\n");
-        return 1;
-    }
-    if (mesh.truncated) {
+    const bool toStandardOutput = o.output == kStandardStream;
+    SnapshotAtlasRenderer renderer;
+    TreeExportResult result;
+    const bool exported = exportTree(*model, designFileText(*model, curves), o, o.output, toStandardOutput,
+                                     &renderer, result);
+    if (result.truncated) {
         std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
                              "only its first part is exported\n");
     }
-
-    bool written = false;
-    if (format == MeshFormat::Obj) {
-        written = writeObjFiles(o.output, mesh, *model, &error, designText);
-    } else {
-        GltfOptions options;
-        options.compress = o.compress;
-        options.container = format == MeshFormat::Glb ? GltfContainer::Glb
-                            : o.embed                 ? GltfContainer::GltfEmbedded
-                                                      : GltfContainer::GltfSeparate;
-        ExportScene scene;
-        written = treeExportScene(*model, levels, designText, scene, error);
-        if (written && o.output == kStandardStream) {
-            // One GLB, so the whole set is its first file.
-            std::vector<NamedFile> files;
-            written = gltfSceneFiles(scene, options, "tree", files, &error) &&
-                      writeStandardOutput(files.front().second, &error);
-        } else if (written) {
-            written = writeGltfScene(o.output, scene, options, &error);
-        }
+    std::string error = result.error;
+    if (exported && toStandardOutput && !writeStandardOutput(result.glb, &error)) {
+        result.failure = TreeExportResult::Failure::Unwritable;
+    } else if (exported) {
+        result.failure = TreeExportResult::Failure::None;
     }
-    if (!written) {
+    if (result.failure == TreeExportResult::Failure::Refused) {
+        std::fprintf(stderr, "fernwick-cli export: %s\n", error.c_str());
+        return 1;
+    }
+    if (result.failure == TreeExportResult::Failure::Unwritable) {
         std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
                      error.c_str());
         return 1;
     }
     // The summary must not mix with a mesh on standard output.
-    FILE* summary = o.output == kStandardStream ? stderr : stdout;
+    FILE* summary = toStandardOutput ? stderr : stdout;
     std::fprintf(summary, "%s: bark %zu vertices %zu triangles, leaves %zu vertices %zu triangles\n",
-                 displayName(o.output).c_str(), mesh.bark.vertexCount(), mesh.bark.triangleCount(),
-                 mesh.leaf.vertexCount(), mesh.leaf.triangleCount());
-    for (size_t k = 1; k < levels.size(); ++k) {
-        std::fprintf(summary, "  LOD%zu: %zu triangles (%.1f %% of LOD0), from %.3g of the view's height\n", k,
-                     levels[k].mesh.triangleCount(),
-                     100.0 * levels[k].mesh.triangleCount() / std::max<size_t>(1, mesh.triangleCount()),
-                     levels[k - 1].screenCoverage);
+                 displayName(o.output).c_str(), result.barkVertices, result.barkTriangles, result.leafVertices,
+                 result.leafTriangles);
+    const size_t lod0 = result.barkTriangles + result.leafTriangles;
+    for (size_t k = 0; k < result.lowerLevels.size(); ++k) {
+        const TreeExportResult::Level& level = result.lowerLevels[k];
+        std::fprintf(summary, "  LOD%zu: %zu triangles (%.1f %% of LOD0), from %.3g of the view's height\n", k + 1,
+                     level.triangles, 100.0 * level.triangles / std::max<size_t>(1, lod0), level.fromCoverage);
     }
     return 0;
 }

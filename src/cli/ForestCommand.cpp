@@ -7,40 +7,22 @@
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
-#include "cli/ExportLevels.h"
-#include "cli/ForestBuild.h"
-#include "cli/ForestPlan.h"
+#include "assets/ExportLevels.h"
+#include "assets/ForestExport.h"
 #include "safewrite/FileNames.h"
-#include "meshformats/ForestGltfWriter.h"
-#include "geometry/ForestLayout.h"
 
 namespace fernwick {
 namespace {
 
 constexpr long kMaxCount = 100000;
 constexpr double kMaxSide = 1e6;
-
-// "WIDTHxDEPTH" in scene units, each above 0.
-bool parseArea(const std::string& text, double& width, double& depth) {
-    const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    const std::string w = text.substr(0, x), d = text.substr(x + 1);
-    char* end = nullptr;
-    const double a = std::strtod(w.c_str(), &end);
-    if (w.empty() || *end || !(a > 0 && a <= kMaxSide)) return false;
-    const double b = std::strtod(d.c_str(), &end);
-    if (d.empty() || *end || !(b > 0 && b <= kMaxSide)) return false;
-    width = a;
-    depth = b;
-    return true;
-}
+constexpr long kMaxJobs = 256;
 
 std::string forestNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
@@ -62,19 +44,11 @@ CliCommand::Runner declare(CLI::App& command) {
     addVariation(command, o->variation);
     command.get_option("--variation")->description("how far each tree strays from its design, 0 to 1 (default 0.5)");
     command.get_option("--seed")->description("the forest's seed, from which each tree gets its own (default 0)");
-    command.add_option_function<std::string>(
-               "--area",
-               [o](const std::string& text) {
-                   if (!parseArea(text, o->width, o->depth)) {
-                       throw CLI::ValidationError("--area", "needs WIDTHxDEPTH, each above 0 and at most 1000000, not '" +
-                                                                text + "'");
-                   }
-               },
-               "the ground to cover, centred on the origin (default: a square that fits the crowns)")
-        ->type_name("WxD");
+    addArea(command, o->width, o->depth, kMaxSide,
+            "the ground to cover, centred on the origin (default: a square that fits the crowns)");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
-    addWholeNumber(command, "--jobs", o->jobs, 1, 256, "trees built at once (default: one per core)");
+    addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
     addDesignSettings(command, o->settings);
@@ -91,22 +65,10 @@ CliCommand::Runner declare(CLI::App& command) {
 
 CliCommand command("forest", "many variants of designs, placed without overlap, in one glTF file", &declare);
 
-// Places the footprints; without an area of the user's, a square that fits
-// them, widened until the darts find room.
-bool layOut(const ForestOptions& o, const std::vector<double>& radii, double& width, double& depth,
-            std::vector<ForestLayout::Spot>& spots, size_t& placed) {
-    width = o.width;
-    depth = o.depth;
-    if (width > 0) return ForestLayout::place(radii, width, depth, o.variation.seed, spots, &placed);
-    width = depth = ForestLayout::fittingSide(radii);
-    for (int attempt = 0; attempt < 20; ++attempt, width = depth = width * 1.2) {
-        if (ForestLayout::place(radii, width, depth, o.variation.seed, spots, &placed)) return true;
-    }
-    return false;
-}
-
-void printList(const ForestOptions& o, const ForestPlan& plan, const std::vector<BuiltTree>& built,
-               const std::vector<ForestLayout::Spot>& spots) {
+void printList(const ForestOptions& o, const ForestExportResult& forest) {
+    const ForestPlan& plan = forest.plan;
+    const std::vector<BuiltTree>& built = forest.built;
+    const std::vector<ForestLayout::Spot>& spots = forest.spots;
     using Json = nlohmann::ordered_json;
     std::printf("[\n");
     for (size_t i = 0; i < plan.trees.size(); ++i) {
@@ -120,7 +82,7 @@ void printList(const ForestOptions& o, const ForestPlan& plan, const std::vector
                            {"z", spots[i].z},
                            {"yaw", t.yaw},
                            {"radius", b.radius},
-                           {"mesh", b.mesh},
+                           {"mesh", t.mesh},
                            {"barkVertices", b.counts.barkVertices},
                            {"barkTriangles", b.counts.barkTriangles},
                            {"leafVertices", b.counts.leafVertices},
@@ -139,10 +101,7 @@ bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>
         CurvePairs curves;
         if (!loadDesign(path, *designs.back(), curves, prompts, o.settings)) return false;
         if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
-        auto probe = std::make_unique<TreeModel>();
-        copyDesign(*designs.back(), *probe);
-        const MeshCounts counts = countExportMesh(*probe, o.mesh);
-        const std::string tooLarge = sizeRefusal(counts, o.mesh, kMaxVertices);
+        const std::string tooLarge = forestDesignRefusal(*designs.back(), o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
                          tooLarge.c_str());
@@ -162,74 +121,44 @@ int cannotWrite(const std::string& path, const std::string& error) {
 int runForest(const ForestOptions& o) {
     std::vector<std::unique_ptr<TreeModel>> designs;
     if (!loadDesigns(o, designs)) return 1;
-    const ForestPlan plan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0);
 
-    std::string error;
-    ForestGltfWriter writer;
-    const bool writing = !o.output.empty();
-    std::vector<int> materials;
-    if (writing) {
-        const auto container = fileExtensionLower(o.output) == "gltf" ? ForestGltfWriter::Container::Gltf
-                                                                      : ForestGltfWriter::Container::Glb;
-        const size_t levels = size_t(o.lods) + 1;
-        if (!writer.open(o.output, container, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
-                         &error)) {
-            return cannotWrite(o.output, error);
-        }
-        for (const auto& design : designs) {
-            materials.push_back(writer.addImages(design->barkPixels, design->leafPixels, &error));
-            if (materials.back() < 0) return cannotWrite(o.output, error);
-        }
+    ForestExportOptions options = o;
+    // The count of distinct trees is the plan's, known from the first one built.
+    std::unique_ptr<CliProgress> progress;
+    const bool showProgress = CliProgress::shouldShow(o.quiet);
+    options.progress = [&progress, showProgress](long done, long total) {
+        if (!progress) progress = std::make_unique<CliProgress>("fernwick-cli forest: tree", total, showProgress);
+        progress->step(done);
+        if (done == total) progress->finish();
+    };
+    ForestExportResult forest;
+    const bool exported = exportForest(designs, options, forest);
+    if (forest.failure == ForestExportResult::Failure::Unwritable && forest.built.empty()) {
+        return cannotWrite(o.output, forest.error);
     }
-
-    ForestBuildSettings settings;
-    settings.amount = o.variation.amount;
-    settings.mesh = o.mesh;
-    settings.lods = int(o.lods);
-    settings.progress = CliProgress::shouldShow(o.quiet);
-    const unsigned cores = std::thread::hardware_concurrency();
-    settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
-    const std::vector<BuiltTree> built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
-    for (const BuiltTree& b : built) {
-        if (!b.counts.truncated) continue;
+    if (forest.truncated) {
         std::fprintf(stderr, "fernwick-cli forest: warning: some trees exceed the primitive budget; "
                              "only their first part is exported\n");
-        break;
     }
-
-    uint64_t triangles = 0;
-    for (const BuiltTree& b : built) triangles += b.counts.barkTriangles + b.counts.leafTriangles;
-    if (writing && triangles == 0) {
+    if (forest.failure == ForestExportResult::Failure::NoTriangles) {
         std::fprintf(stderr, "fernwick-cli forest: the trees have no triangles (see their tree age and trunk "
                              "height); nothing was written\n");
         return 1;
     }
-
-    std::vector<double> radii;
-    for (const ForestPlan::Tree& t : plan.trees) radii.push_back(built[t.mesh].radius);
-    std::vector<ForestLayout::Spot> spots;
-    double width = 0, depth = 0;
-    size_t placed = 0;
-    if (!layOut(o, radii, width, depth, spots, placed)) {
+    if (forest.failure == ForestExportResult::Failure::DoesNotFit) {
         std::fprintf(stderr,
                      "fernwick-cli forest: only %zu of %zu trees fit without overlap in %gx%g; "
                      "give a larger --area or fewer trees\n",
-                     placed, radii.size(), width, depth);
+                     forest.placed, forest.plan.trees.size(), forest.width, forest.depth);
         return 1;
     }
-
-    if (writing) {
-        for (size_t i = 0; i < plan.trees.size(); ++i) {
-            const ForestPlan::Tree& t = plan.trees[i];
-            writer.addNode("tree_" + std::to_string(i), built[t.mesh].mesh, spots[i].x, spots[i].z, t.yaw);
-        }
-        if (!writer.finish(&error)) return cannotWrite(o.output, error);
-    }
+    if (!exported) return cannotWrite(o.output, forest.error);
     if (o.list) {
-        printList(o, plan, built, spots);
+        printList(o, forest);
     } else {
         std::printf("%s: %zu trees, %zu meshes, area %gx%g, %" PRIu64 " bytes of arrays\n", o.output.c_str(),
-                    plan.trees.size(), plan.meshes.size(), width, depth, writer.binarySize());
+                    forest.plan.trees.size(), forest.plan.meshes.size(), forest.width, forest.depth,
+                    forest.binarySize);
     }
     return 0;
 }

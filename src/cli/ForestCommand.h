@@ -3,22 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "meshformats/MeshExport.h"
-#include "model/TreeVariation.h"
+#include "assets/ForestExport.h"
 
 namespace fernwick {
 
-struct ForestOptions {
+// The library's options, and what only the command line reads.
+struct ForestOptions : ForestExportOptions {
     std::vector<std::string> designs;  // none: the defaults
-    std::string output;                // .glb or .gltf; may be empty with list
-    long count = 10;
-    TreeVariation variation{0.5, 0};   // the seed is the forest's; each tree gets its own
-    double width = 0.0;                // 0: an area that fits the crowns
-    double depth = 0.0;
     bool list = false;
-    long jobs = 0;  // 0: one per core
-    long lods = 0;  // levels of detail below LOD0 per tree
-    ExportOptions mesh;
     std::vector<std::string> settings;  // NAME=VALUE, applied to every design in order
     bool allowMissingImages = false;
     bool quiet = false;  // no progress, even on a terminal

@@ -9,7 +9,8 @@
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
-#include "cli/ExportLevels.h"
+#include "cli/SnapshotAtlasRenderer.h"
+#include "assets/TreeExport.h"
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
 
@@ -39,11 +40,9 @@ int runImpostor(const ImpostorOptions& o) {
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
-    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
-    ExportMesh mesh;
-    buildExportFrame(*model, setup, ExportTessellation(), mesh);
+    SnapshotAtlasRenderer renderer;
     std::string png, error;
-    if (!impostorAtlasPng(*model, mesh, ImpostorLayout(), png, error)) {
+    if (!impostorAtlasOfTree(*model, renderer, png, error)) {
         std::fprintf(stderr, "fernwick-cli impostor: %s\n", error.c_str());
         return 1;
     }

@@ -11,10 +11,7 @@
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
-#include "meshformats/MeshExport.h"
-#include "geometry/CountingCanvas.h"
-#include "geometry/FrameDriver.h"
-#include "geometry/MatrixStack.h"
+#include "assets/TreeStats.h"
 
 namespace fernwick {
 namespace {
@@ -73,15 +70,11 @@ int runStats(const StatsOptions& o) {
     if (!loadDesign(o.design, *model, curves, prompts, o.settings)) return 1;
     model->variation = o.variation;
 
-    MatrixStack stack;
-    CountingCanvas canvas;
-    const FrameResult result = drawTree(*model, stack, canvas, false);
-    // The mesh an export of the same still frame would write, exact and lean.
-    const MeshCounts mesh = countExportMesh(*model, ExportOptions());
+    const TreeStats stats = treeStats(*model);
     if (o.json) {
-        printJson(result, mesh);
+        printJson(stats.frame, stats.mesh);
     } else {
-        printText(result, mesh);
+        printText(stats.frame, stats.mesh);
     }
     return 0;
 }

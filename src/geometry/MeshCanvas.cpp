@@ -184,7 +184,9 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         const Quad normal = mul(add(mul(add(mul(c0, sn), mul(c1, cs)), side), mul(c2, fnz)), scale);
         Quad lo, hi;
         packVertex(direction, normal, table.s[i] * w.scale[0] + w.offset[0], 0, lo, hi);
-        // Each a vertex's half but for the lane the ring fills in.
+        // What every ring shares of this slice's vertex: the W lane of the
+        // first half (the position's lanes come per ring), and the second
+        // half with its W lane left empty for the ring's texture t.
         const Quad nx = onlyW(lo);
         const Quad rest = clearW(hi);
         float* sl = slice_.data() + i * kSliceFloats;

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/AtomicFile.h"
+#include "safewrite/FileSetWriter.h"
 #include "meshformats/GltfWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfPrimitive.h"
+#include "images/MaskedLeafImage.h"
 
 namespace fernwick {
 
@@ -43,6 +44,7 @@ bool ForestGltfWriter::open(const std::string& path, Container container, size_t
     container_ = container;
     *doc_ = Document();
     images_.clear();
+    cutoffs_.clear();
     imagePairs_.clear();
     materialKeys_.clear();
     chains_.clear();
@@ -107,8 +109,13 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::strin
     for (size_t i = 0; i < images_.size(); ++i) {
         if (images_[i] == pixels) return static_cast<int>(i);
     }
+    // The leaf ready for the client's own mipmaps, with its cutoff.
+    // Leaves are drawn in the colour of the image's centre texel.
+    const MaskedLeafImage masked(pixels.data(), kTextureSize, kTextureSize, &pixels[kCentreTexel]);
     std::string png;
-    if (!encodeTexturePng(pixels, png)) {
+    const bool encoded = clamp ? encodeRgbaPng(masked.pixels().data(), kTextureSize, kTextureSize, png)
+                               : encodeTexturePng(pixels, png);
+    if (!encoded) {
         if (error) *error = "cannot encode a texture image as PNG";
         return -1;
     }
@@ -116,6 +123,7 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::strin
     doc_->images.push_back({{"bufferView", addView(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
     doc_->textures.push_back({{"sampler", clamp ? 1 : 0}, {"source", index}});
     images_.push_back(pixels);
+    cutoffs_.push_back(masked.cutoff());
     return index;
 }
 
@@ -137,30 +145,23 @@ int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) 
             return static_cast<int>(i);
         }
     }
-    // As the single-tree export: both sides lit, leaves alpha-tested.
-    json material = {{"name", leaf ? "leaf" : "bark"},
-                     {"doubleSided", true},
-                     {"alphaMode", leaf ? "MASK" : "OPAQUE"},
-                     {"pbrMetallicRoughness",
-                      {{"baseColorTexture", {{"index", image}}},
-                       {"baseColorFactor",
-                        {linearFromSrgb(key.tint[0]), linearFromSrgb(key.tint[1]), linearFromSrgb(key.tint[2]),
-                         std::min(1.0f, std::max(0.0f, key.tint[3]))}},
-                       {"metallicFactor", 0.0},
-                       {"roughnessFactor", 1.0}}}};
-    if (leaf) material["alphaCutoff"] = kLeafAlphaCutoff;
-    doc_->materials.push_back(material);
+    SceneMaterial material;
+    material.name = leaf ? "leaf" : "bark";
+    std::memcpy(material.color, key.tint, sizeof material.color);
+    material.masked = leaf;
+    if (leaf) {
+        // Under a mask the window's translucency cannot survive: what passes
+        // is whole; the leaf's colour is already in its image.
+        std::fill(material.color, material.color + 4, 1.0f);
+        material.alphaCutoff = cutoffs_[image];
+    }
+    doc_->materials.push_back(materialJson(material, image));
     materialKeys_.push_back(key);
     return static_cast<int>(materialKeys_.size() - 1);
 }
 
 int ForestGltfWriter::addColors(const std::vector<float>& colors) {
-    // Linear and normalised to 16 bits, as the single-tree export keeps them.
-    std::vector<uint16_t> q(colors.size());
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) : std::min(1.0, std::max(0.0, double(colors[i])));
-        q[i] = static_cast<uint16_t>(std::lround(c * 65535.0));
-    }
+    const std::vector<uint16_t> q = linearColors16(colors);
     doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
                                {"componentType", kUnsignedShort},
                                {"normalized", true},
@@ -219,17 +220,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     if (chain && chain->meshes.size() == 1) {
         node["mesh"] = chain->meshes[0];
     } else if (chain) {
-        std::vector<int> children;
-        for (size_t k = 0; k < chain->meshes.size(); ++k) {
-            json child = {{"name", name + "_LOD" + std::to_string(k)}};
-            if (chain->meshes[k] >= 0) child["mesh"] = chain->meshes[k];
-            children.push_back(static_cast<int>(doc_->nodes.size()));
-            doc_->nodes.push_back(child);
-        }
-        json& lod0 = doc_->nodes[children[0]];
-        lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
-        lod0["extras"]["MSFT_screencoverage"] = chain->coverage;
-        node["children"] = children;
+        node["children"] = addLodChildren(doc_->nodes, name, chain->meshes, chain->coverage, nullptr);
         lods_ = true;
     }
     sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
@@ -259,18 +250,15 @@ bool ForestGltfWriter::finish(std::string* error) {
     std::string text = gltf.dump();
 
     if (container_ == Container::Gltf) {
-        std::string reason;
-        if (!spool_.commit(error)) return false;
-        if (writeFileAtomically(path_, text, &reason) != AtomicWriteResult::Written) {
-            if (error) *error = reason;
-            return false;
-        }
-        return true;
+        // The pair as one set: both new or both as they were.
+        FileSetWriter set;
+        set.add(path_, std::move(text));
+        return spool_.handOver(set, error) && set.commit(error);
     }
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = 28 + text.size() <= reserved_;
-    text.append(inPlace ? reserved_ - 28 - text.size() : (4 - text.size() % 4) % 4, ' ');
-    const uint64_t total = 12 + 8 + text.size() + 8 + binarySize();
+    const bool inPlace = glbframe::kFramingBytes + text.size() <= reserved_;
+    text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
+    const uint64_t total = glbframe::kFramingBytes + text.size() + binarySize();
     if (total > kGlbLimit) {
         if (error) {
             *error = "the forest needs " + std::to_string(total) +

@@ -16,7 +16,8 @@ namespace fernwick {
 // spool file as soon as the mesh is added, so memory holds the JSON and the
 // tree at hand only. A .glb gets its header and JSON in front of a copy of
 // the spool; a .gltf is the JSON with the spool renamed to NAME.bin beside
-// it. Nothing is replaced until finish succeeds.
+// it, the two replaced as one set. Nothing is replaced until finish
+// succeeds; the targets are treated as FileSetWriter treats its files.
 class ForestGltfWriter {
 public:
     enum class Container { Glb, Gltf };
@@ -77,6 +78,7 @@ private:
     SpoolFile spool_;
     uint64_t reserved_ = 0;  // bytes before the arrays: the .glb's header and JSON
     std::vector<PixelBuffer> images_;
+    std::vector<double> cutoffs_;  // per image, for the leaf materials that use it
     std::vector<std::pair<int, int>> imagePairs_;  // bark, leaf
     struct MaterialKey {
         int image;

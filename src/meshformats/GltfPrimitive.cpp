@@ -23,6 +23,55 @@ json treeSamplers() {
                         {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
 }
 
+json materialJson(const SceneMaterial& m, int texture) {
+    json pbr = {{"baseColorFactor",
+                 {linearFromSrgb(m.color[0]), linearFromSrgb(m.color[1]), linearFromSrgb(m.color[2]),
+                  std::min(1.0f, std::max(0.0f, m.color[3]))}},
+                {"metallicFactor", 0.0},
+                {"roughnessFactor", 1.0}};
+    if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
+    // Double-sided, as the view lights both faces and culls none.
+    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
+    if (m.masked) {
+        out["alphaMode"] = "MASK";
+        out["alphaCutoff"] = m.alphaCutoff;
+    } else {
+        out["alphaMode"] = "OPAQUE";
+    }
+    return out;
+}
+
+void setMatrix(json& node, const double* m) {
+    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (!std::equal(m, m + 16, identity)) node["matrix"] = std::vector<double>(m, m + 16);
+}
+
+std::vector<int> addLodChildren(json& nodes, const std::string& name, const std::vector<int>& meshes,
+                                const std::vector<double>& coverage, const double* childMatrix) {
+    std::vector<int> children;
+    for (size_t k = 0; k < meshes.size(); ++k) {
+        json child = {{"name", name + "_LOD" + std::to_string(k)}};
+        if (childMatrix) setMatrix(child, childMatrix);
+        if (meshes[k] >= 0) child["mesh"] = meshes[k];
+        children.push_back(static_cast<int>(nodes.size()));
+        nodes.push_back(child);
+    }
+    json& lod0 = nodes[children[0]];
+    lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
+    lod0["extras"]["MSFT_screencoverage"] = coverage;
+    return children;
+}
+
+std::vector<uint16_t> linearColors16(const std::vector<float>& rgba) {
+    std::vector<uint16_t> q(rgba.size());
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        const double c = rgba[i];
+        const double v = i % 4 < 3 ? linearFromSrgb(c) : std::min(1.0, std::max(0.0, c));
+        q[i] = static_cast<uint16_t>(std::lround(v * 65535.0));
+    }
+    return q;
+}
+
 QuantGrid quantGridOf(const SceneMesh& mesh) {
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool any = false;
@@ -106,16 +155,8 @@ json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quanti
 }
 
 json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
-    const size_t n = part.vertexCount();
-    std::vector<uint16_t> q(n * 4);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            const double c = part.colors[4 * i + k];
-            const double v = k < 3 ? linearFromSrgb(c) : std::min(1.0, std::max(0.0, c));
-            q[4 * i + k] = static_cast<uint16_t>(std::lround(v * 65535.0));
-        }
-    }
-    return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, true, "VEC4");
+    const std::vector<uint16_t> q = linearColors16(part.colors);
+    return buffers.addAttribute(q.data(), part.vertexCount(), 8, kUnsignedShort, true, "VEC4");
 }
 
 }  // namespace

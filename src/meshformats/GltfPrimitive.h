@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "meshformats/ExportScene.h"
 #include "meshformats/GltfBuffers.h"
@@ -9,6 +12,26 @@ namespace fernwick {
 
 // glTF's colours are linear; the tints are 8-bit sRGB (divided by 255).
 double linearFromSrgb(double c);
+
+// A material as glTF has it, its image the given texture (-1: none): both
+// sides lit, as the view lights both faces and culls none; masked ones
+// alpha-tested. The one place every writer's materials come from.
+nlohmann::json materialJson(const SceneMaterial& material, int texture);
+
+// Sets node's matrix (column-major), unless it is the identity.
+void setMatrix(nlohmann::json& node, const double* matrix);
+
+// A level-of-detail group as engines import it: appends to nodes a child
+// NAME_LODk per level (mesh -1: an empty one, which draws nothing at that
+// distance), LOD0 naming the others in MSFT_lod with each level's screen
+// coverage, childMatrix (may be null) on every child. The children's
+// indices, for the parent's "children".
+std::vector<int> addLodChildren(nlohmann::json& nodes, const std::string& name, const std::vector<int>& meshes,
+                                const std::vector<double>& coverage, const double* childMatrix);
+
+// RGBA colours from 0 to 1, sRGB, as linear normalised 16-bit values
+// (alpha kept as it is), as COLOR_0 stores them.
+std::vector<uint16_t> linearColors16(const std::vector<float>& rgba);
 
 // The two samplers of a tree's textures, both mipmapped so leaves do not
 // shimmer at a distance: 0 repeats the image (bark), 1 clamps it at its

@@ -5,34 +5,17 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/FileSetWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
+#include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 
 namespace fernwick {
 
 namespace {
 
 using nlohmann::json;
-
-json materialJson(const SceneMaterial& m, int texture) {
-    json pbr = {{"baseColorFactor",
-                 {linearFromSrgb(m.color[0]), linearFromSrgb(m.color[1]), linearFromSrgb(m.color[2]),
-                  std::min(1.0f, std::max(0.0f, m.color[3]))}},
-                {"metallicFactor", 0.0},
-                {"roughnessFactor", 1.0}};
-    if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
-    // Double-sided, as the view lights both faces and culls none.
-    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
-    if (m.masked) {
-        out["alphaMode"] = "MASK";
-        out["alphaCutoff"] = m.alphaCutoff;
-    } else {
-        out["alphaMode"] = "OPAQUE";
-    }
-    return out;
-}
 
 void multiply(const double* a, const double* b, double* out) {
     for (int c = 0; c < 4; ++c) {
@@ -42,11 +25,6 @@ void multiply(const double* a, const double* b, double* out) {
             out[c * 4 + r] = s;
         }
     }
-}
-
-void setMatrix(json& node, const double* m) {
-    static const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!std::equal(m, m + 16, identity)) node["matrix"] = std::vector<double>(m, m + 16);
 }
 
 // File names the .gltf gives its neighbours: blanks would trouble some readers.
@@ -165,19 +143,9 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
             if (meshes[0] >= 0) parent["mesh"] = meshes[0];
         } else {
             setMatrix(parent, node.matrix);
-            std::vector<int> children;
-            for (size_t k = 0; k < meshes.size(); ++k) {
-                json child = {{"name", node.name + "_LOD" + std::to_string(k)}};
-                setMatrix(child, dequantise);
-                if (meshes[k] >= 0) child["mesh"] = meshes[k];
-                children.push_back(static_cast<int>(doc["nodes"].size()));
-                doc["nodes"].push_back(child);
-            }
-            const SceneMesh& mesh = scene.meshes[node.mesh];
-            json& lod0 = doc["nodes"][children[0]];
-            lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
-            for (const SceneLevel& level : mesh.levels) lod0["extras"]["MSFT_screencoverage"].push_back(level.screenCoverage);
-            parent["children"] = children;
+            std::vector<double> coverage;
+            for (const SceneLevel& level : scene.meshes[node.mesh].levels) coverage.push_back(level.screenCoverage);
+            parent["children"] = addLodChildren(doc["nodes"], node.name, meshes, coverage, dequantise);
             lods = true;
         }
         sceneNodes.push_back(static_cast<int>(doc["nodes"].size()));
@@ -229,11 +197,8 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
 
 bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                     std::string* error) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string base = path.substr(folder.size());
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    const std::string folder = folderPart(path);
+    const std::string base = stemPart(path);
     std::vector<NamedFile> files;
     if (!gltfSceneFiles(scene, options, base, files, error)) return false;
     FileSetWriter set;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "meshformats/GlbContainer.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"
 
@@ -19,7 +20,8 @@ namespace fernwick {
 
 namespace {
 
-constexpr uint32_t kGlbJsonChunk = 0x4E4F534A;
+// A GLB's JSON chunk comes first, right after its header.
+constexpr uint64_t kGlbJsonStart = glbframe::kHeaderBytes + glbframe::kChunkHeaderBytes;
 const std::string kLimitText = "64 MiB";
 
 // Appends from fd until out holds size bytes or the input ends; false on a
@@ -115,16 +117,16 @@ bool designFromJson(const std::string& json, bool cutShort, std::string& designT
 
 // The rest of a GLB whose first bytes are in start: its JSON chunk only.
 bool designFromGlb(int fd, std::string start, std::string& designText, std::string& error) {
-    if (!readUpTo(fd, 20, start)) {
+    if (!readUpTo(fd, kGlbJsonStart, start)) {
         error = std::strerror(errno);
         return false;
     }
     uint32_t length = 0, type = 0;
-    if (start.size() >= 20) {
-        std::memcpy(&length, start.data() + 12, 4);
-        std::memcpy(&type, start.data() + 16, 4);
+    if (start.size() >= kGlbJsonStart) {
+        std::memcpy(&length, start.data() + glbframe::kHeaderBytes, 4);
+        std::memcpy(&type, start.data() + glbframe::kHeaderBytes + 4, 4);
     }
-    if (start.size() < 20 || type != kGlbJsonChunk) {
+    if (start.size() < kGlbJsonStart || type != glbframe::kJsonChunk) {
         error = "it is not a GLB file";
         return false;
     }
@@ -132,7 +134,7 @@ bool designFromGlb(int fd, std::string start, std::string& designText, std::stri
         error = "its JSON chunk is larger than " + kLimitText + ", far larger than any tree's";
         return false;
     }
-    std::string json = start.substr(20);
+    std::string json = start.substr(kGlbJsonStart);
     if (!readUpTo(fd, length, json)) {
         error = std::strerror(errno);
         return false;

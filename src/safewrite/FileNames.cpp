@@ -31,6 +31,13 @@ std::string folderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string stemPart(const std::string& path) {
+    std::string base = path.substr(folderPart(path).size());
+    const std::string::size_type dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    return base;
+}
+
 std::string tempPatternBeside(const std::string& path, const std::string& suffix) {
     const std::string folder = folderPart(path);
     // Every name the folder can hold must get a temporary too: the target's

@@ -5,6 +5,7 @@
 #include "safewrite/TemporaryFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,67 @@ mode_t modeFor(const std::string& path) {
     return 0666 & ~mask;
 }
 
+// Copies the file from into the stream or device at path; errno-style code.
+int copyInto(const std::string& from, const std::string& path) {
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        return error;
+    }
+    int code = 0;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            code = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && code == 0;) {
+            const ssize_t w = write(out, chunk + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) code = w < 0 ? errno : EIO;
+            done += w > 0 ? w : 0;
+        }
+        if (code) break;
+    }
+    close(in);
+    if (close(out) != 0 && code == 0) code = errno;
+    return code;
+}
+
+// Holds an exclusive lock on a folder while it lives (none when the folder
+// cannot be opened: the set is written all the same).
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : fd_(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 }  // namespace
+
+void FileSetWriter::addFile(const std::string& path, const std::string& temp) {
+    Entry entry;
+    entry.path = resolveTarget(path);
+    entry.temp = temp;
+    entry.tempSlot = TemporaryFiles::remember(entry.temp.c_str());
+    entry.written = true;
+    entries_.push_back(std::move(entry));
+}
 
 void FileSetWriter::add(const std::string& path, std::string data) {
     Entry entry;
@@ -148,9 +209,11 @@ bool FileSetWriter::commit(std::string* error) {
                 continue;
             }
         }
+        if (e.written) continue;
         const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp, e.tempSlot);
         if (code != 0) return fail(e, code);
     }
+    const FolderLock lock(entries_.empty() ? std::string() : folderPart(entries_[0].path));
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.stream) continue;
@@ -167,6 +230,15 @@ bool FileSetWriter::commit(std::string* error) {
     }
     for (Entry& e : entries_) {
         if (!e.stream) continue;
+        if (e.written) {
+            const int code = copyInto(e.temp, e.path);
+            if (code != 0) return fail(e, code);
+            unlink(e.temp.c_str());
+            e.temp.clear();
+            TemporaryFiles::forget(e.tempSlot);
+            e.tempSlot = -1;
+            continue;
+        }
         std::string reason;
         if (writeFileAtomically(e.path, e.data, &reason) != AtomicWriteResult::Written) {
             if (error) *error = e.path + ": " + reason;

@@ -11,10 +11,24 @@ namespace fernwick {
 // already replaced get their old content back and files that did not exist
 // before are removed, so the earlier set stays whole and no new file is left.
 // A target that is a stream or a device is written in place after the rest.
+// A target that is a folder, or a file its owner keeps read-only, is
+// refused. Sets committed at once into one folder replace their files one
+// set after the other (the folder is locked meanwhile), so two runs writing
+// the same names never leave files of both.
 class FileSetWriter {
 public:
+    FileSetWriter() = default;
+    FileSetWriter(const FileSetWriter&) = delete;
+    FileSetWriter& operator=(const FileSetWriter&) = delete;
+    // A set never committed leaves nothing behind, not even the given temporaries.
+    ~FileSetWriter() { rollBack(); }
+
     // Takes the data over: pass it with std::move when it is large.
     void add(const std::string& path, std::string data);
+    // Content already written in full to the file temp, which the set now
+    // owns: renamed over path (temp must then be beside it), or, for a
+    // stream or device, copied into it and removed.
+    void addFile(const std::string& path, const std::string& temp);
     // False with "PATH: reason" in *error (when given).
     bool commit(std::string* error);
 
@@ -31,6 +45,7 @@ private:
         std::string backup;  // a link to (or copy of) the old content, when there was one
         bool replaced = false;
         bool stream = false;  // not a regular file: written in place, last
+        bool written = false;  // temp was given, not data
         int tempSlot = -1;    // where a signal finds temp and backup to remove them
         int backupSlot = -1;
     };

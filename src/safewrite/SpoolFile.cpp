@@ -11,6 +11,7 @@
 
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 #include "safewrite/TemporaryFiles.h"
 
 namespace fernwick {
@@ -32,7 +33,13 @@ bool SpoolFile::open(const std::string& path, std::string* error) {
     target_ = resolveTarget(path);
     size_ = 0;
     errno_ = 0;
-    const std::string pattern = tempPatternBeside(target_);
+    // What is written into a stream is copied there, not renamed: its
+    // folder (/dev, /proc/self/fd) need not take new files.
+    struct stat info;
+    const bool stream = stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string pattern =
+        stream ? std::string(tmp && *tmp ? tmp : "/tmp") + "/.fernwick-spool.XXXXXX" : tempPatternBeside(target_);
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());
@@ -103,6 +110,11 @@ bool SpoolFile::copyTo(SpoolFile& out, uint64_t offset, std::string* error) {
 }
 
 bool SpoolFile::commit(std::string* error) {
+    FileSetWriter set;
+    return handOver(set, error) && set.commit(error);
+}
+
+bool SpoolFile::handOver(FileSetWriter& set, std::string* error) {
     if (!file_ || errno_) return fail(error);
     if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) {
         errno_ = errno;
@@ -110,10 +122,11 @@ bool SpoolFile::commit(std::string* error) {
     }
     const int closed = std::fclose(file_);
     file_ = nullptr;
-    if (closed != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (closed != 0) {
         errno_ = errno;
         return fail(error);
     }
+    set.addFile(target_, temp_);
     temp_.clear();
     TemporaryFiles::forget(tempSlot_);
     tempSlot_ = -1;

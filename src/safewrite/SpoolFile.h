@@ -7,10 +7,15 @@
 
 namespace fernwick {
 
+class FileSetWriter;
+
 // A temporary file beside a target, filled front to back and then renamed
 // over the target in one step; dropped without a commit it is removed. Lets
 // a large file be written in pieces, without holding it in memory, and
-// still leave the old file whole on any failure.
+// still leave the old file whole on any failure. The target is treated as
+// FileSetWriter treats its files: a stream or device is written into (the
+// temporary then lives in the temporary folder), a folder or a file kept
+// read-only is refused.
 class SpoolFile {
 public:
     SpoolFile() = default;
@@ -35,6 +40,9 @@ public:
     bool copyTo(SpoolFile& out, uint64_t offset, std::string* error);
     // Flushes to disk and renames over the target.
     bool commit(std::string* error);
+    // Flushes to disk and gives the file to set, to be committed with
+    // others; this spool is then empty.
+    bool handOver(FileSetWriter& set, std::string* error);
     // Closes and removes the temporary file.
     void discard();
 

@@ -29,7 +29,7 @@ private slots:
         QVERIFY(dir.isValid());
         Rig r;
         QVERIFY(r.show());
-        QTRY_VERIFY(r.app.glReady && !r.app.needsRender);
+        QTRY_VERIFY(r.app.glReady() && !r.app.needsRender());
         // The outer size is fitted once the frame is known.
         QTRY_COMPARE(r.window->frameGeometry().size(), QSize(MainWindow::kOuterWidth, MainWindow::kOuterHeight));
         const QSize viewSize = r.window->glWidget()->size();

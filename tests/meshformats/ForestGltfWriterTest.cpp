@@ -3,10 +3,14 @@
 // outgrows the room kept for it; a .gltf with its .bin; nothing left
 // behind by a writer that does not finish.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 
 #include <cstring>
+#include <future>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -188,6 +192,52 @@ TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
     }
     EXPECT_EQ(folder.entryCount(), 1u);
     EXPECT_EQ(readBytes(folder.file("forest.glb")), "old");
+}
+
+// A forest of one triangle; finish's result.
+bool writeOneTree(const std::string& path, ForestGltfWriter::Container container, std::string& error) {
+    ForestGltfWriter writer;
+    if (!writer.open(path, container, 1, 1, &error)) return false;
+    PixelBuffer pixels{};
+    writer.addNode("tree_0", writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
+                   0, 0);
+    return writer.finish(&error);
+}
+
+TEST(ForestGltfWriter, AGltfThatCannotBeWrittenLeavesTheOldBinAsItWas) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("woods.gltf"));
+    writeBytes(folder.file("woods.bin"), "precious");
+    std::string error;
+    EXPECT_FALSE(writeOneTree(folder.file("woods.gltf"), ForestGltfWriter::Container::Gltf, error));
+    EXPECT_NE(error.find("woods.gltf"), std::string::npos) << error;
+    EXPECT_EQ(readBytes(folder.file("woods.bin")), "precious");
+    EXPECT_EQ(folder.entryCount(), 2u) << "a temporary was left";
+}
+
+TEST(ForestGltfWriter, AFifoIsWrittenIntoNotReplaced) {
+    for (const auto container : {ForestGltfWriter::Container::Glb, ForestGltfWriter::Container::Gltf}) {
+        const bool glb = container == ForestGltfWriter::Container::Glb;
+        SCOPED_TRACE(glb ? "glb" : "gltf");
+        TempFolder folder;
+        const std::string fifo = folder.file(glb ? "woods.glb" : "woods.gltf");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Held open for writing too, so neither side waits for the other and
+        // the reader meets the end once the writer and this are done, even
+        // when the FIFO was replaced and nothing came.
+        const int keeper = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(keeper, 0);
+        std::future<std::string> read = std::async(std::launch::async, [&] { return readBytes(fifo); });
+        std::string error;
+        EXPECT_TRUE(writeOneTree(fifo, container, error)) << error;
+        close(keeper);
+        const std::string bytes = read.get();
+        EXPECT_EQ(bytes.substr(0, glb ? 4 : 1), glb ? "glTF" : "{");
+        struct stat info;
+        ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced by a file";
+        EXPECT_EQ(folder.entryCount(), glb ? 1u : 2u) << "a temporary was left";
+    }
 }
 
 }  // namespace

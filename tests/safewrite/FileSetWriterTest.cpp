@@ -2,8 +2,13 @@
 // earlier set is left as it was and no new file or temporary stays.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "TempFolder.h"
@@ -53,6 +58,46 @@ TEST(FileSetWriter, ACompleteSetReplacesEveryFileAndKeepsItsMode) {
     struct stat info;
     ASSERT_EQ(stat(folder.file("a.obj").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(FileSetWriter, ASetWaitsWhileAnotherIsReplacingFilesInItsFolder) {
+    TempFolder folder;
+    writeBytes(folder.file("tree.gltf"), "old gltf");
+    writeBytes(folder.file("tree.bin"), "old bin");
+    const int other = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::future<bool> done = std::async(std::launch::async, [&] {
+        FileSetWriter set;
+        set.add(folder.file("tree.gltf"), "new gltf");
+        set.add(folder.file("tree.bin"), "new bin");
+        return set.commit(nullptr);
+    });
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    EXPECT_EQ(readBytes(folder.file("tree.gltf")), "old gltf");
+    EXPECT_EQ(readBytes(folder.file("tree.bin")), "old bin");
+    close(other);
+    EXPECT_TRUE(done.get());
+    EXPECT_EQ(readBytes(folder.file("tree.gltf")), "new gltf");
+    EXPECT_EQ(readBytes(folder.file("tree.bin")), "new bin");
+}
+
+TEST(FileSetWriter, AGivenTemporaryBecomesItsTargetOrIsRemoved) {
+    for (bool commit : {true, false}) {
+        TempFolder folder;
+        writeBytes(folder.file(".woods.bin.part"), "arrays");
+        {
+            FileSetWriter set;
+            set.addFile(folder.file("woods.bin"), folder.file(".woods.bin.part"));
+            if (commit) {
+                ASSERT_TRUE(set.commit(nullptr));
+            }
+        }
+        EXPECT_EQ(folder.entryCount(), commit ? 1u : 0u);
+        if (commit) {
+            EXPECT_EQ(readBytes(folder.file("woods.bin")), "arrays");
+        }
+    }
 }
 
 }  // namespace

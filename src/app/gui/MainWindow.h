@@ -14,6 +14,7 @@ namespace fernwick {
 
 class GlWidget;
 class Prompts;
+class QtPrompts;
 class TreeApp;
 
 // The program's one window: the menu, the keys, the GL view and the
@@ -70,7 +71,7 @@ private:
     void placeNotice();
 
     TreeApp& app_;
-    std::unique_ptr<Prompts> ownPrompts_;
+    std::unique_ptr<QtPrompts> ownPrompts_;
     GlWidget* view_;
     QLabel* notice_ = nullptr;
     QTimer timer_;

@@ -12,7 +12,9 @@ namespace fernwick {
 // hands each finished i to take(i) on the calling thread, in order. Work
 // runs at most `window` items ahead of take, so the caller can keep the
 // results in `window` slots (slot i % window) and memory stays bounded.
-// take returning false stops the run: no new work starts.
+// take returning false stops the run: no new work starts. When fewer
+// threads can be started than asked for, the run goes on with those, or on
+// the calling thread when none can.
 class OrderedPool {
 public:
     using Work = std::function<void(size_t index, unsigned worker)>;
@@ -28,6 +30,7 @@ public:
 
 private:
     void workLoop(unsigned worker, size_t count, const Work& work);
+    bool runHere(size_t count, const Work& work, const Take& take);
 
     unsigned jobs_;
     size_t window_;

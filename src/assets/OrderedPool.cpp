@@ -1,5 +1,6 @@
-#include "cli/OrderedPool.h"
+#include "assets/OrderedPool.h"
 
+#include <system_error>
 #include <thread>
 
 namespace fernwick {
@@ -27,7 +28,16 @@ bool OrderedPool::run(size_t count, const Work& work, const Take& take) {
     stop_ = false;
     done_.assign(window_, 0);
     std::vector<std::thread> threads;
-    for (unsigned w = 0; w < jobs_; ++w) threads.emplace_back(&OrderedPool::workLoop, this, w, count, std::cref(work));
+    for (unsigned w = 0; w < jobs_; ++w) {
+        // Out of threads or of address space for their stacks: go on with
+        // those that started, or on this thread alone.
+        try {
+            threads.emplace_back(&OrderedPool::workLoop, this, w, count, std::cref(work));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (threads.empty()) return runHere(count, work, take);
     bool complete = true;
     for (size_t i = 0; i < count; ++i) {
         {
@@ -47,6 +57,14 @@ bool OrderedPool::run(size_t count, const Work& work, const Take& take) {
     }
     for (std::thread& t : threads) t.join();
     return complete;
+}
+
+bool OrderedPool::runHere(size_t count, const Work& work, const Take& take) {
+    for (size_t i = 0; i < count; ++i) {
+        work(i, 0);
+        if (!take(i)) return false;
+    }
+    return true;
 }
 
 }  // namespace fernwick

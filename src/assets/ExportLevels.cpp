@@ -1,17 +1,18 @@
-#include "cli/ExportLevels.h"
+#include "assets/ExportLevels.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <sstream>
 
 #include "designfiles/ParameterFile.h"
-#include "view/MeshSnapshot.h"
+#include "images/MaskedLeafImage.h"
 
 namespace fernwick {
 
 namespace {
 
-// Below this share of the view's height a tree is a few pixels tall: quads do.
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
 constexpr double kImpostorCoverage = 0.08;
 
 // The tree's height: from its lowest to its highest vertex.
@@ -60,8 +61,8 @@ std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, 
     return text + advice;
 }
 
-bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCommandOptions& options,
-                       std::vector<TreeLevel>& levels, std::string& error) {
+bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
+                       AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
     ExportTessellation base = options.mesh.tessellation;
     if (options.height > 0) {
         ExportMesh unscaled;
@@ -76,12 +77,20 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
     // A tree of nothing has no picture to put on quads.
     if (options.impostor && !boundsOf(levels[0].mesh).empty()) {
+        if (!renderer) {
+            error = "no renderer to draw the impostor with";
+            return false;
+        }
         const ImpostorLayout layout;
         TreeLevel impostor;
-        if (!impostorAtlasPng(model, levels[0].mesh, layout, impostor.atlasPng, error)) return false;
+        if (!impostorAtlasPng(model, levels[0].mesh, layout, *renderer, impostor.atlasPng, error,
+                              &impostor.atlasCutoff)) {
+            return false;
+        }
         impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
-        // The quads take over halfway down the last level's range, and are
-        // dropped where it would have been.
+        // The impostor takes the last mesh level's lower bound of screen
+        // coverage as its own; that level now gives way to it at half the
+        // coverage of the level before it (or at kImpostorCoverage).
         impostor.screenCoverage = levels.back().screenCoverage;
         levels.back().screenCoverage =
             levels.size() == 1 ? kImpostorCoverage : levels[levels.size() - 2].screenCoverage / 2;
@@ -90,20 +99,22 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const ExportCo
     return true;
 }
 
-bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout, std::string& png,
-                      std::string& error) {
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
+                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
     const TreeBounds bounds = boundsOf(mesh);
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
         return false;
     }
     const int width = layout.columns * layout.cellSize, height = layout.rows() * layout.cellSize;
-    MeshSnapshot snapshot;
-    if (!snapshot.create(model, width, height, &error)) {
-        error = "cannot render offscreen: " + error;
-        return false;
+    std::vector<uint8_t> rgba;
+    if (!renderer.drawAtlas(model, mesh, bounds, layout, rgba, error)) return false;
+    if (maskCutoff) {
+        // Drawn alpha-tested by clients that make their own mipmaps.
+        const MaskedLeafImage masked(rgba.data(), width, height);
+        rgba = masked.pixels();
+        *maskCutoff = masked.cutoff();
     }
-    const std::vector<uint8_t> rgba = snapshot.impostorAtlas(mesh, bounds, layout);
     if (!encodeRgbaPng(rgba.data(), width, height, png)) {
         error = "cannot encode the impostor's atlas as PNG";
         return false;

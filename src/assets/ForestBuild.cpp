@@ -1,11 +1,10 @@
-#include "cli/ForestBuild.h"
+#include "assets/ForestBuild.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "cli/CliProgress.h"
-#include "cli/OrderedPool.h"
+#include "assets/OrderedPool.h"
 #include "meshformats/TreeScene.h"
 
 namespace fernwick {
@@ -48,7 +47,6 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
     std::vector<BuildSlot> slots(pool.window());
     std::vector<BuiltTree> built(plan.meshes.size());
-    CliProgress progress("fernwick-cli forest: tree", long(plan.meshes.size()), settings.progress);
 
     auto work = [&](size_t i, unsigned w) {
         const ForestPlan::Mesh& m = plan.meshes[i];
@@ -85,7 +83,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
             tree.mesh = writer->addChain("tree_mesh_" + std::to_string(i), meshes, coverage,
                                          materials[plan.meshes[i].design]);
         }
-        progress.step(long(i + 1));
+        if (settings.progress) settings.progress(long(i + 1), long(plan.meshes.size()));
         return true;
     };
     pool.run(plan.meshes.size(), work, take);

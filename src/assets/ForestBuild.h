@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "cli/ForestPlan.h"
+#include "assets/ForestPlan.h"
 #include "meshformats/ForestGltfWriter.h"
 #include "meshformats/MeshExport.h"
 #include "model/TreeModel.h"
@@ -23,7 +24,9 @@ struct ForestBuildSettings {
     ExportOptions mesh;
     int lods = 0;  // levels of detail below LOD0, as export --lods
     unsigned jobs = 1;
-    bool progress = false;  // trees built so far, on standard error
+    // Called on the calling thread with the distinct trees done so far and
+    // their total, after each; may be empty.
+    std::function<void(long done, long total)> progress;
 };
 
 // Builds every distinct tree of the plan on a pool of threads, each with a

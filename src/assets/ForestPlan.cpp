@@ -1,4 +1,4 @@
-#include "cli/ForestPlan.h"
+#include "assets/ForestPlan.h"
 
 #include <map>
 #include <utility>

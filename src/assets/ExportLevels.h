@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assets/AtlasRenderer.h"
+#include "geometry/ImpostorQuads.h"
+#include "meshformats/MeshExport.h"
+#include "meshformats/TreeScene.h"
+#include "model/ParamCurve.h"
+
+namespace fernwick {
+
+// How one tree is exported: the frame and its tessellation, and what the
+// file holds beside LOD0.
+struct TreeExportOptions {
+    ExportOptions mesh;     // with the tessellation: exact, bark density, wind data
+    bool embed = false;     // one .gltf with everything inside
+    bool compress = false;  // quantised and meshopt-compressed
+    long lods = 0;          // levels of detail below LOD0
+    bool impostor = false;  // a last level of textured quads
+    double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
+};
+
+// The .tree text of the loaded design, as Save parameters would write it.
+std::string designFileText(const TreeModel& model, const CurvePairs& curves);
+
+// The most vertices an export (each tree of a forest too) may hold, so a
+// tree that would not fit in memory is refused, and the most levels of detail.
+constexpr int64_t kMaxVertices = 8000000;
+constexpr long kMaxLods = 4;
+
+// Empty when an export of these counts fits within maxVertices; else the
+// message, naming what makes the tree too large and what would help.
+std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);
+
+// The atlas of a cross impostor of mesh (see ImpostorLayout) as PNG bytes,
+// drawn by renderer. With maskCutoff, made ready for an alpha-tested
+// material (see MaskedLeafImage) and its cutoff set. False with the reason
+// in error.
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
+                      AtlasRenderer& renderer, std::string& png, std::string& error,
+                      double* maskCutoff = nullptr);
+
+// LOD0 (scaled to the height asked for), the lower levels and the impostor
+// of the prepared frame; the impostor's atlas drawn by renderer, which
+// may be null when options ask for no impostor. False with the reason in error.
+bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
+                       AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error);
+
+}  // namespace fernwick

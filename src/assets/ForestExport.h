@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/ForestBuild.h"
+#include "assets/ForestPlan.h"
+#include "geometry/ForestLayout.h"
+#include "meshformats/MeshExport.h"
+#include "model/TreeModel.h"
+#include "model/TreeVariation.h"
+
+namespace fernwick {
+
+struct ForestExportOptions {
+    std::string output;  // .glb or .gltf; empty: plan, build and place only
+    long count = 10;
+    TreeVariation variation{0.5, 0};  // the seed is the forest's; each tree gets its own
+    double width = 0.0;               // 0: an area that fits the crowns
+    double depth = 0.0;
+    long lods = 0;  // levels of detail below LOD0 per tree
+    long jobs = 0;  // trees built at once; 0: one per core
+    ExportOptions mesh;
+    std::function<void(long done, long total)> progress;  // see ForestBuildSettings
+};
+
+struct ForestExportResult {
+    enum class Failure { None, Refused, NoTriangles, DoesNotFit, Unwritable };
+    Failure failure = Failure::None;
+    std::string error;  // why, when failure is Refused or Unwritable
+    ForestPlan plan{0, 1, 0, false};
+    std::vector<BuiltTree> built;  // per distinct tree
+    std::vector<ForestLayout::Spot> spots;  // per tree
+    size_t placed = 0;  // trees that found room, when they did not all fit
+    double width = 0.0, depth = 0.0;
+    bool truncated = false;  // some tree stopped where the primitive budget ran out
+    uint64_t binarySize = 0;
+};
+
+// Empty when every tree of design fits an export of mesh; else why not.
+std::string forestDesignRefusal(const TreeModel& design, const ExportOptions& mesh);
+
+// Plans the forest of the loaded designs (taken in turn), builds its
+// distinct trees on a pool of threads, places them without overlap and,
+// with an output, writes them as one glTF file. False when it could not be
+// done; result says why (and what was built, for a report).
+bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const ForestExportOptions& options,
+                  ForestExportResult& result);
+
+}  // namespace fernwick

@@ -1,0 +1,17 @@
+#include "assets/TreeStats.h"
+
+#include "geometry/CountingCanvas.h"
+#include "geometry/MatrixStack.h"
+
+namespace fernwick {
+
+TreeStats treeStats(TreeModel& model) {
+    TreeStats stats;
+    MatrixStack stack;
+    CountingCanvas canvas;
+    stats.frame = drawTree(model, stack, canvas, false);
+    stats.mesh = countExportMesh(model, ExportOptions());
+    return stats;
+}
+
+}  // namespace fernwick
