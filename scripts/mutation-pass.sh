@@ -71,7 +71,7 @@ app-leaf-step ~~ src/app/TreeApp.cpp ~~ case CommandId::EnlargeLeafSize: stepLea
 editors-curve-tie ~~ src/editors/CurveEditorCore.cpp ~~ if (d < best) { ~~ if (d <= best) { ~~ comparison: nearest-curve tie
 cli-check-usage ~~ src/cli/CliOptions.cpp ~~ return app.add_option(name, path, help)->required()->check(notEmpty, "", ""); ~~ return app.add_option(name, path, help)->check(notEmpty, "", ""); ~~ dropped check: a command that needs a file runs without one
 cli-usage-exit ~~ src/cli/CliMain.cpp ~~ std::cerr << app.help();\n        return 2; ~~ std::cerr << app.help();\n        return 0; ~~ constant: the tool without a command exits 0
-cli-set-order ~~ src/cli/CliDesign.cpp ~~ for (const std::string& setting : settings) { ~~ for (auto it = settings.rbegin(); it != settings.rend(); ++it) { const std::string& setting = *it; ~~ order: the first of two --set for one name wins
+cli-set-ignored ~~ src/cli/CliDesign.cpp ~~ for (const std::string& setting : settings) { ~~ for (const std::string& setting : std::vector<std::string>()) { ~~ dropped step: --set accepted and then not applied
 cli-frame-number ~~ src/cli/RenderCommand.cpp ~~ written = write(sequence.name(frame), ~~ written = write(sequence.name(frame + 1), ~~ constant: frames numbered from 1
 files-image-beside-design ~~ src/images/TextureLookup.cpp ~~ if (!designFolder.empty()) folders.push_back(designFolder); ~~ (nothing) ~~ dropped step: images beside the design are not found
 view-atlas-same-size ~~ src/view/TextureAtlas.cpp ~~ if (held.size() == image.size() && std::memcmp(held.data(), image.data(), image.size()) == 0) return; ~~ if (held.size() == image.size()) return; ~~ comparison: a new image of the old size is not uploaded

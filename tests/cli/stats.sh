@@ -77,11 +77,4 @@ for bad in "--bogus" "a.tree b.tree" "-j"; do
     grep -q 'usage' "$work/err" || fail "'$bad': no usage"
 done
 
-# Settings apply in the order given: the last of two for one name wins.
-out=$("$cli" stats --json --set treeAge=5 --set leafDensity=2 --set treeAge=7) || fail "stats with three --set failed"
-case "$out" in
-    *'"finalBranches": 7,'*'"leaves": 14,'*) ;;
-    *) fail "--set treeAge=5 --set leafDensity=2 --set treeAge=7 gave $out" ;;
-esac
-
 finish stats

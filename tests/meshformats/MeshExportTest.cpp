@@ -237,9 +237,8 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
         }
     }
     EXPECT_EQ(l, lean.bark.vertexCount());
-    StrandTally tally;
-    tallyStrands(model->appliedParams.treeAge, 0, 0, tally);
-    EXPECT_EQ(skipped, size_t(tally.finals));
+    // One vertex for each final branch, and each strand ends in one of its own.
+    EXPECT_EQ(skipped, size_t(model->appliedParams.treeAge));
     auto area = [](const ExportPart& p, size_t t) {
         const float* a = &p.positions[3 * p.indices[t]];
         const float* b = &p.positions[3 * p.indices[t + 1]];
