@@ -67,7 +67,7 @@ view-camera-pitch ~~ src/view/Camera.cpp ~~ cameraPitch += static_cast<float>(y 
 files-binary-switch ~~ src/designfiles/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
 files-curve-start ~~ src/designfiles/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
 files-white-texel ~~ src/images/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
-app-leaf-step ~~ src/app/TreeApp.cpp ~~ case CommandId::EnlargeLeafSize: stepLeafSize(1.1); return; ~~ case CommandId::EnlargeLeafSize: stepLeafSize(1.01); return; ~~ constant: larger-leaves step
+app-leaf-step ~~ src/app/TreeApp.cpp ~~ constexpr double kLeafEnlargeStep = 1.1; ~~ constexpr double kLeafEnlargeStep = 1.01; ~~ constant: larger-leaves step
 editors-curve-tie ~~ src/editors/CurveEditorCore.cpp ~~ if (d < best) { ~~ if (d <= best) { ~~ comparison: nearest-curve tie
 cli-check-usage ~~ src/cli/CliOptions.cpp ~~ return app.add_option(name, path, help)->required()->check(notEmpty, "", ""); ~~ return app.add_option(name, path, help)->check(notEmpty, "", ""); ~~ dropped check: a command that needs a file runs without one
 cli-usage-exit ~~ src/cli/CliMain.cpp ~~ std::cerr << app.help();\n        return 2; ~~ std::cerr << app.help();\n        return 0; ~~ constant: the tool without a command exits 0
@@ -84,9 +84,7 @@ geometry-impostor-flip ~~ src/geometry/ImpostorQuads.cpp ~~ part.texCoords.push_
 geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1 == lods ? kCullCoverage : shape.screenCoverage; ~~ level.screenCoverage = shape.screenCoverage; ~~ dropped case: the last level vanishes at its table value
 cli-impostor-handover ~~ src/cli/ExportLevels.cpp ~~ levels[levels.size() - 2].screenCoverage / 2; ~~ levels[levels.size() - 2].screenCoverage / 4; ~~ constant: the impostor takes over too late
 files-forest-material-image ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
-files-forest-tint ~~ src/meshformats/ForestGltfWriter.cpp ~~ linearFromSrgb(key.tint[2]), ~~ key.tint[2], ~~ dropped step: forest tint's blue left in sRGB
-files-forest-vertex-colour ~~ src/meshformats/ForestGltfWriter.cpp ~~ const double c = i % 4 < 3 ? linearFromSrgb(colors[i]) ~~ const double c = i % 4 < 2 ? linearFromSrgb(colors[i]) ~~ comparison: forest vertex blue left in sRGB
-files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = k < 3 ? linearFromSrgb(c) ~~ const double v = k < 2 ? linearFromSrgb(c) ~~ comparison: exported vertex blue left in sRGB
+files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = i % 4 < 3 ? linearFromSrgb(c) ~~ const double v = i % 4 < 2 ? linearFromSrgb(c) ~~ comparison: exported and forest vertex blue left in sRGB
 files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
 files-index-width ~~ src/meshformats/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
 files-spool-align ~~ src/safewrite/SpoolFile.cpp ~~ if (extra) append(zeros, alignment - extra); ~~ (nothing) ~~ dropped step: GLB chunks unaligned
