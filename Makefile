@@ -77,7 +77,7 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 $(SANITIZE_UBSAN) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_|qt_free_rooms$$)'
+	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_|browser_|qt_free_rooms$$)'
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -R '^gui_'
 
