@@ -81,7 +81,9 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     if (writing) {
         const auto container = glb ? ForestGltfWriter::Container::Glb : ForestGltfWriter::Container::Gltf;
         const size_t levels = size_t(o.lods) + 1;
-        if (!writer.open(o.output, container, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
+        // Instanced, a distinct tree is one node with its levels, however often planted.
+        const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
+        if (!writer.open(o.output, container, plan.meshes.size() * levels, nodes * (levels + 1),
                          &result.error)) {
             return unwritable(result);
         }
