@@ -54,8 +54,7 @@ void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTesse
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // A leaf may be drawn as one triangle round the diamond its image shows
     // only when the image is transparent outside that diamond.
-    const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
-    for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
+    shapeLowerLeaves(chain, clearOutsideDiamond(model.leafPixels), diamondFill(model.leafPixels));
     levels.assign(chain.size(), TreeLevel());
     for (size_t k = 0; k < chain.size(); ++k) {
         buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
