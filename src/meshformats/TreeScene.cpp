@@ -42,39 +42,49 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
     return true;
 }
 
-void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
-                    std::vector<TreeLevel>& levels) {
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
     const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
     for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
+    return chain;
+}
+
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
+    buildExportFrame(model, setup, settings.tessellation, level.mesh);
+    simplifyPart(level.mesh.bark, settings.barkKept);
+    level.screenCoverage = settings.screenCoverage;
+}
+
+void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
+                    std::vector<TreeLevel>& levels) {
+    const std::vector<LodSettings> chain = lodLevelSettings(model, base, lods);
     levels.assign(chain.size(), TreeLevel());
-    for (size_t k = 0; k < chain.size(); ++k) {
-        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
-        simplifyPart(levels[k].mesh.bark, chain[k].barkKept);
-        levels[k].screenCoverage = chain[k].screenCoverage;
+    for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
+}
+
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const std::string& barkPng,
+                          const std::string& leafPng) {
+    SceneLevel out;
+    out.screenCoverage = level.screenCoverage;
+    if (!level.mesh.bark.empty()) {
+        const int material = partMaterial(scene, "bark", level.mesh.bark, barkPng, false);
+        out.primitives.push_back({material, std::move(level.mesh.bark)});
     }
+    if (!level.mesh.leaf.empty()) {
+        const bool impostor = !level.atlasPng.empty();
+        const int material = partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+                                          impostor ? level.atlasPng : leafPng, true);
+        out.primitives.push_back({material, std::move(level.mesh.leaf)});
+    }
+    return out;
 }
 
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const std::string& barkPng, const std::string& leafPng) {
     SceneMesh mesh;
     mesh.name = name;
-    for (const TreeLevel& level : levels) {
-        SceneLevel out;
-        out.screenCoverage = level.screenCoverage;
-        if (!level.mesh.bark.empty()) {
-            out.primitives.push_back(
-                {partMaterial(scene, "bark", level.mesh.bark, barkPng, false), level.mesh.bark});
-        }
-        if (!level.mesh.leaf.empty()) {
-            const bool impostor = !level.atlasPng.empty();
-            out.primitives.push_back({partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
-                                                   impostor ? level.atlasPng : leafPng, true),
-                                      level.mesh.leaf});
-        }
-        mesh.levels.push_back(std::move(out));
-    }
+    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(scene, level, barkPng, leafPng));
     return scene.addMesh(mesh);
 }
 
