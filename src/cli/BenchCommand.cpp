@@ -114,6 +114,16 @@ double elapsedMs(const std::function<void()>& frame) {
     return msSince(t0);
 }
 
+// Once a renderer holds a mesh in its buffers, drawing it takes the runs
+// alone: the arrays go, so a large tree is not kept twice more beside the
+// driver's copies. A mesh too large for the buffers is drawn from its arrays.
+void keepRunsOnly(const MeshRenderer& renderer, TreeMesh& mesh) {
+    if (!renderer.meshInBuffers()) return;
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    mesh.releaseSpare();
+}
+
 }  // namespace
 
 int runBench(const BenchOptions& o) {
@@ -171,6 +181,17 @@ int runBench(const BenchOptions& o) {
         drawTree(*model, stack, gluCanvas, false);
         gluStill.upload(gluCanvas.mesh());
     }
+    gluFloor.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
+    gluFloor.triangles = gluCanvas.mesh().triangleCount();
+    // As keepRunsOnly: in buffers, the runs are all the floor draws from.
+    TreeMesh gluRuns;
+    const TreeMesh* gluMesh = &gluCanvas.mesh();
+    if (gluStill.meshInBuffers()) {
+        gluRuns.runs = gluCanvas.mesh().runs;
+        gluMesh = &gluRuns;
+        gluCanvas.beginFrame();
+        gluCanvas.releaseSpare();
+    }
     auto drawImmediate = [&] { view.renderScene(*model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); };
     auto drawBatched = [&] {
         clearFrame(*model);
@@ -187,7 +208,7 @@ int runBench(const BenchOptions& o) {
     };
     auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
     auto drawGluFloor = [&] {
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(model->barkTexture, model->leafTexture));
+        drawStill(gluStill, *gluMesh, MeshRenderer::Textures::perRun(model->barkTexture, model->leafTexture));
     };
 
     // The modes take turns frame by frame, each frame from the same
@@ -212,6 +233,7 @@ int runBench(const BenchOptions& o) {
         if (i == 0) {
             stillMesh = fast.cache().mesh();
             still.upload(stillMesh);
+            keepRunsOnly(still, stillMesh);
         }
         const double c = elapsedMs(drawFloor);
         const double d = elapsedMs(drawGluFloor);
@@ -229,8 +251,6 @@ int runBench(const BenchOptions& o) {
     gluFloor.ms = median(gluFloorMs);
     batched.vertices = floor.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
     batched.triangles = floor.triangles = fast.cache().mesh().triangleCount();
-    gluFloor.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
-    gluFloor.triangles = gluCanvas.mesh().triangleCount();
     gluStill.release();
     still.release();
     fast.release();
