@@ -90,12 +90,12 @@ clean:
 # $(FUZZ_BUILD)/crashes/ and fails the run.
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = parameter_file:parameter texture_image:texture
+FUZZ_TARGETS = parameter_file:parameter texture_image:texture mesh_design:mesh
 .PHONY: fuzz
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_FUZZ=ON \
 	  -DFERNWICK_CORE_ONLY=ON -DFERNWICK_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parameter_file fuzz_texture_image
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parameter_file fuzz_texture_image fuzz_mesh_design
 	@for pair in $(FUZZ_TARGETS); do \
 	  target=fuzz_$${pair%%:*}; data=$${pair##*:}; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$data $(FUZZ_BUILD)/crashes/$$data || exit 1; \

@@ -4,6 +4,9 @@
 // targets abort when a check fails; the regression test in files_tests runs
 // the same checks over the seed corpora and every input that once failed.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,9 +16,10 @@
 #include <vector>
 
 #include "designfiles/ParameterFile.h"
-#include "safewrite/Prompts.h"
 #include "designfiles/QuotedText.h"
 #include "images/TextureImage.h"
+#include "meshformats/MeshDesign.h"
+#include "safewrite/Prompts.h"
 #include "model/DefaultParameters.h"
 
 namespace fernwick {
@@ -192,6 +196,50 @@ inline Outcome checkTextureFile(const std::string& path) {
     if (bad >= 0)
         result.fault = "texel " + std::to_string(bad) + " is neither transparent black nor opaque non-white";
     return result;
+}
+
+// bytes in a file of their own, read from its start by what reads designs
+// out of meshes; -1 when no such file can be made.
+inline int memoryFile(const std::string& bytes) {
+    const int fd = memfd_create("mesh", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Any bytes as a glTF file, an OBJ and standard input: a design found is
+// never longer than the input and reads like any design text; a refusal
+// gives its reason; standard input that is no mesh comes back unchanged.
+inline Outcome checkMeshDesignInput(const std::string& bytes) {
+    Outcome outcome;
+    for (int pass = 0; pass < 3 && outcome.fault.empty(); ++pass) {
+        const int fd = memoryFile(bytes);
+        if (fd < 0) {
+            outcome.fault = "no memory file";
+            break;
+        }
+        std::string text, error;
+        bool isMesh = true;
+        const bool read = pass == 2 ? readDesignStream(fd, kMaxDesignBytes, text, isMesh, error)
+                                    : readMeshDesign(fd, pass == 0 ? MeshKind::Gltf : MeshKind::Obj, text, error);
+        close(fd);
+        if (!read && error.empty()) outcome.fault = "a refusal without a reason";
+        if (read && text.size() > bytes.size()) outcome.fault = "a design longer than its file";
+        if (read && !isMesh && text != bytes.substr(0, kMaxDesignBytes + 1)) outcome.fault = "a design text altered";
+        if (read && isMesh) {
+            outcome.accepted = true;
+            // Whatever was found goes on to the design reader, as the tool sends it.
+            DesignState state = defaultState();
+            std::istringstream in(text);
+            std::string designError;
+            if (!readParameters(in, state.params, state.curves, &designError) && designError.empty())
+                outcome.fault = "a design refused without a reason";
+        }
+    }
+    return outcome;
 }
 
 }  // namespace readerchecks

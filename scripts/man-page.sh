@@ -33,6 +33,28 @@ help=$("$program" --help)
             printf '.SS %s\n' "$command"
             "$program" "$command" --help | verbatim
         done
+        printf '.SH DESIGN SETTINGS\n'
+        printf 'render, export, stats, bench, impostor and forest take \\fB\\-\\-set\\fR NAME=VALUE to override\n'
+        printf 'one scalar of the design, each name once, read by the design file'"'"'s rules. The names:\n'
+        # The tool's own list, from its answer to a name it does not know.
+        refusal=$("$program" stats --set '?=0' 2>&1 >/dev/null || true)
+        echo "$refusal" | sed -n 's/.*the properties are \(.*\)$/\1/p' | verbatim
+        printf 'showLeaves is 0 or 1; treeAge, leafDensity and leafType are whole numbers; the rest are\n'
+        printf 'finite numbers.\n'
+        printf '.SH FRAME PATTERNS\n'
+        printf 'With \\fB\\-\\-frames\\fR N, an output name holding a %% conversion, such as turn%%04d.png,\n'
+        printf 'makes render write every frame, numbered from 0: one %%d, %%i or %%u with the optional\n'
+        printf 'flags \\-, +, space and 0 and a width of up to two digits; %%%% writes a percent sign.\n'
+        printf 'A plain name gets the last frame only.\n'
+        printf '.SH VARIATION\n'
+        printf '\\fB\\-\\-variation\\fR AMOUNT (0 to 1) with \\fB\\-\\-seed\\fR N gives a variant of the design\n'
+        printf 'instead of its own tree. At each fork each change is drawn evenly between minus and plus\n'
+        printf 'the amount times:\n'
+        printf 'branching angle 30 %%, phyllotaxis turn 40 degrees, length of the subbranches 25 %%,\n'
+        printf 'and up to 3 strands moved between the subbranches (none below an amount of about 0.17).\n'
+        printf 'The same design, amount and seed always give the same tree; amount 0 is the design itself.\n'
+        printf 'forest gives every tree a seed of its own from its \\fB\\-\\-seed\\fR, at an amount of 0.5\n'
+        printf 'unless told.\n'
         printf '.SH EXIT STATUS\n'
         printf '0 on success, 1 when a design, an image or an output file cannot be read or written,\n'
         printf '2 for a usage error.\n'

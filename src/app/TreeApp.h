@@ -11,6 +11,7 @@
 #include "model/TreeModel.h"
 #include "view/Camera.h"
 #include "view/GlView.h"
+#include "view/InteractiveDetail.h"
 
 namespace fernwick {
 
@@ -21,39 +22,40 @@ class TreeApp {
 public:
     explicit TreeApp(TreeModel& model);
 
-    TreeModel* viewModel;
-    WindowHost* mainWindow = nullptr;
-    Prompts* prompts = nullptr;
-    unsigned animationTimer = 0;  // kAnimationTimerId while the timer runs
-    Camera camera;
-    bool needsRender = true;
-    bool lightingEnabled = true;
-    bool growing = false;
-    bool orbiting = false;
-    CurvePairs curvePairs;
-    TreeModel* model;
-    std::string commandLine;
-    GlView glView;
-    bool glReady = false;  // initGl has run and shutdownGl has not
-    bool lastFrameTruncated = false;
-    SavedDesign savedDesign;  // what leaving may throw away is measured against this
+    // The window the application runs in (null: none, nothing is shown) and
+    // the prompts it asks and tells the user with, needed from onCreate on.
+    void attach(WindowHost* window, Prompts* prompts);
+    // A window going away: forgets it and the prompts if it is the one attached.
+    void detach(const WindowHost* window);
+    // The design file named when the program started; read by onCreate.
+    void setCommandLine(const std::string& commandLine) { commandLine_ = commandLine; }
+    // The file onCreate read the design from; empty when it set the defaults.
+    const std::string& startDesignFile() const { return startDesignFile_; }
+    // The renderer that draws the next frames.
+    void setRenderer(RendererKind kind) { glView_.setRenderer(kind); }
 
     // The two ways to ask for a new frame.
     void requestRedraw();
     void curvesChanged(DesignQuantity q);
 
+    // The user is moving something (a drag, a slider, a held key): frames
+    // that cannot keep up take the detail of their size on screen until the
+    // input rests; then onInputRest draws the exact picture.
+    void noteInput();
+    void onInputRest();
+
     // Defaults: paths, scalars, curves, both images, all tables.
     void setDefaultParameters();
 
-    // Start-up: the design named by commandLine, else the defaults. GL comes
-    // later, from initGl, when the window's context exists.
+    // Start-up: the design named by the command line, else the defaults. GL
+    // comes later, from initGl, when the window's context exists.
     void onCreate();
     void initGl();
     void onSize(int width, int height);
     void onPaint();
     void onDestroy();
     void onTimer();
-    void onCommand(int identifier);
+    void onCommand(CommandId command);
 
     // Pointer events in client coordinates.
     void onLeftButtonDown(int x, int y);
@@ -68,17 +70,64 @@ public:
     // the last one loaded, saved or set at start-up. False when the program
     // must stay as it is: the user cancelled, or the save did not happen.
     bool mayDiscardDesign();
+    // Whether the design differs from the last one loaded, saved or set at start-up.
+    bool designChanged() const;
 
     // Re-uploads both texture images into the view (after a load).
     void uploadTextures();
 
+    // The tree and the designed curves, which the design dialogs edit in
+    // place: after an edit they call curvesChanged or requestRedraw.
+    TreeModel& model() { return model_; }
+    const TreeModel& model() const { return model_; }
+    CurvePairs& curvePairs() { return curvePairs_; }
+    const CurvePairs& curvePairs() const { return curvePairs_; }
+
+    const Camera& camera() const { return camera_; }
+    bool needsRender() const { return needsRender_; }
+    bool lightingEnabled() const { return lightingEnabled_; }
+    bool growing() const { return growing_; }
+    bool orbiting() const { return orbiting_; }
+    // kAnimationTimerId while the animation timer runs, else 0.
+    unsigned animationTimer() const { return animationTimer_; }
+    // initGl has run and onDestroy has not.
+    bool glReady() const { return glReady_; }
+    // The textures the view draws with.
+    const GlObjects& glObjects() const { return glView_.objects(); }
+
 private:
+    class CurrentContext;
+
     void toggleAnimation(CommandId command, bool& flag);
     void toggleFlag(CommandId command, bool& flag);
+    void toggleLighting();
     void stepLeafSize(double factor);
     bool saveDesign();
+    void loadDesign();
     void setTexture(CommandId command);
     void exportImage();
+    // The commands of each kind; false when the command is not of that kind.
+    bool runSwitchCommand(CommandId command);
+    bool runDesignCommand(CommandId command);
+    bool runCameraCommand(CommandId command);
+
+    TreeModel& model_;
+    WindowHost* window_ = nullptr;
+    Prompts* prompts_ = nullptr;
+    unsigned animationTimer_ = 0;
+    Camera camera_;
+    bool needsRender_ = true;
+    bool lightingEnabled_ = true;
+    bool growing_ = false;
+    bool orbiting_ = false;
+    CurvePairs curvePairs_;
+    std::string commandLine_;
+    std::string startDesignFile_;
+    GlView glView_;
+    bool glReady_ = false;
+    bool lastFrameTruncated_ = false;
+    SavedDesign savedDesign_;  // what leaving may throw away is measured against this
+    InteractiveDetail interaction_;
 };
 
 }  // namespace fernwick

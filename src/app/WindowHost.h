@@ -19,6 +19,9 @@ public:
     // Start or stop the one animation timer (kAnimationTimerId, 20 ms).
     virtual void startAnimationTimer() = 0;
     virtual void stopAnimationTimer() = 0;
+    // (Re)start the one-shot timer that tells the application, through
+    // onInputRest, that the user's input has rested for ms.
+    virtual void startRestTimer(int ms) { (void)ms; }
     // Post the quit message: the event loop ends with this code.
     virtual void quit(int exitCode) = 0;
     // Make the view's GL context current for GL calls between paints.

@@ -28,12 +28,9 @@ int main(int argc, char** argv) {
     QSurfaceFormat::setDefaultFormat(fernwick::GlWidget::surfaceFormat());
     QApplication application(argc, argv);
     // After QApplication has taken out its own options (-platform and the like).
-    treeApp.commandLine = fernwick::joinCommandLine(argc, argv);
+    treeApp.setCommandLine(fernwick::joinCommandLine(argc, argv));
 
     fernwick::MainWindow window(treeApp);
     window.show();
-    const int code = QApplication::exec();
-    treeApp.mainWindow = nullptr;
-    treeApp.prompts = nullptr;
-    return code;
+    return QApplication::exec();
 }

@@ -5,12 +5,14 @@
 #include <sstream>
 
 #include "designfiles/ParameterFile.h"
+#include "images/MaskedLeafImage.h"
 
 namespace fernwick {
 
 namespace {
 
-// Below this share of the view's height a tree is a few pixels tall: quads do.
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
 constexpr double kImpostorCoverage = 0.08;
 
 // The tree's height: from its lowest to its highest vertex.
@@ -83,10 +85,13 @@ bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* rend
     }
     const ImpostorLayout layout;
     impostor = TreeLevel();
-    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error)) return false;
+    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff)) {
+        return false;
+    }
     impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
-    // The quads take over halfway down the last level's range, and are
-    // dropped where it would have been.
+    // The impostor takes the last mesh level's lower bound of screen
+    // coverage as its own; that level now gives way to it at half the
+    // coverage of the level before it (or at kImpostorCoverage).
     impostor.screenCoverage = coverage.back();
     coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
     return true;
@@ -110,7 +115,7 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
 }
 
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error) {
+                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
     const TreeBounds bounds = boundsOf(mesh);
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
@@ -119,6 +124,12 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
     const int width = layout.columns * layout.cellSize, height = layout.rows() * layout.cellSize;
     std::vector<uint8_t> rgba;
     if (!renderer.drawAtlas(model, mesh, bounds, layout, rgba, error)) return false;
+    if (maskCutoff) {
+        // Drawn alpha-tested by clients that make their own mipmaps.
+        const MaskedLeafImage masked(rgba.data(), width, height);
+        rgba = masked.pixels();
+        *maskCutoff = masked.cutoff();
+    }
     if (!encodeRgbaPng(rgba.data(), width, height, png)) {
         error = "cannot encode the impostor's atlas as PNG";
         return false;

@@ -41,9 +41,12 @@ constexpr long kMaxLods = 4;
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);
 
 // The atlas of a cross impostor of mesh (see ImpostorLayout) as PNG bytes,
-// drawn by renderer. False with the reason in error.
+// drawn by renderer. With maskCutoff, made ready for an alpha-tested
+// material (see MaskedLeafImage) and its cutoff set. False with the reason
+// in error.
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error);
+                      AtlasRenderer& renderer, std::string& png, std::string& error,
+                      double* maskCutoff = nullptr);
 
 // The tessellation of LOD0: the options', scaled to the height asked for.
 // False with the reason in error.

@@ -10,8 +10,8 @@ namespace fernwick {
 
 namespace {
 
-// Places the footprints; without an area of the user's, a square that fits
-// them, widened until the darts find room.
+// Places the footprints in the user's area; without one, in a square that
+// just fits them, made larger by a fifth at a time until every tree finds room.
 bool layOut(const ForestExportOptions& o, const std::vector<double>& radii, ForestExportResult& r) {
     r.width = o.width;
     r.depth = o.depth;
@@ -66,7 +66,15 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
-    for (const BuiltTree& b : result.built) result.truncated = result.truncated || b.counts.truncated;
+    uint64_t triangles = 0;
+    for (const BuiltTree& b : result.built) {
+        result.truncated = result.truncated || b.counts.truncated;
+        triangles += uint64_t(b.counts.barkTriangles + b.counts.leafTriangles);
+    }
+    if (writing && triangles == 0) {
+        result.failure = ForestExportResult::Failure::NoTriangles;
+        return false;
+    }
 
     std::vector<double> radii;
     for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius);

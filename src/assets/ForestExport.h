@@ -27,7 +27,7 @@ struct ForestExportOptions {
 };
 
 struct ForestExportResult {
-    enum class Failure { None, Refused, DoesNotFit, Unwritable };
+    enum class Failure { None, Refused, NoTriangles, DoesNotFit, Unwritable };
     Failure failure = Failure::None;
     std::string error;  // why, when failure is Refused or Unwritable
     ForestPlan plan{0, 1, 0, false};

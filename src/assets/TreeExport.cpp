@@ -26,12 +26,19 @@ GltfOptions gltfOptions(const TreeExportOptions& o, MeshFormat format) {
     return options;
 }
 
-void reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
+// False, refused, for a tree of no triangles.
+bool reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
+    if (mesh.triangleCount() == 0) {
+        result.failure = TreeExportResult::Failure::Refused;
+        result.error = "the tree has no triangles (see its tree age and trunk height); nothing was written";
+        return false;
+    }
     result.truncated = mesh.truncated;
     result.barkVertices = mesh.bark.vertexCount();
     result.barkTriangles = mesh.bark.triangleCount();
     result.leafVertices = mesh.leaf.vertexCount();
     result.leafTriangles = mesh.leaf.triangleCount();
+    return true;
 }
 
 // A level at a time: LOD0 is built first (the impostor is drawn from it),
@@ -45,7 +52,7 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
     std::vector<LodSettings> chain = lodLevelSettings(model, base, static_cast<int>(options.lods));
     TreeLevel lod0;
     buildLodLevel(model, setup, chain[0], lod0);
-    reportLod0(lod0.mesh, result);
+    if (!reportLod0(lod0.mesh, result)) return false;
     std::vector<double> coverage;
     for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
@@ -54,14 +61,13 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
 
     ExportScene scene;
     scene.designText = designText;
-    std::string barkPng, leafPng;
-    if (!encodeTreeImages(model, barkPng, leafPng)) {
+    TreeImages images;
+    if (!encodeTreeImages(model, images)) {
         result.failure = TreeExportResult::Failure::Unwritable;
         result.error = "cannot encode the texture images as PNG";
         return false;
     }
-    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, std::move(barkPng),
-                           std::move(leafPng));
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, std::move(images));
     if (withImpostor) levels.setImpostor(std::move(impostor), coverage);
     levels.addToScene();
     result.failure = TreeExportResult::Failure::Unwritable;
@@ -85,7 +91,7 @@ bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std
     ExportScene scene;
     if (!treeExportScene(model, levels, designText, scene, result.error)) return false;
     if (!asBytes) return writeGltfScene(output, scene, options, &result.error);
-    // One GLB, so the whole set is its first file.
+    // Bytes are wanted only as a GLB, which is one file: the first of the set.
     std::vector<NamedFile> files;
     if (!gltfSceneFiles(scene, options, "tree", files, &result.error)) return false;
     result.glb = std::move(files.front().second);
@@ -118,7 +124,7 @@ bool exportTree(TreeModel& model, const std::string& designText, const TreeExpor
         result.failure = TreeExportResult::Failure::Refused;
         return false;
     }
-    reportLod0(levels[0].mesh, result);
+    if (!reportLod0(levels[0].mesh, result)) return false;
     for (size_t k = 1; k < levels.size(); ++k) {
         result.lowerLevels.push_back({levels[k].mesh.triangleCount(), levels[k - 1].screenCoverage});
     }

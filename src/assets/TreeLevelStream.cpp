@@ -5,9 +5,9 @@
 namespace fernwick {
 
 TreeLevelStream::TreeLevelStream(TreeModel& model, const FrameSetup& setup, std::vector<LodSettings> chain,
-                                 TreeLevel lod0, ExportScene& scene, std::string barkPng, std::string leafPng)
+                                 TreeLevel lod0, ExportScene& scene, TreeImages images)
     : model_(model), setup_(setup), chain_(std::move(chain)), lod0_(std::move(lod0)), scene_(scene),
-      barkPng_(std::move(barkPng)), leafPng_(std::move(leafPng)) {
+      images_(std::move(images)) {
     triangles_.assign(chain_.size(), 0);
     triangles_[0] = lod0_.mesh.triangleCount();
     for (const LodSettings& level : chain_) coverage_.push_back(level.screenCoverage);
@@ -51,7 +51,7 @@ bool TreeLevelStream::build(size_t, size_t level, SceneLevel& out, std::string& 
         error = "no level " + std::to_string(level) + " in the tree's chain";
         return false;
     }
-    out = treeSceneLevel(scene_, std::move(built), barkPng_, leafPng_);
+    out = treeSceneLevel(scene_, std::move(built), images_);
     return true;
 }
 

@@ -17,7 +17,7 @@ namespace fernwick {
 class TreeLevelStream : public SceneLevelSource {
 public:
     TreeLevelStream(TreeModel& model, const FrameSetup& setup, std::vector<LodSettings> chain, TreeLevel lod0,
-                    ExportScene& scene, std::string barkPng, std::string leafPng);
+                    ExportScene& scene, TreeImages images);
     // Puts the impostor last, and its room in the chain's coverages.
     void setImpostor(TreeLevel impostor, const std::vector<double>& coverage);
 
@@ -42,7 +42,7 @@ private:
     TreeLevel impostor_;
     bool hasImpostor_ = false;
     ExportScene& scene_;
-    std::string barkPng_, leafPng_;
+    TreeImages images_;
     std::vector<size_t> triangles_;
     std::vector<double> coverage_;
 };

@@ -15,6 +15,7 @@ struct BenchOptions {
     long frames = 10;
     long age = 0;  // 0: the design's own
     bool wind = false;
+    bool drag = false;  // the batched renderer draws the drag's screen-sized mesh
     bool json = false;
     bool clientArrays = false;
     bool plainMalloc = false;
@@ -22,7 +23,8 @@ struct BenchOptions {
     bool quiet = false;  // no progress, even on a terminal
 };
 
-// fernwick-cli bench: 0 when the times were printed, else 1.
+// fernwick-cli bench: 0 when the times were printed, 2 for options that
+// contradict each other, else 1.
 int runBench(const BenchOptions& options);
 
 }  // namespace fernwick

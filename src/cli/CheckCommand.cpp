@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
@@ -12,9 +13,10 @@
 namespace fernwick {
 namespace {
 
+// Null for a type the program has no leaves of.
 const char* leafTypeName(int32_t type) {
     static const char* const names[] = {"SPIRAL", "STACKED", "STAGGERED", "BUNCHED", "CONIFEROUS"};
-    return type >= 0 && type < 5 ? names[type] : "unknown";
+    return type >= 0 && type < 5 ? names[type] : nullptr;
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -40,9 +42,12 @@ int runCheck(const CheckOptions& o) {
     for (const CurvePair& pair : curves) points += pair.gravelius.size() + pair.weibull.size();
     const TreeParams& p = model->appliedParams;
     // Images that failed were reported above; the design itself is sound.
-    std::printf("%s: valid design: tree age %d, trunk height %g, leaf type %s, %zu curve points%s\n",
+    const char* leafType = leafTypeName(p.leafType);
+    const std::string leaves = leafType ? std::string("leaf type ") + leafType
+                                        : "leaf type " + std::to_string(p.leafType) + ", which draws no leaves";
+    std::printf("%s: valid design: tree age %d, trunk height %g, %s, %zu curve points%s\n",
                 o.design == kStandardStream ? "standard input" : o.design.c_str(), p.treeAge, p.trunkHeight,
-                leafTypeName(p.leafType), points, prompts.errorCount ? ", some images not loaded" : "");
+                leaves.c_str(), points, prompts.errorCount ? ", some images not loaded" : "");
     return 0;
 }
 

@@ -1,28 +1,61 @@
 #include "cli/CliDesign.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "cli/CliPrompts.h"
 #include "designfiles/DesignSetting.h"
-#include "meshformats/MeshDesign.h"
 #include "designfiles/ParameterFile.h"
-#include "images/DesignLoading.h"
 #include "designfiles/QuotedText.h"
-#include "images/TextureLookup.h"
+#include "images/DesignLoading.h"
 #include "images/TextureImage.h"
+#include "images/TextureLookup.h"
+#include "meshformats/MeshDesign.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 
 namespace fernwick {
 
+namespace {
+
+// Why path cannot be read as a design, in the system's words; empty when it
+// can. Nothing is opened: a writer waiting on a named pipe must meet the one
+// reader that reads it.
+std::string unreadable(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return std::string();
+}
+
+bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+    std::string text, error;
+    bool isMesh = false;
+    // A mesh piped in carries its design as a file of that name does.
+    if (!readDesignStream(STDIN_FILENO, kMaxDesignBytes, text, isMesh, error)) {
+        prompts.showError("Cannot read a design from standard input: " + error);
+        return false;
+    }
+    std::istringstream in(text);
+    return readParameterStream(in, "standard input", std::string(), model, curves, prompts);
+}
+
+}  // namespace
+
 
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
                 const std::vector<std::string>& settings) {
     if (path == kStandardStream) {
-        if (!readParameterStream(std::cin, "standard input", std::string(), model, curves, prompts)) return false;
+        if (!loadStandardInput(model, curves, prompts)) return false;
     } else if (isMeshFile(path)) {
         // An exported mesh carries the design that made it.
         std::string text, error;
@@ -34,6 +67,13 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
         if (!readParameterStream(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
             return false;
     } else if (!path.empty()) {
+        const std::string reason = unreadable(path);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "%s: cannot open %s: %s\n", messagePrefix().c_str(),
+                         quoted(path, kPathQuoteLimit).c_str(), reason.c_str());
+            ++prompts.errorCount;
+            return false;
+        }
         // Unlike the window, the tool reads a pipe the user names: <(generate-design).
         if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe)) return false;
     } else {
@@ -66,8 +106,8 @@ bool writeDesign(const std::string& path, const TreeModel& model, const CurvePai
 
 bool imagesAccepted(const CliPrompts& prompts, bool allowMissing) {
     if (allowMissing || prompts.errorCount == 0) return true;
-    std::fprintf(stderr, "fernwick-cli: an image of the design cannot be loaded; --allow-missing-images goes on "
-                         "without it\n");
+    std::fprintf(stderr, "%s: an image of the design cannot be loaded; --allow-missing-images goes on without it\n",
+                 messagePrefix().c_str());
     return false;
 }
 

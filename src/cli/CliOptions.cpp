@@ -1,55 +1,81 @@
 #include "cli/CliOptions.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <sys/stat.h>
+
 #include <memory>
 
+#include "cli/OptionNumbers.h"
 #include "designfiles/DesignSetting.h"
+#include "designfiles/QuotedText.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 
-bool parseWholeNumber(const std::string& text, long low, long high, long& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+namespace {
+
+std::string wholeRange(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+
+// "1000000" rather than "1000000.000000".
+std::string aboveZeroUpTo(double high) { return "above 0 and up to " + std::to_string(static_cast<long>(high)); }
+
+bool positiveUpTo(const std::string& text, double high, double& value) {
+    double v = 0;
+    if (!parseDecimal(text, v) || !(v > 0 && v <= high)) return false;
     value = v;
     return true;
 }
 
-bool parseSize(const std::string& text, long maxSide, int& width, int& height) {
-    const std::string::size_type x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    long w = 0;
-    long h = 0;
-    if (!parseWholeNumber(text.substr(0, x), 1, maxSide, w) ||
-        !parseWholeNumber(text.substr(x + 1), 1, maxSide, h)) {
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+// Both sides of "AxB" read by one side's reader, stored only when both are good.
+template <class Side, class Read>
+bool readPair(const std::string& text, Read read, Side& first, Side& second) {
+    std::string a, b;
+    Side x{}, y{};
+    if (!splitPair(text, a, b) || !read(a, x) || !read(b, y)) return false;
+    first = x;
+    second = y;
     return true;
 }
 
-bool parseAmount(const std::string& text, double& value) {
-    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !(v >= 0.0 && v <= 1.0)) return false;
-    value = v;
-    return true;
+// The one form of every bad-number message: the option, what it needs, what it got.
+[[noreturn]] void refuse(const std::string& name, const std::string& needs, const std::string& text) {
+    throw CLI::ValidationError(name, "needs " + needs + ", not '" + text + "'");
 }
+
+std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
+
+}  // namespace
 
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
 }
 
-namespace {
+std::string outputNameProblem(const std::string& name) {
+    if (name.empty()) return "the file name is empty";
+    if (name[0] == '-' && name != kStandardStream) {
+        return "an output name may not begin with '-', as an option does: " + name + " (write ./" + name +
+               " for a file of that name)";
+    }
+    return "";
+}
 
-std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
-
-}  // namespace
+CLI::Option* addDesignOutput(CLI::App& app, std::string& path) {
+    return app.add_option("OUT", path, "where to write it (- writes standard output)")
+        ->required()
+        ->type_name("FILE.tree")
+        ->check(
+            [](const std::string& name) {
+                const std::string problem = outputNameProblem(name);
+                if (!problem.empty() || name == kStandardStream || fileExtensionLower(name) == "tree") return problem;
+                // A device or a pipe (/dev/stdout) holds no file that the text could replace.
+                struct stat info;
+                if (name.compare(0, 5, "/dev/") == 0 || (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+                                                         !S_ISDIR(info.st_mode))) {
+                    return std::string();
+                }
+                return "a design is written as .tree text; the output file must end in .tree: " + name;
+            },
+            "", "");
+}
 
 CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
                             const std::string& help) {
@@ -58,36 +84,64 @@ CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value,
         .add_option_function<std::string>(
             name,
             [&value, low, high, name](const std::string& text) {
-                if (!parseWholeNumber(text, low, high, value)) {
-                    throw CLI::ValidationError(name, "needs a whole number from " + std::to_string(low) + " to " +
-                                                         std::to_string(high) + ", not '" + text + "'");
-                }
+                if (!parseWholeNumber(text, low, high, value)) refuse(name, "a whole number from " + wholeRange(low, high), text);
             },
             help)
         ->type_name("N");
 }
 
+CLI::Option* addPositiveNumber(CLI::App& app, const std::string& name, double& value, double high,
+                               const std::string& help) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&value, high, name](const std::string& text) {
+                if (!positiveUpTo(text, high, value)) refuse(name, "a number " + aboveZeroUpTo(high), text);
+            },
+            help)
+        ->type_name("X");
+}
+
 CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide) {
+    const auto side = [maxSide](const std::string& text, int& value) {
+        long v = 0;
+        if (!parseWholeNumber(text, 1, maxSide, v)) return false;
+        value = static_cast<int>(v);
+        return true;
+    };
     return app
         .add_option_function<std::string>(
             "--size",
-            [&width, &height, maxSide](const std::string& text) {
-                if (!parseSize(text, maxSide, width, height)) {
-                    throw CLI::ValidationError("--size", "needs WIDTHxHEIGHT, each 1 to " + std::to_string(maxSide) +
-                                                             ", not '" + text + "'");
+            [&width, &height, maxSide, side](const std::string& text) {
+                if (!readPair(text, side, width, height)) {
+                    refuse("--size", "WIDTHxHEIGHT, each a whole number from " + wholeRange(1, maxSide), text);
                 }
             },
             "picture size in pixels (default " + std::to_string(width) + "x" + std::to_string(height) + ")")
         ->type_name("WxH");
 }
 
+CLI::Option* addArea(CLI::App& app, double& width, double& depth, double maxSide, const std::string& help) {
+    const auto side = [maxSide](const std::string& text, double& value) { return positiveUpTo(text, maxSide, value); };
+    return app
+        .add_option_function<std::string>(
+            "--area",
+            [&width, &depth, maxSide, side](const std::string& text) {
+                if (!readPair(text, side, width, depth)) {
+                    refuse("--area", "WIDTHxDEPTH, each a number " + aboveZeroUpTo(maxSide), text);
+                }
+            },
+            help)
+        ->type_name("WxD");
+}
+
 void addVariation(CLI::App& app, TreeVariation& variation) {
     app.add_option_function<std::string>(
            "--variation",
            [&variation](const std::string& text) {
-               if (!parseAmount(text, variation.amount)) {
-                   throw CLI::ValidationError("--variation", "needs an amount from 0 to 1, not '" + text + "'");
-               }
+               double amount = 0;
+               if (!parseDecimal(text, amount) || amount > 1) refuse("--variation", "an amount from 0 to 1", text);
+               variation.amount = amount;
            },
            "how far the tree strays from its design, from 0 (not at all) to 1")
         ->type_name("AMOUNT");
@@ -95,10 +149,7 @@ void addVariation(CLI::App& app, TreeVariation& variation) {
            "--seed",
            [&variation](const std::string& text) {
                long seed = 0;
-               if (!parseWholeNumber(text, 0, kMaxSeed, seed)) {
-                   throw CLI::ValidationError("--seed", "needs a whole number from 0 to " + std::to_string(kMaxSeed) +
-                                                            ", not '" + text + "'");
-               }
+               if (!parseWholeNumber(text, 0, kMaxSeed, seed)) refuse("--seed", "a whole number from " + wholeRange(0, kMaxSeed), text);
                variation.seed = static_cast<uint64_t>(seed);
            },
            "which variant of the design (default 0)")
@@ -112,7 +163,23 @@ CLI::Option* addDesign(CLI::App& app, std::string& design) {
 }
 
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
-    return app.add_option("--set", settings, "override a scalar of the design, e.g. treeAge=200 (repeatable)")
+    return app
+        .add_option_function<std::vector<std::string>>(
+            "--set",
+            [&settings](const std::vector<std::string>& given) {
+                // As with an option given twice, a property set twice is a
+                // mistake, not a choice between the two.
+                std::vector<std::string> names;
+                for (const std::string& setting : given) {
+                    const std::string name = setting.substr(0, setting.find('='));
+                    for (const std::string& seen : names) {
+                        if (seen == name) throw CLI::ValidationError("--set", quoted(name) + " is set twice; set each property once");
+                    }
+                    names.push_back(name);
+                }
+                settings = given;
+            },
+            "override a scalar of the design, e.g. treeAge=200 (repeatable, each name once)")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->check(
@@ -141,10 +208,14 @@ CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help
         ->type_name("FILE")
         ->check(
             [check](const std::string& name) {
-                const std::string empty = notEmpty(name);
-                return empty.empty() ? check(name) : empty;
+                const std::string problem = outputNameProblem(name);
+                return problem.empty() ? check(name) : problem;
             },
             "", "");
+}
+
+CLI::Option* addForce(CLI::App& app, bool& force) {
+    return app.add_flag("--force", force, "write to standard output even when it is a terminal");
 }
 
 CLI::Option* addQuiet(CLI::App& app, bool& quiet) {

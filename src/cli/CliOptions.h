@@ -10,12 +10,6 @@
 
 namespace fernwick {
 
-// A whole decimal number in [low, high], nothing before or after it.
-bool parseWholeNumber(const std::string& text, long low, long high, long& value);
-
-// "WIDTHxHEIGHT" (or with a capital X), each side 1 to maxSide.
-bool parseSize(const std::string& text, long maxSide, int& width, int& height);
-
 // The most animation frames a command runs.
 constexpr long kMaxFrames = 100000;
 
@@ -25,9 +19,6 @@ constexpr const char* kStandardStream = "-";
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
 
-// A decimal number from 0 to 1, nothing before or after it.
-bool parseAmount(const std::string& text, double& value);
-
 // The largest --seed.
 constexpr long kMaxSeed = 4294967295L;
 
@@ -35,13 +26,19 @@ constexpr long kMaxSeed = 4294967295L;
 // names the option; the value is stored only when it is good.
 CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value, long low, long high,
                             const std::string& help);
+// A number above 0 and up to high.
+CLI::Option* addPositiveNumber(CLI::App& app, const std::string& name, double& value, double high,
+                               const std::string& help);
+// --size WIDTHxHEIGHT, each a whole number from 1 to maxSide.
 CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
+// --area WIDTHxDEPTH, each a number above 0 and up to maxSide.
+CLI::Option* addArea(CLI::App& app, double& width, double& depth, double maxSide, const std::string& help);
 // --variation AMOUNT (0 to 1) and --seed N (0 to 4294967295).
 void addVariation(CLI::App& app, TreeVariation& variation);
 // The optional DESIGN.tree positional ("-" reads standard input).
 CLI::Option* addDesign(CLI::App& app, std::string& design);
 // --set NAME=VALUE, repeatable: a scalar of the design by its field
-// name; a bad name or value is refused while parsing.
+// name; a bad name or value, or one name set twice, is refused while parsing.
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings);
 // --allow-missing-images: go on when an image of the design cannot be loaded.
 CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
@@ -49,6 +46,14 @@ CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
 CLI::Option* addQuiet(CLI::App& app, bool& quiet);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
+// Why name cannot be an output file, or "": an empty name, or one that
+// begins with '-' (other than "-" itself), which is an option mistyped far
+// more often than a file; ./-name writes such a file.
+std::string outputNameProblem(const std::string& name);
+// The OUT positional of a design: a .tree file or "-".
+CLI::Option* addDesignOutput(CLI::App& app, std::string& path);
+// --force: write binary to standard output even when it is a terminal.
+CLI::Option* addForce(CLI::App& app, bool& force);
 // -o/--output; check returns an empty string for a good name, else why not.
 CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,
                        std::function<std::string(const std::string&)> check);

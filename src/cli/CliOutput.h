@@ -10,4 +10,8 @@ namespace fernwick {
 // /dev/stdout that a writer might replace.
 bool writeStandardOutput(const std::string& bytes, std::string* reason);
 
+// True, with a word on standard error, when output is "-", standard output
+// is a terminal and force was not given: binary would garble the terminal.
+bool refuseBinaryToTerminal(const std::string& output, bool force);
+
 }  // namespace fernwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "safewrite/Prompts.h"
 
 namespace fernwick {
@@ -14,5 +16,10 @@ public:
 
     int errorCount = 0;
 };
+
+// The command being run, so that every message names it: "fernwick-cli
+// check" once set, "fernwick-cli" before.
+void setCommandName(const std::string& name);
+const std::string& messagePrefix();
 
 }  // namespace fernwick

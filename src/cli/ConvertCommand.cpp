@@ -15,8 +15,7 @@ CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<ConvertOptions>();
     addFileArgument(command, "IN", o->input, "the design to read (- reads standard input)")
         ->type_name("FILE.tree");
-    addFileArgument(command, "OUT", o->output, "where to write it (- writes standard output)")
-        ->type_name("FILE.tree");
+    addDesignOutput(command, o->output);
     return [o] { return runConvert(*o); };
 }
 

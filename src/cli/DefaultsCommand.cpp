@@ -14,8 +14,7 @@ namespace {
 
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<DefaultsOptions>();
-    addFileArgument(command, "OUT", o->output, "where to write it (- writes standard output)")
-        ->type_name("FILE.tree");
+    addDesignOutput(command, o->output);
     return [o] { return runDefaults(*o); };
 }
 

@@ -22,32 +22,13 @@
 namespace fernwick {
 namespace {
 
-// About 1.5 GB while the mesh is built and written: far beyond any tree a
-// game engine wants, and still within an ordinary machine.
+// The largest --height in metres and --bark-density in repeats.
+constexpr double kMaxScale = 1e6;
 
 std::string meshNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
     if (name == kStandardStream || extension == "obj" || extension == "glb" || extension == "gltf") return "";
     return "the output file must end in .obj, .glb or .gltf: " + name;
-}
-
-// A positive finite decimal number up to high.
-CLI::Option* addPositive(CLI::App& app, const std::string& name, double& value, double high,
-                         const std::string& help) {
-    return app
-        .add_option_function<std::string>(
-            name,
-            [&value, high, name](const std::string& text) {
-                char* end = nullptr;
-                const double v = std::strtod(text.c_str(), &end);
-                if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0 || v > high) {
-                    throw CLI::ValidationError(name, "needs a number above 0 and up to " +
-                                                         std::to_string(long(high)) + ", not '" + text + "'");
-                }
-                value = v;
-            },
-            help)
-        ->type_name("X");
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -68,12 +49,13 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");
     command.add_flag("--impostor", o->impostor, "glTF: a last level of textured quads");
-    addPositive(command, "--height", o->height, 1e6, "scale the tree to this height in metres");
-    addPositive(command, "--bark-density", o->mesh.tessellation.barkDensity, 1e6,
-                "repeat the bark image N times per unit of girth and length");
+    addPositiveNumber(command, "--height", o->height, kMaxScale, "scale the tree to this height in metres");
+    addPositiveNumber(command, "--bark-density", o->mesh.tessellation.barkDensity, kMaxScale,
+                      "repeat the bark image N times per unit of girth and length");
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
     addVariation(command, o->variation);
+    addForce(command, o->force);
     return [o] { return runExport(*o); };
 }
 
@@ -82,6 +64,7 @@ CliCommand command("export", "write the tree as a mesh: OBJ with its materials, 
 }  // namespace
 
 int runExport(const ExportCommandOptions& o) {
+    if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     const MeshFormat format = meshFormatOf(o.output);
     if (format == MeshFormat::Obj && (o.embed || o.compress || o.lods > 0 || o.impostor || o.mesh.tessellation.wind)) {
         std::fprintf(stderr, "fernwick-cli export: --embed, --compress, --lods, --impostor and --wind-data "

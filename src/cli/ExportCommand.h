@@ -14,6 +14,7 @@ struct ExportCommandOptions : TreeExportOptions {
     std::vector<std::string> settings;  // NAME=VALUE, applied in order
     bool allowMissingImages = false;
     std::string output;  // .obj, .glb or .gltf; "-": GLB on standard output
+    bool force = false;  // binary even to a terminal
     TreeVariation variation;
 };
 

@@ -22,25 +22,13 @@ namespace {
 
 constexpr long kMaxCount = 100000;
 constexpr double kMaxSide = 1e6;
-
-// "WIDTHxDEPTH" in scene units, each above 0.
-bool parseArea(const std::string& text, double& width, double& depth) {
-    const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return false;
-    const std::string w = text.substr(0, x), d = text.substr(x + 1);
-    char* end = nullptr;
-    const double a = std::strtod(w.c_str(), &end);
-    if (w.empty() || *end || !(a > 0 && a <= kMaxSide)) return false;
-    const double b = std::strtod(d.c_str(), &end);
-    if (d.empty() || *end || !(b > 0 && b <= kMaxSide)) return false;
-    width = a;
-    depth = b;
-    return true;
-}
+constexpr long kMaxJobs = 256;
 
 std::string forestNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
-    if (name.empty()) return "the file name is empty";
+    if (name == kStandardStream) return "a forest cannot go to standard output: it is written to a .glb or .gltf file";
+    const std::string problem = outputNameProblem(name);
+    if (!problem.empty()) return problem;
     if (extension == "glb" || extension == "gltf") return "";
     return "the output file must end in .glb or .gltf: " + name;
 }
@@ -56,19 +44,11 @@ CliCommand::Runner declare(CLI::App& command) {
     addVariation(command, o->variation);
     command.get_option("--variation")->description("how far each tree strays from its design, 0 to 1 (default 0.5)");
     command.get_option("--seed")->description("the forest's seed, from which each tree gets its own (default 0)");
-    command.add_option_function<std::string>(
-               "--area",
-               [o](const std::string& text) {
-                   if (!parseArea(text, o->width, o->depth)) {
-                       throw CLI::ValidationError("--area", "needs WIDTHxDEPTH, each above 0 and at most 1000000, not '" +
-                                                                text + "'");
-                   }
-               },
-               "the ground to cover, centred on the origin (default: a square that fits the crowns)")
-        ->type_name("WxD");
+    addArea(command, o->width, o->depth, kMaxSide,
+            "the ground to cover, centred on the origin (default: a square that fits the crowns)");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
-    addWholeNumber(command, "--jobs", o->jobs, 1, 256, "trees built at once (default: one per core)");
+    addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
     addDesignSettings(command, o->settings);
@@ -102,7 +82,7 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
                            {"z", spots[i].z},
                            {"yaw", t.yaw},
                            {"radius", b.radius},
-                           {"mesh", b.mesh},
+                           {"mesh", t.mesh},
                            {"barkVertices", b.counts.barkVertices},
                            {"barkTriangles", b.counts.barkTriangles},
                            {"leafVertices", b.counts.leafVertices},
@@ -159,6 +139,11 @@ int runForest(const ForestOptions& o) {
     if (forest.truncated) {
         std::fprintf(stderr, "fernwick-cli forest: warning: some trees exceed the primitive budget; "
                              "only their first part is exported\n");
+    }
+    if (forest.failure == ForestExportResult::Failure::NoTriangles) {
+        std::fprintf(stderr, "fernwick-cli forest: the trees have no triangles (see their tree age and trunk "
+                             "height); nothing was written\n");
+        return 1;
     }
     if (forest.failure == ForestExportResult::Failure::DoesNotFit) {
         std::fprintf(stderr,

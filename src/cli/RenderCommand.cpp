@@ -16,8 +16,9 @@
 #include "cli/CliPrompts.h"
 #include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
-#include "safewrite/FileNames.h"
 #include "images/ImageExport.h"
+#include "safewrite/FailureMessage.h"
+#include "safewrite/FileNames.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
@@ -59,6 +60,7 @@ CliCommand::Runner declare(CLI::App& command) {
         ->check(CLI::IsMember({"immediate", "batched"}));
     addVariation(command, o->variation);
     addQuiet(command, o->quiet);
+    addForce(command, o->force);
     return [o] { return runRender(*o); };
 }
 
@@ -66,12 +68,13 @@ CliCommand command("render", "draw a design (or the defaults) offscreen into an 
 
 // Brings a view switch to the wanted state through the window's own command.
 void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
-    if (current != wanted) app.onCommand(static_cast<int>(command));
+    if (current != wanted) app.onCommand(command);
 }
 
 }  // namespace
 
 int runRender(const RenderOptions& o) {
+    if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     CliPrompts prompts;
     // The model holds two 256 KiB images and twelve tables: not for the stack.
     auto model = std::make_unique<TreeModel>();
@@ -89,24 +92,23 @@ int runRender(const RenderOptions& o) {
     }
     HeadlessWindowHost host(context);
     auto app = std::make_unique<TreeApp>(*model);
-    app->prompts = &prompts;
-    app->mainWindow = &host;
+    app->attach(&host, &prompts);
     host.app = app.get();
-    app->curvePairs = curves;
+    app->curvePairs() = curves;
     app->initGl();
     app->onSize(o.width, o.height);
-    app->glView.setRenderer(o.renderer == "immediate" ? RendererKind::Immediate : RendererKind::Batched);
+    app->setRenderer(o.renderer == "immediate" ? RendererKind::Immediate : RendererKind::Batched);
 
     const RenderState& rs = model->renderState;
     setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");
     setSwitch(*app, CommandId::Wireframe, rs.wireframe, o.wireframe);
-    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled, !o.noLighting);
+    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled(), !o.noLighting);
     setSwitch(*app, CommandId::ColorByLevels, rs.colorByLevels, o.colorLevels);
     setSwitch(*app, CommandId::HighQuality, rs.highQuality, !o.lowQuality);
     if (o.noLeaves) setSwitch(*app, CommandId::DisplayLeaves, model->appliedParams.showLeaves, false);
     setSwitch(*app, CommandId::WindSway, rs.windSway, o.wind);
-    setSwitch(*app, CommandId::Grow, app->growing, o.grow);
-    setSwitch(*app, CommandId::OrbitAround, app->orbiting, o.orbit);
+    setSwitch(*app, CommandId::Grow, app->growing(), o.grow);
+    setSwitch(*app, CommandId::OrbitAround, app->orbiting(), o.orbit);
 
     const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
     auto write = [&](const std::string& name, const std::vector<uint8_t>& rgb) {
@@ -117,7 +119,7 @@ int runRender(const RenderOptions& o) {
                                  : saveImage(name, rgb.data(), o.width, o.height, &error, format);
         if (written) return true;
         std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
-                     error.c_str());
+                     failureLine(error).c_str());
         return false;
     };
     FramePattern sequence;

@@ -28,6 +28,7 @@ struct RenderOptions {
     std::string renderer = "batched";  // or "immediate": GLU, the reference
     TreeVariation variation;
     bool quiet = false;  // no progress, even on a terminal
+    bool force = false;     // binary even to a terminal
 };
 
 // fernwick-cli render: 0 when the picture was written, else 1 (the reason

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "safewrite/AtomicFile.h"
 #include "designfiles/NumberText.h"
 #include "designfiles/QuotedText.h"
+#include "model/ScalarFields.h"
+#include "safewrite/AtomicFile.h"
 
 namespace fernwick {
 
@@ -35,6 +36,18 @@ bool checkPath(const char* path, const std::string& what, std::string* error) {
     return true;
 }
 
+// Whole numbers and the flag as digits, the rest by formatReal (a float
+// widened first, so it is written with its own six digits).
+std::string scalarText(const TreeParams& params, const ScalarField& field) {
+    switch (field.kind) {
+    case ScalarKind::Integer: return std::to_string(params.*field.integer);
+    case ScalarKind::Flag: return params.*field.flag ? "1" : "0";
+    case ScalarKind::Real:
+    case ScalarKind::Single: return formatReal(scalarValue(params, field));
+    }
+    return {};
+}
+
 std::string cannotOpen(const std::string& path) { return "Cannot open file: " + quoted(path, kPathQuoteLimit); }
 
 }  // namespace
@@ -44,13 +57,12 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
     // Check everything first so that nothing at all is written for a design
     // the format cannot carry.
     if (!checkPath(params.barkTexturePath, "bark texture path", error) ||
-        !checkPath(params.leafTexturePath, "leaf texture path", error) ||
-        !checkFinite(params.trunkHeight, "trunk height", error) ||
-        !checkFinite(params.strandThickness, "branch thickness", error) ||
-        !checkFinite(params.phyllotaxisAngle, "phyllotaxis angle", error) ||
-        !checkFinite(params.gravicentralism, "gravicentralism", error) ||
-        !checkFinite(params.leafSize, "leaf size", error) || !checkFinite(params.windSpeed, "wind speed", error))
+        !checkPath(params.leafTexturePath, "leaf texture path", error))
         return false;
+    for (const ScalarField& field : kScalarFields) {
+        const bool fractional = field.kind == ScalarKind::Real || field.kind == ScalarKind::Single;
+        if (fractional && !checkFinite(scalarValue(params, field), field.what, error)) return false;
+    }
     for (int q = 0; q < kDesignQuantityCount; ++q) {
         for (const ParamCurve* curve : {&curves[q].gravelius, &curves[q].weibull}) {
             const std::string what = std::string("point of the ") + kQuantityNames[q] + " curve";
@@ -65,14 +77,7 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
     text += kLineEnd;
     text += params.leafTexturePath;
     text += kLineEnd;
-    const std::string scalars[] = {
-        std::to_string(params.treeAge),      formatReal(params.trunkHeight),
-        formatReal(params.strandThickness),  formatReal(params.phyllotaxisAngle),
-        formatReal(params.gravicentralism),  params.showLeaves ? "1" : "0",
-        formatReal(params.leafSize),         std::to_string(params.leafDensity),
-        formatReal(params.windSpeed),        std::to_string(params.leafType),
-    };
-    for (const std::string& s : scalars) text += s + "\t";
+    for (const ScalarField& field : kScalarFields) text += scalarText(params, field) + "\t";
     for (int q = 0; q < kDesignQuantityCount; ++q) {
         for (const ParamCurve* curve : {&curves[q].gravelius, &curves[q].weibull}) {
             text += std::to_string(curve->size()) + "\t" + kLineEnd;

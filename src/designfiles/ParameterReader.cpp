@@ -7,6 +7,7 @@
 #include "designfiles/NumberText.h"
 #include "designfiles/ParameterFile.h"
 #include "designfiles/QuotedText.h"
+#include "model/ScalarFields.h"
 
 namespace fernwick {
 
@@ -114,6 +115,16 @@ public:
         return true;
     }
 
+    bool scalar(const ScalarField& field, TreeParams& params) {
+        switch (field.kind) {
+        case ScalarKind::Integer: return integer(field.what, params.*field.integer);
+        case ScalarKind::Real: return real(field.what, params.*field.real);
+        case ScalarKind::Single: return single(field.what, params.*field.single);
+        case ScalarKind::Flag: return flag(field.what, params.*field.flag);
+        }
+        return false;
+    }
+
     bool curve(const std::string& what, ParamCurve& points) {
         int32_t count = 0;
         if (!integer("number of points of the " + what, count)) return false;
@@ -177,14 +188,9 @@ bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, st
     // Scratch copies: params and curves change only once all of it is valid.
     TreeParams next = params;
     CurvePairs nextCurves;
-    double trunkHeight = 0, phyllotaxis = 0, gravicentralism = 0, windSpeed = 0;
     bool ok = read.path("bark texture path", next.barkTexturePath) &&
-              read.path("leaf texture path", next.leafTexturePath) && read.integer("tree age", next.treeAge) &&
-              read.real("trunk height", trunkHeight) && read.single("branch thickness", next.strandThickness) &&
-              read.real("phyllotaxis angle", phyllotaxis) && read.real("gravicentralism", gravicentralism) &&
-              read.flag("leaf display switch", next.showLeaves) && read.single("leaf size", next.leafSize) &&
-              read.integer("leaf density", next.leafDensity) && read.real("wind speed", windSpeed) &&
-              read.integer("leaf type", next.leafType);
+              read.path("leaf texture path", next.leafTexturePath);
+    for (int i = 0; ok && i < kScalarFieldCount; ++i) ok = read.scalar(kScalarFields[i], next);
     for (int q = 0; ok && q < kDesignQuantityCount; ++q) {
         ok = read.curve(std::string("Gravelius curve for ") + kQuantityNames[q], nextCurves[q].gravelius) &&
              read.curve(std::string("Weibull curve for ") + kQuantityNames[q], nextCurves[q].weibull);
@@ -194,16 +200,7 @@ bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, st
     // Only the stored fields are taken over; the tables stay the caller's.
     std::memcpy(params.barkTexturePath, next.barkTexturePath, kPathCapacity);
     std::memcpy(params.leafTexturePath, next.leafTexturePath, kPathCapacity);
-    params.treeAge = next.treeAge;
-    params.trunkHeight = trunkHeight;
-    params.strandThickness = next.strandThickness;
-    params.phyllotaxisAngle = phyllotaxis;
-    params.gravicentralism = gravicentralism;
-    params.showLeaves = next.showLeaves;
-    params.leafSize = next.leafSize;
-    params.leafDensity = next.leafDensity;
-    params.windSpeed = windSpeed;
-    params.leafType = next.leafType;
+    for (const ScalarField& field : kScalarFields) copyScalar(params, next, field);
     curves = std::move(nextCurves);
     return true;
 }

@@ -23,40 +23,49 @@ AdvancedPropertiesDialog::AdvancedPropertiesDialog(QWidget* owner, TreeParams& t
 void AdvancedPropertiesDialog::buildControls() {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Maximums")), 0, 3);
-    for (int row = 0; row < kAdvancedRowCount; ++row) {
-        const int line = row + 1;
-        auto* label = new QLabel(QString::fromLatin1(advancedRowInfo(row).label));
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, line, 0);
-
-        values_[row] = new QLineEdit;
-        values_[row]->setMinimumWidth(110);
-        label->setBuddy(values_[row]);
-        grid->addWidget(values_[row], line, 1);
-
-        sliders_[row] = new QSlider(Qt::Horizontal);
-        sliders_[row]->setTickPosition(QSlider::NoTicks);
-        sliders_[row]->setMinimumWidth(220);
-        grid->addWidget(sliders_[row], line, 2);
-
-        maximums_[row] = new QLineEdit;
-        maximums_[row]->setMaximumWidth(80);
-        grid->addWidget(maximums_[row], line, 3);
-
-        connect(values_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
-            state_.changeValueText(row, text.toStdString());
-        });
-        connect(maximums_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
-            state_.changeMaximumText(row, text.toStdString());
-        });
-        connect(sliders_[row], &QSlider::valueChanged, this,
-                [this, row](int position) { onSliderMoved(row, position); });
-        // The end of a drag writes the box too, even when the thumb did not move.
-        connect(sliders_[row], &QSlider::sliderReleased, this,
-                [this, row] { onSliderMoved(row, sliders_[row]->value()); });
-    }
+    for (int row = 0; row < kAdvancedRowCount; ++row) buildRow(grid, row);
     grid->setColumnStretch(2, 1);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buildButtons());
+}
+
+void AdvancedPropertiesDialog::buildRow(QGridLayout* grid, int row) {
+    const int line = row + 1;  // under the heading
+    auto* label = new QLabel(QString::fromLatin1(advancedRowInfo(row).label));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, line, 0);
+
+    values_[row] = new QLineEdit;
+    values_[row]->setMinimumWidth(110);
+    label->setBuddy(values_[row]);
+    grid->addWidget(values_[row], line, 1);
+
+    sliders_[row] = new QSlider(Qt::Horizontal);
+    sliders_[row]->setTickPosition(QSlider::NoTicks);
+    sliders_[row]->setMinimumWidth(220);
+    grid->addWidget(sliders_[row], line, 2);
+
+    maximums_[row] = new QLineEdit;
+    maximums_[row]->setMaximumWidth(80);
+    grid->addWidget(maximums_[row], line, 3);
+
+    connect(values_[row], &QLineEdit::textChanged, this, [this, row](const QString& text) {
+        state_.changeValueText(row, text.toStdString());
+        // Placing the thumb does not count as moving the slider.
+        const QSignalBlocker block(sliders_[row]);
+        sliders_[row]->setValue(state_.thumbPosition(row));
+    });
+    connect(maximums_[row], &QLineEdit::textChanged, this,
+            [this, row](const QString& text) { state_.changeMaximumText(row, text.toStdString()); });
+    connect(sliders_[row], &QSlider::valueChanged, this, [this, row](int position) { onSliderMoved(row, position); });
+    // The end of a drag writes the box too, even when the thumb did not move.
+    connect(sliders_[row], &QSlider::sliderReleased, this, [this, row] { onSliderMoved(row, sliders_[row]->value()); });
+}
+
+QHBoxLayout* AdvancedPropertiesDialog::buildButtons() {
     auto* okButton = new QPushButton(QStringLiteral("OK"));
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"));
@@ -77,16 +86,13 @@ void AdvancedPropertiesDialog::buildControls() {
     buttons->addWidget(applyButton);
     buttons->addSpacing(16);
     buttons->addWidget(autoProofBox_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void AdvancedPropertiesDialog::fillControls() {
     // Text changes while initializing are ignored by the state; the thumbs
-    // are placed with signals blocked so that placing them is no slider move.
+    // are placed with signals blocked, so placing them does not count as
+    // moving the sliders.
     state_.initialize();
     for (int row = 0; row < kAdvancedRowCount; ++row) {
         const QSignalBlocker blockValue(values_[row]);

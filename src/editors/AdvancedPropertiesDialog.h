@@ -8,6 +8,8 @@
 #include "editors/AdvancedPropertiesState.h"
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QSlider;
 
@@ -32,6 +34,8 @@ public slots:
 
 private:
     void buildControls();
+    void buildRow(QGridLayout* grid, int row);
+    QHBoxLayout* buildButtons();
     void fillControls();
     void onSliderMoved(int row, int position);
     void onOk();

@@ -23,11 +23,9 @@ enum class AdvancedRow : int {
 constexpr int kAdvancedRowCount = 9;
 constexpr int kSliderMaximum = 1000;
 
-enum class AdvancedRowKind { Integer, Real, Float32 };
-
 struct AdvancedRowInfo {
     const char* label;
-    AdvancedRowKind kind;
+    const char* field;  // the design's scalar the row edits, by its name
     const char* defaultMaximum;
     double thumbFactor;  // 1000 / default maximum
 };

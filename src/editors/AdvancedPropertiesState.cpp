@@ -1,8 +1,11 @@
 #include "editors/AdvancedPropertiesState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
+
+#include "model/ScalarFields.h"
 
 namespace fernwick {
 
@@ -24,6 +27,27 @@ void AdvancedPropertiesState::initialize() {
 }
 
 void AdvancedPropertiesState::changeValueText(int row, const std::string& text) {
+    takeValueText(row, text);
+    if (!initializing) {
+        placeThumb(row);
+    }
+}
+
+void AdvancedPropertiesState::placeThumb(int row) {
+    const BoxNumber maximum = readBoxNumber(maximums_[row]);
+    const BoxNumber typed = readBoxNumber(values_[row]);
+    // Without a usable scale, or for a value that is never stored, the thumb stays.
+    if (!maximum.finite || !(maximum.value > 0.0) || !typed.finite) {
+        return;
+    }
+    const double value = findScalarField(advancedRowInfo(row).field)->kind == ScalarKind::Integer
+                             ? static_cast<double>(readBoxInteger(values_[row]))
+                             : typed.value;
+    const double position = std::trunc(value / maximum.value * kSliderMaximum);
+    thumbs_[row] = position > 0.0 ? static_cast<int>(std::min<double>(position, kSliderMaximum)) : 0;
+}
+
+void AdvancedPropertiesState::takeValueText(int row, const std::string& text) {
     values_[row] = text;
     if (initializing) {
         return;
@@ -46,7 +70,7 @@ void AdvancedPropertiesState::moveSlider(int row, int position) {
     // it and an integer row reads no number in it.
     const double m = readBoxNumber(maximums_[row]).value;
     const double value = p * m * 0.001;
-    changeValueText(row, advancedSliderText(row, value));
+    takeValueText(row, advancedSliderText(row, value));
 }
 
 void AdvancedPropertiesState::apply() {

@@ -35,7 +35,9 @@ public:
     const std::string& maximumText(int row) const { return maximums_[row]; }
     int thumbPosition(int row) const { return thumbs_[row]; }
 
-    // The text of a value box changed, by typing or pasting.
+    // The text of a value box changed, by typing or pasting. The thumb moves
+    // to where the value lies on the row's maximum, at an end when the value
+    // lies beyond it.
     void changeValueText(int row, const std::string& text);
     // Maximum boxes only scale later slider moves.
     void changeMaximumText(int row, const std::string& text);
@@ -49,6 +51,8 @@ public:
 
 private:
     void requestRedraw();
+    void takeValueText(int row, const std::string& text);
+    void placeThumb(int row);
 
     std::array<std::string, kAdvancedRowCount> values_;
     std::array<std::string, kAdvancedRowCount> maximums_;

@@ -32,13 +32,12 @@ CurveControl::CurveControl(QWidget* parent) : BufferedWindow(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-int CurveControl::clipX(const QMouseEvent* event) const { return clip(event->position().x(), core.width); }
+int CurveControl::clipX(const QMouseEvent* event) const { return clip(event->position().x(), core.width()); }
 
-int CurveControl::clipY(const QMouseEvent* event) const { return clip(event->position().y(), core.height); }
+int CurveControl::clipY(const QMouseEvent* event) const { return clip(event->position().y(), core.height()); }
 
 void CurveControl::deliver(const CurveNotifications& notes) {
-    if (core.dirty) {
-        core.dirty = false;
+    if (core.takeRepaint()) {
         markDirty();
         update();
     }
@@ -58,7 +57,7 @@ void CurveControl::deliver(const CurveNotifications& notes) {
 
 void CurveControl::resizeEvent(QResizeEvent* event) {
     core.setSize(event->size().width(), event->size().height());
-    core.dirty = false;
+    core.takeRepaint();  // the resize repaints anyway
     markDirty();
 }
 
@@ -79,22 +78,27 @@ void CurveControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CurveControl::paint(QPainter& painter) {
-    const int w = core.width;
-    const int h = core.height;
-    const QColor face = palette().color(QPalette::Button);
-    painter.fillRect(0, 0, w, h, face);
+    painter.fillRect(0, 0, core.width(), core.height(), palette().color(QPalette::Button));
+    paintGrid(painter);
+    std::vector<CurveStrokes> strokes;
+    for (const ParamCurve& c : core.curves()) strokes.emplace_back(core, c);
+    paintCurves(painter, strokes);
+    paintMarkers(painter, strokes);
+}
 
+void CurveControl::paintGrid(QPainter& painter) const {
+    // Lines at every tenth of the unit square, both ways.
     painter.setPen(QPen(kGridColor, 1));
     for (int i = 0; i < 10; ++i) {
         const double t = i * 0.1;
         const int x = core.pixelX(t);
         const int y = core.pixelY(t);
-        painter.drawLine(x, 0, x, h);
-        painter.drawLine(0, y, w, y);
+        painter.drawLine(x, 0, x, core.height());
+        painter.drawLine(0, y, core.width(), y);
     }
+}
 
-    std::vector<CurveStrokes> strokes;
-    for (const ParamCurve& c : core.curves) strokes.emplace_back(core, c);
+void CurveControl::paintCurves(QPainter& painter, const std::vector<CurveStrokes>& strokes) const {
     for (std::size_t j = 0; j < strokes.size(); ++j) {
         painter.setPen(QPen(j == 0 ? kFirstCurveColor : kOtherCurveColor, 2));
         for (const std::vector<PixelPoint>& run : strokes[j].lines) {
@@ -103,24 +107,25 @@ void CurveControl::paint(QPainter& painter) {
             painter.drawPolyline(line);
         }
     }
+}
 
-    const int r = core.markerRadius;
+void CurveControl::paintMarkers(QPainter& painter, const std::vector<CurveStrokes>& strokes) const {
+    const int r = CurveEditorCore::kMarkerRadius;
     auto marker = [&](PixelPoint p) { painter.drawEllipse(QRect(p.x - r, p.y - r, 2 * r, 2 * r)); };
     painter.setPen(QPen(kMarkerColor, 3));
     painter.setBrush(kMarkerColor);
     for (const CurveStrokes& s : strokes)
         for (PixelPoint p : s.markers) marker(p);
 
-    if (core.hasSelection) {
-        if (const CurvePoint* p = core.pointAt(core.selectedIndex)) {
-            const PixelPoint at{core.pixelX(p->x), core.pixelY(p->y)};
-            if (CurveStrokes::nearArea(core, at)) {
-                painter.setPen(QPen(kSelectedColor, 3));
-                painter.setBrush(kSelectedColor);
-                marker(at);
-            }
-        }
-    }
+    // The highlighted point over the others, when it lies near enough to be seen.
+    if (!core.hasSelection()) return;
+    const CurvePoint* p = core.pointAt(core.selectedIndex());
+    if (!p) return;
+    const PixelPoint at{core.pixelX(p->x), core.pixelY(p->y)};
+    if (!CurveStrokes::nearArea(core, at)) return;
+    painter.setPen(QPen(kSelectedColor, 3));
+    painter.setBrush(kSelectedColor);
+    marker(at);
 }
 
 }  // namespace fernwick

@@ -2,6 +2,10 @@
 
 #include "editors/BufferedWindow.h"
 #include "editors/CurveEditorCore.h"
+#include "editors/CurveStrokes.h"
+
+#include <utility>
+#include <vector>
 
 namespace fernwick {
 
@@ -15,13 +19,15 @@ class CurveControl : public BufferedWindow {
 public:
     explicit CurveControl(QWidget* parent = nullptr);
 
-    // Curve i; filling or reading the curves does not repaint.
-    ParamCurve& curveSlot(int i) { return core.curveSlot(i); }
-    int curveCount() const { return static_cast<int>(core.curves.size()); }
+    // Filling or reading the curves does not repaint.
+    void setCurve(int i, ParamCurve curve) { core.setCurve(i, std::move(curve)); }
+    const ParamCurve& curve(int i) const { return core.curves().at(static_cast<std::size_t>(i)); }
+    int curveCount() const { return core.curveCount(); }
     void setControlNumber(int n) { controlNumber = n; }
     int number() const { return controlNumber; }
     const CurveEditorCore& editor() const { return core; }
-    std::vector<ParamCurve>& curves() { return core.curves; }
+    // The editor itself, for the dialog that fills it and reads its curves.
+    CurveEditorCore& editor() { return core; }
 
 signals:
     void curveChanged(int curve);
@@ -29,8 +35,8 @@ signals:
 
 protected:
     void paint(QPainter& painter) override;
-    int clientWidth() const override { return core.width; }
-    int clientHeight() const override { return core.height; }
+    int clientWidth() const override { return core.width(); }
+    int clientHeight() const override { return core.height(); }
 
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +50,9 @@ private:
     int clipX(const QMouseEvent* event) const;
     int clipY(const QMouseEvent* event) const;
     void deliver(const CurveNotifications& notes);
+    void paintGrid(QPainter& painter) const;
+    void paintCurves(QPainter& painter, const std::vector<CurveStrokes>& strokes) const;
+    void paintMarkers(QPainter& painter, const std::vector<CurveStrokes>& strokes) const;
 
     CurveEditorCore core;
     int controlNumber = 0;

@@ -37,16 +37,16 @@ bool CurveDialog::validIndex(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < quantities.size() && graveliusTargets[i] && weibullTargets[i];
 }
 
-void CurveDialog::initialise(std::vector<ParamCurve>& leftCurves, std::vector<ParamCurve>& rightCurves) {
-    left = &leftCurves;
-    right = &rightCurves;
-    const std::size_t n = quantities.size();
-    if (left->size() < n) left->resize(n);
-    if (right->size() < n) right->resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+void CurveDialog::initialise(CurveEditorCore& leftEditor, CurveEditorCore& rightEditor) {
+    left = &leftEditor;
+    right = &rightEditor;
+    const int n = static_cast<int>(quantities.size());
+    leftEditor.ensureCurves(n);
+    rightEditor.ensureCurves(n);
+    for (int i = 0; i < n; ++i) {
         if (graveliusTargets[i] && !graveliusTargets[i]->empty()) {
-            (*left)[i] = *graveliusTargets[i];
-            (*right)[i] = weibullTargets[i] ? *weibullTargets[i] : ParamCurve{};
+            leftEditor.setCurve(i, *graveliusTargets[i]);
+            rightEditor.setCurve(i, weibullTargets[i] ? *weibullTargets[i] : ParamCurve{});
         }
     }
 }
@@ -80,8 +80,8 @@ void CurveDialog::apply() {
     if (!(autoProof && colorLevels)) clearHighlight();
     pending = false;
     for (int i : changedSinceApply) {
-        if (left && static_cast<std::size_t>(i) < left->size()) *graveliusTargets[i] = (*left)[i];
-        if (right && static_cast<std::size_t>(i) < right->size()) *weibullTargets[i] = (*right)[i];
+        if (left && i < left->curveCount()) *graveliusTargets[i] = left->curves()[i];
+        if (right && i < right->curveCount()) *weibullTargets[i] = right->curves()[i];
         rebuildQuantity(i);
     }
     // A highlight change alone still needs a new frame.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editors/CurveDialogRequest.h"
+#include "editors/CurveEditorCore.h"
 
 namespace fernwick {
 
@@ -35,8 +36,8 @@ public:
     std::string pointOrderText = "no point selected";
 
     // Fills the two editors' curves (left: Gravelius, right: Weibull) and
-    // keeps them as the source of every Apply.
-    void initialise(std::vector<ParamCurve>& leftCurves, std::vector<ParamCurve>& rightCurves);
+    // keeps the editors as the source of every Apply.
+    void initialise(CurveEditorCore& leftEditor, CurveEditorCore& rightEditor);
 
     void curveChanged(int curve);
     void pointRange(int controlNumber, int lo, int hi);
@@ -55,8 +56,8 @@ private:
     void rebuildQuantity(int i);
     bool validIndex(int i) const;
 
-    std::vector<ParamCurve>* left = nullptr;
-    std::vector<ParamCurve>* right = nullptr;
+    const CurveEditorCore* left = nullptr;
+    const CurveEditorCore* right = nullptr;
 };
 
 }  // namespace fernwick

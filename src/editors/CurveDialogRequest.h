@@ -24,7 +24,8 @@ struct CurveDialogRequest {
     // Rebuilds one quantity's table from its pair and asks for a new frame.
     std::function<void(DesignQuantity)> rebuild;
     std::string caption;
-    // Left axis bottom to top, left axis left to right, then the right editor's.
+    // The left editor's vertical axis bottom to top and its horizontal axis
+    // left to right, then the right editor's in the same order.
     std::array<std::string, kCurveAxisLabelCount> axisLabels;
     RenderState* renderState = nullptr;
 };

@@ -85,7 +85,7 @@ CurveControl* editorIn(QWidget* parent, const QRect& place, const char* name) {
 CurveDialogWindow::CurveDialogWindow(const CurveDialogRequest& request, QWidget* owner)
     : QDialog(owner), dialogState(request) {
     build();
-    dialogState.initialise(left->curves(), right->curves());
+    dialogState.initialise(left->editor(), right->editor());
     setWindowTitle(QString::fromStdString(dialogState.caption));
     for (int k = 0; k < kCurveAxisLabelCount; ++k) {
         const LabelPlace& p = kAxisLabelPlaces[k];

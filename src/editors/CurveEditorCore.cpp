@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace fernwick {
 
@@ -20,69 +21,79 @@ int truncToInt(double v) {
 
 }  // namespace
 
-ParamCurve& CurveEditorCore::curveSlot(int i) {
+void CurveEditorCore::ensureCurves(int n) {
+    if (n > curveCount()) curves_.resize(static_cast<std::size_t>(n));
+}
+
+void CurveEditorCore::setCurve(int i, ParamCurve curve) {
     if (i < 0) i = 0;
-    if (static_cast<std::size_t>(i) >= curves.size()) curves.resize(static_cast<std::size_t>(i) + 1);
-    return curves[static_cast<std::size_t>(i)];
+    ensureCurves(i + 1);
+    curves_[static_cast<std::size_t>(i)] = std::move(curve);
 }
 
 void CurveEditorCore::setSize(int w, int h) {
-    width = w;
-    height = h;
-    dirty = true;
+    width_ = w;
+    height_ = h;
+    dirty_ = true;
 }
 
-int CurveEditorCore::pixelX(double x) const { return truncToInt(width * x); }
+bool CurveEditorCore::takeRepaint() {
+    const bool was = dirty_;
+    dirty_ = false;
+    return was;
+}
 
-int CurveEditorCore::pixelY(double y) const { return truncToInt(height - height * y); }
+int CurveEditorCore::pixelX(double x) const { return truncToInt(width_ * x); }
 
-double CurveEditorCore::pointerX(int px) const { return static_cast<double>(px) / width; }
+int CurveEditorCore::pixelY(double y) const { return truncToInt(height_ - height_ * y); }
 
-double CurveEditorCore::pointerY(int py) const { return 1.0 - static_cast<double>(py) / height; }
+double CurveEditorCore::pointerX(int px) const { return static_cast<double>(px) / width_; }
+
+double CurveEditorCore::pointerY(int py) const { return 1.0 - static_cast<double>(py) / height_; }
 
 int CurveEditorCore::toWord(double x) { return truncToInt(10000.0 * x); }
 
 int CurveEditorCore::pointCount() const {
     int total = 0;
-    for (const ParamCurve& c : curves) total += static_cast<int>(c.size());
+    for (const ParamCurve& c : curves_) total += static_cast<int>(c.size());
     return total;
 }
 
-int CurveEditorCore::curveOfIndex(int g) const {
+int CurveEditorCore::curveOfIndex(int index) const {
     int end = 0;
-    for (std::size_t j = 0; j < curves.size(); ++j) {
-        end += static_cast<int>(curves[j].size());
-        if (g <= end - 1) return static_cast<int>(j);
+    for (std::size_t j = 0; j < curves_.size(); ++j) {
+        end += static_cast<int>(curves_[j].size());
+        if (index <= end - 1) return static_cast<int>(j);
     }
     return -1;
 }
 
-int CurveEditorCore::localIndex(int g) const {
-    if (g < 0) return -1;
+int CurveEditorCore::localIndex(int index) const {
+    if (index < 0) return -1;
     int before = 0;
-    for (const ParamCurve& c : curves) {
+    for (const ParamCurve& c : curves_) {
         const int n = static_cast<int>(c.size());
-        if (g < before + n) return g - before;
+        if (index < before + n) return index - before;
         before += n;
     }
     return -1;
 }
 
-const CurvePoint* CurveEditorCore::pointAt(int g) const {
-    const int j = curveOfIndex(g);
-    const int l = localIndex(g);
+const CurvePoint* CurveEditorCore::pointAt(int index) const {
+    const int j = curveOfIndex(index);
+    const int l = localIndex(index);
     if (j < 0 || l < 0) return nullptr;
-    return &curves[static_cast<std::size_t>(j)][static_cast<std::size_t>(l)];
+    return &curves_[static_cast<std::size_t>(j)][static_cast<std::size_t>(l)];
 }
 
 int CurveEditorCore::hitTest(int px, int py) const {
-    int g = 0;
-    for (const ParamCurve& c : curves) {
+    int index = 0;
+    for (const ParamCurve& c : curves_) {
         for (const CurvePoint& p : c) {
             const long long dx = static_cast<long long>(px) - pixelX(p.x);
             const long long dy = static_cast<long long>(py) - pixelY(p.y);
-            if (std::llabs(dx) <= markerRadius && std::llabs(dy) <= markerRadius) return g;
-            ++g;
+            if (std::llabs(dx) <= kMarkerRadius && std::llabs(dy) <= kMarkerRadius) return index;
+            ++index;
         }
     }
     return -1;
@@ -92,10 +103,10 @@ int CurveEditorCore::pickCurve(double x, double y) const {
     double best = 2.0;
     int result = -1;
     int firstUsable = -1;
-    for (std::size_t j = 0; j < curves.size(); ++j) {
-        if (curves[j].size() < 2) continue;
+    for (std::size_t j = 0; j < curves_.size(); ++j) {
+        if (curves_[j].size() < 2) continue;
         if (firstUsable < 0) firstUsable = static_cast<int>(j);
-        const double d = std::fabs(evaluateCurve(curves[j], x) - y);
+        const double d = std::fabs(evaluateCurve(curves_[j], x) - y);
         if (d < best) {
             best = d;
             result = static_cast<int>(j);
@@ -109,23 +120,23 @@ int CurveEditorCore::insertPoint(int px, int py) {
     const double y = pointerY(py);
     const int j = pickCurve(x, y);
     if (j < 0) return -1;
-    ParamCurve& c = curves[static_cast<std::size_t>(j)];
+    ParamCurve& c = curves_[static_cast<std::size_t>(j)];
     x = std::min(std::max(x, c.front().x), c.back().x);
     std::size_t pos = 0;
     while (pos < c.size() && !(c[pos].x > x)) ++pos;
     pos = std::min(std::max<std::size_t>(pos, 1), c.size() - 1);
     c.insert(c.begin() + static_cast<std::ptrdiff_t>(pos), CurvePoint{x, y});
 
-    int g = static_cast<int>(pos);
-    for (int k = 0; k < j; ++k) g += static_cast<int>(curves[static_cast<std::size_t>(k)].size());
-    return g;
+    int index = static_cast<int>(pos);
+    for (int k = 0; k < j; ++k) index += static_cast<int>(curves_[static_cast<std::size_t>(k)].size());
+    return index;
 }
 
-void CurveEditorCore::movePoint(int g, double x, double y) {
-    const int j = curveOfIndex(g);
-    const int l = localIndex(g);
+void CurveEditorCore::movePoint(int index, double x, double y) {
+    const int j = curveOfIndex(index);
+    const int l = localIndex(index);
     if (j < 0 || l < 0) return;
-    ParamCurve& c = curves[static_cast<std::size_t>(j)];
+    ParamCurve& c = curves_[static_cast<std::size_t>(j)];
     const int n = static_cast<int>(c.size());
     if (l == 0) {
         x = 0.0;
@@ -139,16 +150,18 @@ void CurveEditorCore::movePoint(int g, double x, double y) {
 }
 
 void CurveEditorCore::appendPointRange(CurveNotifications& out, int px, int py) const {
-    const int g = hitTest(px, py);
-    const int j = curveOfIndex(g);
-    const int l = localIndex(g);
-    if (j < 0 || curves[static_cast<std::size_t>(j)].empty()) {
-        // No point to describe (no curve 0 to fall back on): the order under the pointer.
+    // Over no point, curveOfIndex(-1) names curve 0 and the range falls back
+    // on its first point. When there is no such point either, the range is
+    // the order under the pointer, at both ends.
+    const int index = hitTest(px, py);
+    const int j = curveOfIndex(index);
+    const int l = localIndex(index);
+    if (j < 0 || curves_[static_cast<std::size_t>(j)].empty()) {
         const int word = toWord(pointerX(px));
         out.push_back(CurveNotification::range(word, word));
         return;
     }
-    const ParamCurve& c = curves[static_cast<std::size_t>(j)];
+    const ParamCurve& c = curves_[static_cast<std::size_t>(j)];
     const int n = static_cast<int>(c.size());
     const int before = std::max(l - 1, 0);
     const int after = std::max(std::min(l + 1, n - 1), 0);
@@ -159,65 +172,65 @@ void CurveEditorCore::appendPointRange(CurveNotifications& out, int px, int py) 
 CurveNotifications CurveEditorCore::leftButtonDown(int px, int py) {
     CurveNotifications out;
     if (!hasArea()) return out;
-    int g = hitTest(px, py);
-    if (g == -1) {
-        g = insertPoint(px, py);
-        if (g == -1) return out;
-        out.push_back(CurveNotification::changed(curveOfIndex(g)));
+    int index = hitTest(px, py);
+    if (index == -1) {
+        index = insertPoint(px, py);
+        if (index == -1) return out;
+        out.push_back(CurveNotification::changed(curveOfIndex(index)));
     }
-    dragIndex = selectedIndex = g;
-    dragging = true;
-    hasSelection = true;
-    dirty = true;
+    dragIndex_ = selectedIndex_ = index;
+    dragging_ = true;
+    hasSelection_ = true;
+    dirty_ = true;
     return out;
 }
 
 CurveNotifications CurveEditorCore::pointerMove(int px, int py) {
     CurveNotifications out;
     if (!hasArea()) return out;
-    if (dragging) {
-        movePoint(dragIndex, pointerX(px), pointerY(py));
-        dirty = true;
-        out.push_back(CurveNotification::changed(curveOfIndex(dragIndex)));
+    if (dragging_) {
+        movePoint(dragIndex_, pointerX(px), pointerY(py));
+        dirty_ = true;
+        out.push_back(CurveNotification::changed(curveOfIndex(dragIndex_)));
     } else {
-        const int g = hitTest(px, py);
-        if (g == -1) {
+        const int index = hitTest(px, py);
+        if (index == -1) {
             const int word = toWord(pointerX(px));
             out.push_back(CurveNotification::range(word, word));
-            if (hasSelection) {
-                hasSelection = false;
-                dirty = true;
+            if (hasSelection_) {
+                hasSelection_ = false;
+                dirty_ = true;
             }
             return out;
         }
-        selectedIndex = g;
-        hasSelection = true;
-        dirty = true;
+        selectedIndex_ = index;
+        hasSelection_ = true;
+        dirty_ = true;
     }
     appendPointRange(out, px, py);
     return out;
 }
 
 CurveNotifications CurveEditorCore::leftButtonUp() {
-    if (dragging) {
-        dragging = false;
-        dirty = true;
+    if (dragging_) {
+        dragging_ = false;
+        dirty_ = true;
     }
     return {};
 }
 
 CurveNotifications CurveEditorCore::rightButtonDown(int px, int py) {
     CurveNotifications out;
-    if (dragging || !hasArea()) return out;
-    const int g = hitTest(px, py);
-    const int j = curveOfIndex(g);
-    const int l = localIndex(g);
+    if (dragging_ || !hasArea()) return out;
+    const int index = hitTest(px, py);
+    const int j = curveOfIndex(index);
+    const int l = localIndex(index);
     if (j < 0 || l < 0) return out;
-    ParamCurve& c = curves[static_cast<std::size_t>(j)];
+    ParamCurve& c = curves_[static_cast<std::size_t>(j)];
     if (l == 0 || l == static_cast<int>(c.size()) - 1) return out;
     c.erase(c.begin() + l);
-    hasSelection = false;
-    dirty = true;
+    hasSelection_ = false;
+    dirty_ = true;
     out.push_back(CurveNotification::changed(j));
     return out;
 }

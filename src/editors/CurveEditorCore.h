@@ -33,49 +33,67 @@ using CurveNotifications = std::vector<CurveNotification>;
 // ends are not at 0 and 1) puts the point beside that end, at the end's x.
 class CurveEditorCore {
 public:
-    std::vector<ParamCurve> curves;
-    int32_t markerRadius = 3;
-    bool dragging = false;
-    int32_t dragIndex = -1;
-    bool hasSelection = false;
-    int32_t selectedIndex = -1;
-    int32_t width = 0;
-    int32_t height = 0;
-    // Set by every change the painter must show; the window clears it.
-    bool dirty = true;
+    // Half the side of a point's marker, and of the square that grabs it.
+    static constexpr int kMarkerRadius = 3;
 
-    // Curve i, appending empty curves up to it first when needed.
-    ParamCurve& curveSlot(int i);
+    const std::vector<ParamCurve>& curves() const { return curves_; }
+    int curveCount() const { return static_cast<int>(curves_.size()); }
+    // Appends empty curves until there are at least n.
+    void ensureCurves(int n);
+    // Replaces curve i, appending empty curves up to it first when needed.
+    // Filling the curves does not ask for a repaint.
+    void setCurve(int i, ParamCurve curve);
 
     void setSize(int w, int h);
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     int pixelX(double x) const;
     int pixelY(double y) const;
     double pointerX(int px) const;
     double pointerY(int py) const;
 
+    // Points are numbered across all curves (see above): "index" below is
+    // such a number.
     int pointCount() const;
-    int curveOfIndex(int g) const;
-    int localIndex(int g) const;
-    // The point at a global index, or null beyond the last point.
-    const CurvePoint* pointAt(int g) const;
+    int curveOfIndex(int index) const;
+    int localIndex(int index) const;
+    // The point at an index, or null beyond the last point.
+    const CurvePoint* pointAt(int index) const;
 
     int hitTest(int px, int py) const;
     // The curve a point at (x, y) goes to; -1 when no curve can take one.
     int pickCurve(double x, double y) const;
-    // Global index of the new point, or -1 when no curve can take it.
-    int insertPoint(int px, int py);
-    void movePoint(int g, double x, double y);
 
     CurveNotifications leftButtonDown(int px, int py);
     CurveNotifications pointerMove(int px, int py);
     CurveNotifications leftButtonUp();
     CurveNotifications rightButtonDown(int px, int py);
 
+    bool dragging() const { return dragging_; }
+    int dragIndex() const { return dragIndex_; }
+    // The highlighted point, hovered or last grabbed.
+    bool hasSelection() const { return hasSelection_; }
+    int selectedIndex() const { return selectedIndex_; }
+    // Whether anything the painter shows changed since the last call.
+    bool takeRepaint();
+
 private:
-    bool hasArea() const { return width > 0 && height > 0; }
+    bool hasArea() const { return width_ > 0 && height_ > 0; }
+    // Index of the new point, or -1 when no curve can take it.
+    int insertPoint(int px, int py);
+    void movePoint(int index, double x, double y);
     void appendPointRange(CurveNotifications& out, int px, int py) const;
     static int toWord(double x);
+
+    std::vector<ParamCurve> curves_;
+    bool dragging_ = false;
+    int32_t dragIndex_ = -1;
+    bool hasSelection_ = false;
+    int32_t selectedIndex_ = -1;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool dirty_ = true;
 };
 
 }  // namespace fernwick

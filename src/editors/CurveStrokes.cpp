@@ -50,11 +50,11 @@ PixelPoint rounded(double x, double y) {
 }  // namespace
 
 bool CurveStrokes::nearArea(const CurveEditorCore& core, PixelPoint p) {
-    return p.x >= -kMargin && p.x <= core.width + kMargin && p.y >= -kMargin && p.y <= core.height + kMargin;
+    return p.x >= -kMargin && p.x <= core.width() + kMargin && p.y >= -kMargin && p.y <= core.height() + kMargin;
 }
 
 CurveStrokes::CurveStrokes(const CurveEditorCore& core, const ParamCurve& curve) {
-    const Box box{-double(kMargin), -double(kMargin), double(core.width) + kMargin, double(core.height) + kMargin};
+    const Box box{-double(kMargin), -double(kMargin), double(core.width()) + kMargin, double(core.height()) + kMargin};
     std::vector<PixelPoint> pixels;
     pixels.reserve(curve.size());
     for (const CurvePoint& p : curve) pixels.push_back({core.pixelX(p.x), core.pixelY(p.y)});

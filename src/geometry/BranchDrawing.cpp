@@ -107,7 +107,8 @@ void BranchDrawing::applyFlutter(const Flutter& flutter) {
 }
 
 // A square lying across the branch axis with its corners on x and z. The
-// rotation back that would follow is left out: every leaf pops right after.
+// matrix is not turned back afterwards: every leaf is drawn inside its own
+// push and pop, and the pop undoes the turn.
 void BranchDrawing::drawLeafSquare(float s) {
     target_.stack.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
     target_.disk(0.0, s, 4, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace fernwick {
@@ -9,6 +10,38 @@ namespace fernwick {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+template <typename T>
+void keepRows(std::vector<T>& values, size_t perVertex, const std::vector<uint32_t>& newIndex) {
+    if (values.empty()) return;
+    size_t kept = 0;
+    for (size_t v = 0; v < newIndex.size(); ++v) {
+        if (newIndex[v] == UINT32_MAX) continue;
+        std::copy(values.begin() + v * perVertex, values.begin() + (v + 1) * perVertex,
+                  values.begin() + kept * perVertex);
+        ++kept;
+    }
+    values.resize(kept * perVertex);
+}
+
+// A point's closing ring keeps one vertex no triangle uses (the seam's
+// twin where the left-out triangles met): the file should not hold it, nor
+// the counts claim it.
+void dropUnusedVertices(ExportPart& part) {
+    std::vector<uint32_t> newIndex(part.vertexCount(), UINT32_MAX);
+    for (uint32_t v : part.indices) newIndex[v] = 0;
+    uint32_t next = 0;
+    for (uint32_t& n : newIndex) {
+        if (n != UINT32_MAX) n = next++;
+    }
+    if (next == newIndex.size()) return;
+    for (uint32_t& v : part.indices) v = newIndex[v];
+    keepRows(part.positions, 3, newIndex);
+    keepRows(part.normals, 3, newIndex);
+    keepRows(part.texCoords, 2, newIndex);
+    keepRows(part.colors, 4, newIndex);
+    keepRows(part.wind, 3, newIndex);
+}
 
 }  // namespace
 
@@ -218,6 +251,10 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
 }
 
 void ExportCanvas::finish() {
+    if (!options_.exact) {
+        dropUnusedVertices(out_.bark);
+        dropUnusedVertices(out_.leaf);
+    }
     out_.bark.shareConstantColor();
     out_.leaf.shareConstantColor();
 }

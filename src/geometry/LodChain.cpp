@@ -8,7 +8,7 @@ namespace fernwick {
 namespace {
 
 // A segment of n strands has the radius thickness * sqrt(n); the levels
-// speak in strands.
+// give their limits as strand counts, which radii follow from.
 struct LevelShape {
     int maxSlices;
     double thinStrands;  // fewer strands than this: three slices

@@ -76,7 +76,8 @@ void MeshCanvas::setTextureWindow(TextureSlot slot, const TextureWindow& window)
 }
 
 void MeshCanvas::continueFrom(const MeshCanvas& other) {
-    stackRule_ = other.stackRule_;
+    setStackRule(other.stackRule_);
+    screen_ = other.screen_;
     windows_[0] = other.windows_[0];
     windows_[1] = other.windows_[1];
     std::memcpy(color_, other.color_, sizeof color_);
@@ -156,7 +157,8 @@ void MeshCanvas::appendIndices(const std::vector<uint32_t>& local, uint32_t base
 void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
                           int slices, int requestedStacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, requestedStacks)) return;
-    const int stacks = stackRule_.stacks(baseRadius, topRadius, requestedStacks);
+    int stacks = stackRule_.stacks(baseRadius, topRadius, height, requestedStacks);
+    screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
     useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
@@ -182,7 +184,9 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         const Quad normal = mul(add(mul(add(mul(c0, sn), mul(c1, cs)), side), mul(c2, fnz)), scale);
         Quad lo, hi;
         packVertex(direction, normal, table.s[i] * w.scale[0] + w.offset[0], 0, lo, hi);
-        // Each a vertex's half but for the lane the ring fills in.
+        // What every ring shares of this slice's vertex: the W lane of the
+        // first half (the position's lanes come per ring), and the second
+        // half with its W lane left empty for the ring's texture t.
         const Quad nx = onlyW(lo);
         const Quad rest = clearW(hi);
         float* sl = slice_.data() + i * kSliceFloats;
@@ -222,7 +226,12 @@ void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRad
         disk_ = shape;
         tessellation_.diskVertices(innerRadius, outerRadius, slices, loops, diskVertices_);
         diskIndices_.clear();
-        GluTessellation::diskTriangles(innerRadius, slices, loops, 0, diskIndices_);
+        if (stackRule_.leafAsQuad(innerRadius, slices, loops)) {
+            diskVertices_.erase(diskVertices_.begin());  // the centre
+            diskIndices_ = {0, 1, 2, 0, 2, 3};
+        } else {
+            GluTessellation::diskTriangles(innerRadius, slices, loops, 0, diskIndices_);
+        }
     }
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
     appendTransformed(f, diskVertices_);

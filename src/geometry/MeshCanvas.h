@@ -5,6 +5,7 @@
 #include "geometry/Canvas.h"
 #include "geometry/GluTessellation.h"
 #include "geometry/MeshBuffers.h"
+#include "geometry/ScreenDetail.h"
 #include "geometry/StackRule.h"
 
 namespace fernwick {
@@ -26,8 +27,13 @@ public:
     const TreeMesh& mesh() const { return mesh_; }
 
     // GLU's stacks unless told otherwise; see StackRule.
-    void setStackRule(const StackRule& rule) { stackRule_ = rule; }
+    void setStackRule(const StackRule& rule) {
+        stackRule_ = rule;
+        diskVertices_.clear();  // the rule shapes leaves too
+    }
     const StackRule& stackRule() const { return stackRule_; }
+    // Off unless told: every cylinder as the stack rule gives it.
+    void setScreenDetail(const ScreenDetail& detail) { screen_ = detail; }
     // Where each texture's coordinates are written (a place in an atlas);
     // by default as GLU gives them.
     void setTextureWindow(TextureSlot slot, const TextureWindow& window);
@@ -85,6 +91,7 @@ private:
 
     TreeMesh mesh_;
     StackRule stackRule_;
+    ScreenDetail screen_;
     TextureWindow windows_[2];  // bark, leaf
     GluTessellation tessellation_;
     std::vector<SliceTable> sliceTables_;  // indexed by slice count

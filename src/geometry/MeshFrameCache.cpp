@@ -47,6 +47,11 @@ void MeshFrameCache::setStackRule(StackRule::Kind kind) {
     stackKind_ = kind;
 }
 
+void MeshFrameCache::setScreenDetail(const ScreenDetail& detail) {
+    waitAhead();  // the worker reads it
+    detail_ = detail;
+}
+
 void MeshFrameCache::setTextureWindow(TextureSlot slot, const TextureWindow& window) {
     invalidate();
     canvas_->setTextureWindow(slot, window);
@@ -86,6 +91,7 @@ void MeshFrameCache::build(MeshCanvas& canvas, TreeModel& model, const FrameSetu
         rule = StackRule::adaptive(model.workingParams.strandThickness, setup.rootStrands);
     }
     canvas.setStackRule(rule);
+    canvas.setScreenDetail(detail_);
     canvas.beginFrame();
     stack = MatrixStack();
     stack.loadIdentity();
@@ -95,6 +101,7 @@ void MeshFrameCache::build(MeshCanvas& canvas, TreeModel& model, const FrameSetu
 bool MeshFrameCache::update(TreeModel& model, bool growing) {
     const FrameSetup setup = prepareFrame(model, growing);
     fillKey(next_, model, setup);
+    next_.screenDetail = detail_.on;
     if (valid_ && std::memcmp(&next_, &key_, sizeof key_) == 0) return false;
 
     waitAhead();
@@ -122,6 +129,7 @@ void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
     copyFrameInputs(model, *a.model);
     a.setup = prepareFrame(*a.model, growing);
     fillKey(a.key, *a.model, a.setup);
+    a.key.screenDetail = detail_.on;
     // A still tree draws the mesh it has, and needs no second one kept.
     if (std::memcmp(&a.key, &key_, sizeof key_) == 0) {
         if (a.canvas->mesh().vertices.capacity() > 0) a.canvas = std::make_unique<MeshCanvas>();

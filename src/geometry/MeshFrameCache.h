@@ -46,6 +46,10 @@ public:
     // stacks are resolved per frame from the design.
     void setStackRule(StackRule::Kind kind);
     void setTextureWindow(TextureSlot slot, const TextureWindow& window);
+    // Turning screen-sized detail on or off rebuilds; a new camera alone
+    // does not, so a drag of the camera keeps the mesh it has.
+    void setScreenDetail(const ScreenDetail& detail);
+    bool screenDetail() const { return detail_.on; }
 
     const TreeMesh& mesh() const { return canvas_->mesh(); }
     const FrameResult& result() const { return result_; }
@@ -62,7 +66,7 @@ private:
         int64_t primitiveBudget;
         double variationAmount;
         uint64_t variationSeed;
-        bool colorByLevels, wireframe, highQuality, windSway;
+        bool colorByLevels, wireframe, highQuality, windSway, screenDetail;
         int32_t highlight[4];
         double windTime;     // 0 unless the wind sways: without it the phase moves nothing
         double leafFlutter;
@@ -94,6 +98,7 @@ private:
     FrameResult result_;
     int64_t builds_ = 0;
     StackRule::Kind stackKind_ = StackRule::Kind::Exact;
+    ScreenDetail detail_;
     bool aheadOn_ = true;
     std::unique_ptr<Ahead> ahead_;
     int64_t taken_ = 0;

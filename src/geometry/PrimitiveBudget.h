@@ -23,8 +23,8 @@ constexpr int64_t kPrimitiveCallBytes = 160;
 constexpr int64_t kCylinderCost = meshBytes(33, 120, 1) + kPrimitiveCallBytes;
 // 5 slices by 1 stack: 12 vertices, 10 triangles.
 constexpr int64_t kLowCylinderCost = meshBytes(12, 30, 1) + kPrimitiveCallBytes;
-// A leaf square: a disk of 4 slices, one loop: 5 vertices, 4 triangles.
-constexpr int64_t kLeafCost = meshBytes(5, 12, 0) + kPrimitiveCallBytes;
+// A leaf square: two triangles over its four corners.
+constexpr int64_t kLeafCost = meshBytes(4, 6, 0) + kPrimitiveCallBytes;
 // The longest outline of a wireframe segment: 10 vertices, 10 lines.
 constexpr int64_t kOutlineCost = meshBytes(10, 20, 1) + kPrimitiveCallBytes;
 // One diamond of a wireframe leaf chain: 4 vertices, 4 lines, no call of its own.

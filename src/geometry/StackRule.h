@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace fernwick {
@@ -24,7 +25,12 @@ struct StackRule {
     static constexpr double kMaxTaper = 0.35;  // of the wider end's radius
     static constexpr int kNarrowingStacks = 2;
 
-    int stacks(double baseRadius, double topRadius, int requested) const {
+    // The light sits at the eye, so its direction turns along a long
+    // segment and GL's per-vertex lighting needs the rings for that: a lean
+    // segment keeps one ring per kLeanStackLength of its length.
+    static constexpr double kLeanStackLength = 1.0;
+
+    int stacks(double baseRadius, double topRadius, double height, int requested) const {
         switch (kind) {
         case Kind::Exact: return requested;
         case Kind::One: return 1;
@@ -32,10 +38,19 @@ struct StackRule {
             const double wide = std::max(baseRadius, topRadius);
             const double narrow = std::min(baseRadius, topRadius);
             if (!(wide < leanBelow)) return requested;
-            return wide - narrow <= kMaxTaper * wide ? 1 : std::min(kNarrowingStacks, requested);
+            const int lean = wide - narrow <= kMaxTaper * wide ? 1 : kNarrowingStacks;
+            const double alongLight = std::ceil(std::fabs(height) / kLeanStackLength);
+            const int forLight = alongLight < requested ? int(alongLight) : requested;
+            return std::min(std::max(lean, forLight), requested);
         }
         }
         return requested;
+    }
+    // A leaf (a disk of four slices in one loop, no hole) as two triangles
+    // over its corners: GLU's centre vertex adds no shape, and the texture
+    // and the one normal interpolate alike over either split.
+    bool leafAsQuad(double innerRadius, int slices, int loops) const {
+        return kind != Kind::Exact && innerRadius == 0.0 && slices == 4 && loops == 1;
     }
     bool operator==(const StackRule& o) const { return kind == o.kind && leanBelow == o.leanBelow; }
 };

@@ -138,7 +138,8 @@ private:
         if (exact != exact_.end()) return exact->second;
         int& cached = nearest_[binOf(c)];
         if (cached < 0) {
-            // The bin's centre picks for every colour in it: cheap, and at most half a bin off.
+            // Every colour of a bin takes the entry nearest to the bin's centre:
+            // one search per bin, and at most half a bin from the best entry.
             const int centre[3] = {int(p[0] & 0xf8) + 4, int(p[1] & 0xf8) + 4, int(p[2] & 0xf8) + 4};
             long best = -1;
             for (std::size_t i = 0; i < palette.colors.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "meshformats/GltfWriter.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfPrimitive.h"
+#include "images/MaskedLeafImage.h"
 
 namespace fernwick {
 
@@ -43,6 +44,7 @@ bool ForestGltfWriter::open(const std::string& path, Container container, size_t
     container_ = container;
     *doc_ = Document();
     images_.clear();
+    cutoffs_.clear();
     imagePairs_.clear();
     materialKeys_.clear();
     chains_.clear();
@@ -107,8 +109,13 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::strin
     for (size_t i = 0; i < images_.size(); ++i) {
         if (images_[i] == pixels) return static_cast<int>(i);
     }
+    // The leaf ready for the client's own mipmaps, with its cutoff.
+    // Leaves are drawn in the colour of the image's centre texel.
+    const MaskedLeafImage masked(pixels.data(), kTextureSize, kTextureSize, &pixels[kCentreTexel]);
     std::string png;
-    if (!encodeTexturePng(pixels, png)) {
+    const bool encoded = clamp ? encodeRgbaPng(masked.pixels().data(), kTextureSize, kTextureSize, png)
+                               : encodeTexturePng(pixels, png);
+    if (!encoded) {
         if (error) *error = "cannot encode a texture image as PNG";
         return -1;
     }
@@ -116,6 +123,7 @@ int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::strin
     doc_->images.push_back({{"bufferView", addView(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
     doc_->textures.push_back({{"sampler", clamp ? 1 : 0}, {"source", index}});
     images_.push_back(pixels);
+    cutoffs_.push_back(masked.cutoff());
     return index;
 }
 
@@ -141,7 +149,12 @@ int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) 
     material.name = leaf ? "leaf" : "bark";
     std::memcpy(material.color, key.tint, sizeof material.color);
     material.masked = leaf;
-    material.alphaCutoff = kLeafAlphaCutoff;
+    if (leaf) {
+        // Under a mask the window's translucency cannot survive: what passes
+        // is whole; the leaf's colour is already in its image.
+        std::fill(material.color, material.color + 4, 1.0f);
+        material.alphaCutoff = cutoffs_[image];
+    }
     doc_->materials.push_back(materialJson(material, image));
     materialKeys_.push_back(key);
     return static_cast<int>(materialKeys_.size() - 1);
@@ -243,9 +256,9 @@ bool ForestGltfWriter::finish(std::string* error) {
         return spool_.handOver(set, error) && set.commit(error);
     }
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = 28 + text.size() <= reserved_;
-    text.append(inPlace ? reserved_ - 28 - text.size() : (4 - text.size() % 4) % 4, ' ');
-    const uint64_t total = 12 + 8 + text.size() + 8 + binarySize();
+    const bool inPlace = glbframe::kFramingBytes + text.size() <= reserved_;
+    text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
+    const uint64_t total = glbframe::kFramingBytes + text.size() + binarySize();
     if (total > kGlbLimit) {
         if (error) {
             *error = "the forest needs " + std::to_string(total) +

@@ -78,6 +78,7 @@ private:
     SpoolFile spool_;
     uint64_t reserved_ = 0;  // bytes before the arrays: the .glb's header and JSON
     std::vector<PixelBuffer> images_;
+    std::vector<double> cutoffs_;  // per image, for the leaf materials that use it
     std::vector<std::pair<int, int>> imagePairs_;  // bark, leaf
     struct MaterialKey {
         int image;

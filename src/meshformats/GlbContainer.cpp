@@ -12,14 +12,15 @@ void putWord(std::string& out, uint32_t v) {
 
 std::string glbHead(const std::string& json, bool withBin, uint64_t binBytes) {
     std::string out = "glTF";
-    putWord(out, 2);
-    putWord(out, static_cast<uint32_t>(12 + 8 + json.size() + (withBin ? 8 + binBytes : 0)));
+    putWord(out, glbframe::kVersion);
+    const uint64_t binChunk = withBin ? glbframe::kChunkHeaderBytes + binBytes : 0;
+    putWord(out, static_cast<uint32_t>(glbframe::kHeaderBytes + glbframe::kChunkHeaderBytes + json.size() + binChunk));
     putWord(out, static_cast<uint32_t>(json.size()));
-    putWord(out, 0x4E4F534A);  // "JSON"
+    putWord(out, glbframe::kJsonChunk);
     out += json;
     if (withBin) {
         putWord(out, static_cast<uint32_t>(binBytes));
-        putWord(out, 0x004E4942);  // "BIN"
+        putWord(out, glbframe::kBinChunk);
     }
     return out;
 }

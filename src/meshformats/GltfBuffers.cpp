@@ -41,7 +41,8 @@ int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t co
         view["buffer"] = 1;
         view["byteOffset"] = fallbackSize_;
         view["byteLength"] = count * stride;
-        // Index views take their width from the accessor; only the extension names it.
+        // glTF forbids byteStride on an index view (the accessor gives the
+        // index width); the compression extension still needs it.
         if (target == kArrayBuffer) view["byteStride"] = stride;
         view["extensions"]["EXT_meshopt_compression"] = {{"buffer", 0},       {"byteOffset", offset},
                                                           {"byteLength", encoded.size()}, {"byteStride", stride},

@@ -7,11 +7,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/FileSetWriter.h"
 #include "safewrite/SpoolFile.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
+#include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 
 namespace fernwick {
 
@@ -233,15 +234,6 @@ bool gltfSceneFiles(const ExportScene& scene, const GltfOptions& options, const 
 
 namespace {
 
-// The folder of path (with its slash) and its file name without the extension.
-void splitPath(const std::string& path, std::string& folder, std::string& base) {
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    base = path.substr(folder.size());
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
-}
-
 // Base64 of the spooled bytes into out, three bytes at a time across the chunks.
 bool streamBase64(SpoolFile& bin, const std::function<void(const std::string&)>& out, std::string* error) {
     std::string pending;
@@ -259,8 +251,8 @@ bool streamBase64(SpoolFile& bin, const std::function<void(const std::string&)>&
 
 bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                     std::string* error) {
-    std::string folder, base;
-    splitPath(path, folder, base);
+    const std::string folder = folderPart(path);
+    const std::string base = stemPart(path);
     std::vector<NamedFile> files;
     if (!gltfSceneFiles(scene, options, base, files, error)) return false;
     FileSetWriter set;
@@ -272,8 +264,8 @@ bool writeGltfScene(const std::string& path, const ExportScene& scene, const Glt
 
 bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                             SceneLevelSource& source, std::string* glbBytes, std::string* error) {
-    std::string folder, base;
-    splitPath(path, folder, base);
+    const std::string folder = folderPart(path);
+    const std::string base = stemPart(path);
     const bool separate = options.container == GltfContainer::GltfSeparate && !glbBytes;
     // The arrays go beside the target as its .bin would; asked for bytes, a
     // device's temporary lives in the temporary folder.

@@ -57,8 +57,4 @@ public:
 bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                             SceneLevelSource& source, std::string* glb, std::string* error);
 
-// The mask cutoff of the leaf material: the leaf colour's alpha (200/255)
-// times an opaque texel stays above it, a transparent texel falls below.
-constexpr double kLeafAlphaCutoff = 0.5;
-
 }  // namespace fernwick

@@ -1,37 +1,197 @@
 #include "meshformats/MeshDesign.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <vector>
 
-#include "safewrite/FileNames.h"
+#include "meshformats/GlbContainer.h"
 #include "meshformats/ObjWriter.h"
+#include "safewrite/FileNames.h"
 
 namespace fernwick {
 
 namespace {
 
-bool designFromJson(const std::string& text, std::string& designText, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "its glTF JSON cannot be read";
+// A GLB's JSON chunk comes first, right after its header.
+constexpr uint64_t kGlbJsonStart = glbframe::kHeaderBytes + glbframe::kChunkHeaderBytes;
+const std::string kLimitText = "64 MiB";
+
+// Appends from fd until out holds size bytes or the input ends; false on a
+// read error, with errno kept.
+bool readUpTo(int fd, std::size_t size, std::string& out) {
+    char chunk[65536];
+    while (out.size() < size) {
+        const ssize_t n = read(fd, chunk, std::min(sizeof chunk, size - out.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Walks the JSON only until asset.extras.fernwickDesign, so that neither a
+// whole document nor the buffers after the asset are ever held.
+class DesignFinder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool found = false, broken = false, notObject = false;
+    std::string design;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool string(string_t& text) override {
+        if (!value()) return false;
+        if (keys_.size() == 3 && keys_[0] == "asset" && keys_[1] == "extras" && keys_[2] == "fernwickDesign") {
+            design = std::move(text);
+            found = true;
+            return false;
+        }
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(kInObject); }
+    bool key(string_t& name) override {
+        keys_.back() = std::move(name);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(kInArray); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        broken = true;
         return false;
     }
-    const auto asset = doc.find("asset");
-    if (asset != doc.end() && asset->is_object()) {
-        const auto extras = asset->find("extras");
-        if (extras != asset->end() && extras->is_object()) {
-            const auto design = extras->find("fernwickDesign");
-            if (design != extras->end() && design->is_string()) {
-                designText = design->get<std::string>();
-                return true;
-            }
-        }
+
+private:
+    // Never a key, so that nothing inside an array matches the path.
+    static constexpr const char* kInArray = "\x01[";
+    static constexpr const char* kInObject = "";
+
+    bool value() {
+        if (keys_.empty()) notObject = true;
+        return !keys_.empty();
     }
-    error = "it holds no design (no asset.extras.fernwickDesign)";
+    bool open(const char* kind) {
+        if (keys_.empty() && kind == kInArray) {
+            notObject = true;
+            return false;
+        }
+        keys_.emplace_back(kind);
+        return true;
+    }
+    bool close() {
+        keys_.pop_back();
+        return true;
+    }
+    std::vector<std::string> keys_;
+};
+
+// cutShort: the JSON was cut at the limit, so a missing design may lie beyond.
+bool designFromJson(const std::string& json, bool cutShort, std::string& designText, std::string& error) {
+    DesignFinder finder;
+    nlohmann::json::sax_parse(json, &finder);
+    if (finder.found) {
+        designText = std::move(finder.design);
+        return true;
+    }
+    if (cutShort) {
+        error = "its glTF JSON holds no design within its first " + kLimitText;
+    } else if (finder.broken || finder.notObject) {
+        error = "its glTF JSON cannot be read";
+    } else {
+        error = "it holds no design (no asset.extras.fernwickDesign)";
+    }
+    return false;
+}
+
+// The rest of a GLB whose first bytes are in start: its JSON chunk only.
+bool designFromGlb(int fd, std::string start, std::string& designText, std::string& error) {
+    if (!readUpTo(fd, kGlbJsonStart, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    uint32_t length = 0, type = 0;
+    if (start.size() >= kGlbJsonStart) {
+        std::memcpy(&length, start.data() + glbframe::kHeaderBytes, 4);
+        std::memcpy(&type, start.data() + glbframe::kHeaderBytes + 4, 4);
+    }
+    if (start.size() < kGlbJsonStart || type != glbframe::kJsonChunk) {
+        error = "it is not a GLB file";
+        return false;
+    }
+    if (length > kMaxMeshDesignBytes) {
+        error = "its JSON chunk is larger than " + kLimitText + ", far larger than any tree's";
+        return false;
+    }
+    std::string json = start.substr(kGlbJsonStart);
+    if (!readUpTo(fd, length, json)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (json.size() < length) {
+        error = "it is not a GLB file (it ends inside its JSON chunk)";
+        return false;
+    }
+    json.resize(length);
+    return designFromJson(json, false, designText, error);
+}
+
+// The rest of a glTF JSON whose first bytes are in start, as far as the limit.
+bool designFromJsonStream(int fd, std::string start, std::string& designText, std::string& error) {
+    if (!readUpTo(fd, kMaxMeshDesignBytes, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // One byte more tells whether the JSON was cut at the limit.
+    std::string more;
+    const bool cutShort = start.size() == kMaxMeshDesignBytes && readUpTo(fd, 1, more) && !more.empty();
+    return designFromJson(start, cutShort, designText, error);
+}
+
+// The comment block at the top of an OBJ, read no further than its first
+// line of geometry.
+bool designFromObj(int fd, std::string& designText, std::string& error) {
+    std::string text;
+    std::size_t lineStart = 0;
+    bool ended = false;
+    while (!ended && text.size() < kMaxMeshDesignBytes) {
+        const std::size_t before = text.size();
+        if (!readUpTo(fd, std::min(kMaxMeshDesignBytes, before + 65536), text)) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (text.size() == before) break;
+        for (std::size_t end; !ended && (end = text.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
+            ended = text[lineStart] != '#' || text.compare(lineStart, std::strlen(kObjDesignEnd), kObjDesignEnd) == 0;
+        }
+        // A line that does not start as a comment ends the block before its end is read.
+        if (!ended && lineStart < text.size() && text[lineStart] != '#') ended = true;
+    }
+    // Cut after the block's last line; a file that ends inside it is taken whole.
+    designText = objDesignText(ended ? text.substr(0, lineStart) : text);
+    if (!designText.empty()) return true;
+    error = ended || text.size() < kMaxMeshDesignBytes
+                ? "it holds no design (no design comment block)"
+                : "it holds no design within its first " + kLimitText;
+    return false;
+}
+
+bool startsLikeJson(const std::string& start) {
+    for (char c : start) {
+        if (c == '{') return true;
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    }
     return false;
 }
 
@@ -43,32 +203,57 @@ bool isMeshFile(const std::string& path) {
 }
 
 bool readMeshDesign(const std::string& path, std::string& designText, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string extension = fileExtensionLower(path);
-    if (extension == "obj") {
-        designText = objDesignText(bytes);
-        if (designText.empty()) error = "it holds no design (no design comment block)";
-        return !designText.empty();
+    struct stat info;
+    // The kind is checked on what was opened, so it cannot be swapped in between.
+    const bool statted = fstat(fd, &info) == 0;
+    if (!statted || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        error = !statted ? std::strerror(errno) : S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        close(fd);
+        return false;
     }
-    if (bytes.compare(0, 4, "glTF") == 0) {
-        // GLB: a 12-byte header, then the JSON chunk's length and type.
-        uint32_t length = 0, type = 0;
-        if (bytes.size() >= 20) {
-            std::memcpy(&length, bytes.data() + 12, 4);
-            std::memcpy(&type, bytes.data() + 16, 4);
-        }
-        if (type != 0x4E4F534A || length > bytes.size() - 20) {
-            error = "it is not a GLB file";
-            return false;
-        }
-        return designFromJson(bytes.substr(20, length), designText, error);
+    const bool done =
+        readMeshDesign(fd, fileExtensionLower(path) == "obj" ? MeshKind::Obj : MeshKind::Gltf, designText, error);
+    close(fd);
+    return done;
+}
+
+bool readMeshDesign(int fd, MeshKind kind, std::string& designText, std::string& error) {
+    if (kind == MeshKind::Obj) return designFromObj(fd, designText, error);
+    std::string start;
+    if (!readUpTo(fd, 4, start)) {
+        error = std::strerror(errno);
+        return false;
     }
-    return designFromJson(bytes, designText, error);
+    if (start == "glTF") return designFromGlb(fd, start, designText, error);
+    return designFromJsonStream(fd, start, designText, error);
+}
+
+bool readDesignStream(int fd, std::size_t maxTextBytes, std::string& text, bool& isMesh, std::string& error) {
+    isMesh = false;
+    std::string start;
+    if (!readUpTo(fd, 4, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (start == "glTF") {
+        isMesh = true;
+        return designFromGlb(fd, start, text, error);
+    }
+    if (startsLikeJson(start)) {
+        isMesh = true;
+        return designFromJsonStream(fd, start, text, error);
+    }
+    if (!readUpTo(fd, maxTextBytes + 1, start)) {
+        error = std::strerror(errno);
+        return false;
+    }
+    text = std::move(start);
+    return true;
 }
 
 }  // namespace fernwick

@@ -22,16 +22,20 @@ void MeshExportCounter::cylinder(const Mat4&, double baseRadius, double topRadiu
                                  int stacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, stacks)) return;
     // Two rings; an end closed to a point takes its half of the triangles
-    // with it, and a cylinder of no height or no girth all of them.
+    // with it, and a cylinder of no height or no girth all of them. The
+    // vertices are those the kept triangles use: a point's ring loses its
+    // seam's twin, a cylinder of nothing every vertex.
     int64_t leanTriangles = GluTessellation::cylinderTriangleCount(slices, 1);
+    int64_t leanVertices = GluTessellation::cylinderVertexCount(slices, 1);
     if (height == 0.0 || (baseRadius == 0.0 && topRadius == 0.0)) {
         leanTriangles = 0;
+        leanVertices = 0;
     } else {
-        if (baseRadius == 0.0) leanTriangles -= slices;
-        if (topRadius == 0.0) leanTriangles -= slices;
+        if (baseRadius == 0.0) leanTriangles -= slices, leanVertices -= 1;
+        if (topRadius == 0.0) leanTriangles -= slices, leanVertices -= 1;
     }
     add(GluTessellation::cylinderVertexCount(slices, stacks), GluTessellation::cylinderTriangleCount(slices, stacks),
-        GluTessellation::cylinderVertexCount(slices, 1), leanTriangles);
+        leanVertices, leanTriangles);
 }
 
 void MeshExportCounter::disk(const Mat4&, double innerRadius, double outerRadius, int slices, int loops) {
@@ -40,9 +44,10 @@ void MeshExportCounter::disk(const Mat4&, double innerRadius, double outerRadius
     const int64_t triangles = GluTessellation::diskTriangleCount(innerRadius, slices, loops);
     if (innerRadius == 0.0 && loops == 1 && slices >= 3) {
         // A leaf: its corners alone.
-        add(vertices, triangles, slices, outerRadius == 0.0 ? 0 : slices - 2);
+        add(vertices, triangles, outerRadius == 0.0 ? 0 : slices, outerRadius == 0.0 ? 0 : slices - 2);
     } else {
-        add(vertices, triangles, vertices, outerRadius == innerRadius ? 0 : triangles);
+        const bool empty = outerRadius == innerRadius;
+        add(vertices, triangles, empty ? 0 : vertices, empty ? 0 : triangles);
     }
 }
 

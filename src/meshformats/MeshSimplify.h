@@ -9,4 +9,9 @@ namespace fernwick {
 // vertices left unused are dropped. Keeps the part as it is for keep >= 1.
 void simplifyPart(ExportPart& part, double keep);
 
+// Keeps one of the triangles that use the same three vertices, in either
+// winding: the simplifier leaves such back-to-back pairs where it flattens
+// a twig, and importers drop them (the materials are double-sided anyway).
+void dropRepeatedTriangles(ExportPart& part);
+
 }  // namespace fernwick

@@ -5,8 +5,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "safewrite/FileSetWriter.h"
 #include "meshformats/StringAppendBuffer.h"
+#include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 
 namespace fernwick {
 
@@ -63,18 +64,8 @@ void writeMaterial(std::ostream& out, const char* name, const ExportPart& part, 
     out << '\n';
 }
 
-// The folder of path (with its slash) and its last component without the extension.
-void splitName(const std::string& path, std::string& folder, std::string& base) {
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    base = path.substr(folder.size());
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
-}
-
 }  // namespace
 
-constexpr const char* kObjDesignEnd = "# end of fernwick design";
 
 void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& mtlFileName,
                   const std::string& designText) {
@@ -123,8 +114,8 @@ std::string objDesignText(const std::string& objText) {
 
 bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const TreeModel& model,
                    std::string* error, const std::string& designText) {
-    std::string folder, base;
-    splitName(objPath, folder, base);
+    const std::string folder = folderPart(objPath);
+    const std::string base = stemPart(objPath);
     // OBJ readers split mtllib and map lines at blanks, so the names the
     // files give each other have none.
     std::string side = base;

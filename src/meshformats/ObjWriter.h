@@ -30,6 +30,7 @@ bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const Tre
 // The comment block a design is kept in at the top of an OBJ, and the
 // design read back from such a file's text (empty when there is none).
 constexpr const char* kObjDesignMarker = "# fernwick design:";
+constexpr const char* kObjDesignEnd = "# end of fernwick design";
 std::string objDesignText(const std::string& objText);
 
 }  // namespace fernwick

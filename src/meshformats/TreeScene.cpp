@@ -7,6 +7,7 @@
 #include "meshformats/GltfWriter.h"
 #include "meshformats/MeshExport.h"
 #include "meshformats/MeshSimplify.h"
+#include "images/MaskedLeafImage.h"
 #include "geometry/LodChain.h"
 
 namespace fernwick {
@@ -14,14 +15,20 @@ namespace fernwick {
 namespace {
 
 int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, const std::string& png,
-                 bool masked) {
+                 bool masked, double cutoff) {
     SceneMaterial material;
     material.name = name;
     material.png = png;
     // A part of one colour carries it in the material; varying colours stay per vertex.
     if (part.colors.empty()) std::memcpy(material.color, part.color, sizeof material.color);
     material.masked = masked;
-    material.alphaCutoff = kLeafAlphaCutoff;
+    if (masked) {
+        // Under a mask the window's translucency cannot survive: what passes
+        // is whole. The leaf's colour is already in its image.
+        material.color[3] = 1.0f;
+        if (std::string(name) == "leaf") std::fill(material.color, material.color + 3, 1.0f);
+    }
+    material.alphaCutoff = cutoff;
     // Leaves and impostors are pictures on a clear ground: nothing to repeat.
     material.clamp = masked;
     return scene.addMaterial(material);
@@ -44,7 +51,8 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
 
 std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
-    // One triangle a leaf shows the same leaf only where the image is clear around its diamond.
+    // A leaf may be drawn as one triangle round the diamond its image shows
+    // only when the image is transparent outside that diamond.
     const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
     for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
     return chain;
@@ -63,28 +71,28 @@ void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTesse
     for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
 }
 
-SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const std::string& barkPng,
-                          const std::string& leafPng) {
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images) {
     SceneLevel out;
     out.screenCoverage = level.screenCoverage;
     if (!level.mesh.bark.empty()) {
-        const int material = partMaterial(scene, "bark", level.mesh.bark, barkPng, false);
+        const int material = partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5);
         out.primitives.push_back({material, std::move(level.mesh.bark)});
     }
     if (!level.mesh.leaf.empty()) {
         const bool impostor = !level.atlasPng.empty();
         const int material = partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
-                                          impostor ? level.atlasPng : leafPng, true);
+                                          impostor ? level.atlasPng : images.leafPng, true,
+                                          impostor ? level.atlasCutoff : images.leafCutoff);
         out.primitives.push_back({material, std::move(level.mesh.leaf)});
     }
     return out;
 }
 
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
-                const std::string& barkPng, const std::string& leafPng) {
+                const TreeImages& images) {
     SceneMesh mesh;
     mesh.name = name;
-    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(scene, level, barkPng, leafPng));
+    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(scene, level, images));
     return scene.addMesh(mesh);
 }
 
@@ -98,19 +106,23 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
 
 bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
                      ExportScene& scene, std::string& error) {
-    std::string barkPng, leafPng;
-    if (!encodeTreeImages(model, barkPng, leafPng)) {
+    TreeImages images;
+    if (!encodeTreeImages(model, images)) {
         error = "cannot encode the texture images as PNG";
         return false;
     }
     scene = ExportScene();
     scene.designText = designText;
-    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
+    addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, images));
     return true;
 }
 
-bool encodeTreeImages(const TreeModel& model, std::string& barkPng, std::string& leafPng) {
-    return encodeTexturePng(model.barkPixels, barkPng) && encodeTexturePng(model.leafPixels, leafPng);
+bool encodeTreeImages(const TreeModel& model, TreeImages& images) {
+    // Leaves are drawn in the colour of the image's centre texel.
+    const MaskedLeafImage leaf(model.leafPixels.data(), kTextureSize, kTextureSize, &model.leafPixels[kCentreTexel]);
+    images.leafCutoff = leaf.cutoff();
+    return encodeTexturePng(model.barkPixels, images.barkPng) &&
+           encodeRgbaPng(leaf.pixels().data(), kTextureSize, kTextureSize, images.leafPng);
 }
 
 }  // namespace fernwick

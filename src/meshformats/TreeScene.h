@@ -18,6 +18,15 @@ struct TreeLevel {
     ExportMesh mesh;
     double screenCoverage = 0.0;  // see SceneLevel
     std::string atlasPng;         // set for an impostor
+    double atlasCutoff = 0.5;     // its alpha cutoff (see MaskedLeafImage)
+};
+
+// The images of a tree as written: the leaf made ready for the client's
+// own mipmaps, with the cutoff that goes with it.
+struct TreeImages {
+    std::string barkPng;
+    std::string leafPng;
+    double leafCutoff = 0.5;
 };
 
 // LOD0 and `lods` lower levels of the prepared frame (see lodChain), each
@@ -33,11 +42,10 @@ void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings&
 // made from the images and each part's colour, and returns its index
 // (equal trees share one).
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
-                const std::string& barkPng, const std::string& leafPng);
+                const TreeImages& images);
 
 // One level as addTreeMesh adds it, its parts moved in, its materials added to scene.
-SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const std::string& barkPng,
-                          const std::string& leafPng);
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images);
 
 // Places a mesh as a named node; matrix column-major, identity when null.
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix = nullptr);
@@ -52,6 +60,6 @@ bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& level
 bool clearOutsideDiamond(const PixelBuffer& pixels);
 
 // PNG bytes of the model's two texture buffers. False when encoding fails.
-bool encodeTreeImages(const TreeModel& model, std::string& barkPng, std::string& leafPng);
+bool encodeTreeImages(const TreeModel& model, TreeImages& images);
 
 }  // namespace fernwick

@@ -36,9 +36,6 @@ struct TreeModel {
     TreeVariation variation;  // off unless a command-line tool asks for it
     PixelBuffer barkPixels;
     PixelBuffer leafPixels;
-    uint32_t barkTexture = 0;
-    uint32_t leafTexture = 0;
-    void* quadric = nullptr;  // the view's GLU quadric; opaque here
 };
 
 }  // namespace fernwick

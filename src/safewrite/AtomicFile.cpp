@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "safewrite/FileNames.h"
+#include "safewrite/TemporaryFiles.h"
 
 namespace fernwick {
 
@@ -159,6 +160,8 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = mkstemp(temp.data());
+    // Forgotten on every way out, after the file is unlinked or renamed.
+    const RememberedTemporary remembered(fd >= 0 ? temp.data() : nullptr);
     if (fd < 0) {
         // A folder we may not add to can still hold a file we may write.
         if (fileExists) return writeInPlace(target, true, data, reason, failAfterBytes);

@@ -31,9 +31,20 @@ std::string folderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string stemPart(const std::string& path) {
+    std::string base = path.substr(folderPart(path).size());
+    const std::string::size_type dot = base.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    return base;
+}
+
 std::string tempPatternBeside(const std::string& path, const std::string& suffix) {
     const std::string folder = folderPart(path);
-    return folder + "." + path.substr(folder.size()) + suffix + "XXXXXX";
+    // Every name the folder can hold must get a temporary too: the target's
+    // name is cut so that the temporary's stays within a name's 255 bytes.
+    constexpr std::size_t kNameMax = 255;
+    const std::size_t room = kNameMax - 1 - suffix.size() - 6;
+    return folder + "." + path.substr(folder.size(), room) + suffix + "XXXXXX";
 }
 
 bool completeSaveName(std::string& path, const char* extension, Prompts& prompts) {

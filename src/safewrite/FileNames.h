@@ -17,6 +17,10 @@ std::string fileExtensionLower(const std::string& path);
 // The folder part of path with its closing '/', or "" when it names none.
 std::string folderPart(const std::string& path);
 
+// The last component of path without its extension ("oak" for "dir/oak.glb";
+// a leading dot is no extension, so ".hidden" stays whole).
+std::string stemPart(const std::string& path);
+
 // An mkstemp pattern for a hidden file beside path: FOLDER/.NAME + suffix +
 // "XXXXXX", so a temporary lands on the same file system as path.
 std::string tempPatternBeside(const std::string& path, const std::string& suffix = ".");

@@ -2,6 +2,7 @@
 
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
+#include "safewrite/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,13 +20,16 @@ namespace {
 // A new, private file beside path holding data, flushed to disk; its name
 // in temp. errno-style code on failure, the file gone.
 int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
-              std::string& temp) {
+              std::string& temp, int& slot) {
     std::string pattern = tempPatternBeside(path);
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
+    slot = TemporaryFiles::remember(pattern.c_str());
     auto fail = [&](int error) {
         close(fd);
         unlink(pattern.c_str());
+        TemporaryFiles::forget(slot);
+        slot = -1;
         return error;
     };
     if (fchmod(fd, mode) != 0) return fail(errno);
@@ -41,6 +45,8 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
     if (close(fd) != 0) {
         const int error = errno;
         unlink(pattern.c_str());
+        TemporaryFiles::forget(slot);
+        slot = -1;
         return error;
     }
     temp = pattern;
@@ -49,7 +55,7 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
 
 // The old content under a name of its own: a hard link where the file
 // system has them, else a copy.
-int keepOld(const std::string& path, mode_t mode, std::string& backup) {
+int keepOld(const std::string& path, mode_t mode, std::string& backup, int& slot) {
     std::string pattern = tempPatternBeside(path, ".old.");
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0) return errno;
@@ -57,6 +63,7 @@ int keepOld(const std::string& path, mode_t mode, std::string& backup) {
     unlink(pattern.c_str());
     if (link(path.c_str(), pattern.c_str()) == 0) {
         backup = pattern;
+        slot = TemporaryFiles::remember(pattern.c_str());
         return 0;
     }
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -75,7 +82,7 @@ int keepOld(const std::string& path, mode_t mode, std::string& backup) {
         data.append(chunk, static_cast<size_t>(n));
     }
     close(in);
-    return writeTemp(path + ".old", data, mode, false, backup);
+    return writeTemp(path + ".old", data, mode, false, backup, slot);
 }
 
 bool isLink(const std::string& path) {
@@ -148,6 +155,7 @@ void FileSetWriter::addFile(const std::string& path, const std::string& temp) {
     Entry entry;
     entry.path = resolveTarget(path);
     entry.temp = temp;
+    entry.tempSlot = TemporaryFiles::remember(entry.temp.c_str());
     entry.written = true;
     entries_.push_back(std::move(entry));
 }
@@ -174,6 +182,9 @@ void FileSetWriter::rollBack() {
         if (!e.backup.empty()) unlink(e.backup.c_str());
         e.temp.clear();
         e.backup.clear();
+        TemporaryFiles::forget(e.tempSlot);
+        TemporaryFiles::forget(e.backupSlot);
+        e.tempSlot = e.backupSlot = -1;
         e.replaced = false;
     }
 }
@@ -199,7 +210,7 @@ bool FileSetWriter::commit(std::string* error) {
             }
         }
         if (e.written) continue;
-        const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp);
+        const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp, e.tempSlot);
         if (code != 0) return fail(e, code);
     }
     const FolderLock lock(entries_.empty() ? std::string() : folderPart(entries_[0].path));
@@ -207,12 +218,14 @@ bool FileSetWriter::commit(std::string* error) {
         Entry& e = entries_[i];
         if (e.stream) continue;
         if (access(e.path.c_str(), F_OK) == 0) {
-            const int code = keepOld(e.path, modeFor(e.path), e.backup);
+            const int code = keepOld(e.path, modeFor(e.path), e.backup, e.backupSlot);
             if (code != 0) return fail(e, code);
         }
         if (i == failReplace_) return fail(e, EIO);
         if (rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e, errno);
         e.temp.clear();
+        TemporaryFiles::forget(e.tempSlot);
+        e.tempSlot = -1;
         e.replaced = true;
     }
     for (Entry& e : entries_) {
@@ -222,6 +235,8 @@ bool FileSetWriter::commit(std::string* error) {
             if (code != 0) return fail(e, code);
             unlink(e.temp.c_str());
             e.temp.clear();
+            TemporaryFiles::forget(e.tempSlot);
+            e.tempSlot = -1;
             continue;
         }
         std::string reason;
@@ -233,6 +248,7 @@ bool FileSetWriter::commit(std::string* error) {
     }
     for (Entry& e : entries_) {
         if (!e.backup.empty()) unlink(e.backup.c_str());
+        TemporaryFiles::forget(e.backupSlot);
         const std::string folder = folderPart(e.path);
         const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

@@ -46,6 +46,8 @@ private:
         bool replaced = false;
         bool stream = false;  // not a regular file: written in place, last
         bool written = false;  // temp was given, not data
+        int tempSlot = -1;    // where a signal finds temp and backup to remove them
+        int backupSlot = -1;
     };
     void rollBack();
     std::vector<Entry> entries_;

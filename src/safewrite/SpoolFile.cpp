@@ -12,6 +12,7 @@
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
 #include "safewrite/FileSetWriter.h"
+#include "safewrite/TemporaryFiles.h"
 
 namespace fernwick {
 
@@ -22,6 +23,8 @@ void SpoolFile::discard() {
     file_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    TemporaryFiles::forget(tempSlot_);
+    tempSlot_ = -1;
 }
 
 bool SpoolFile::open(const std::string& path, std::string* error) {
@@ -45,6 +48,7 @@ bool SpoolFile::open(const std::string& path, std::string* error) {
         return false;
     }
     temp_ = temp.data();
+    tempSlot_ = TemporaryFiles::remember(temp_.c_str());
     // mkstemp makes the file private; a finished file gets the usual mode.
     const mode_t mask = umask(0);
     umask(mask);
@@ -129,6 +133,8 @@ bool SpoolFile::handOver(FileSetWriter& set, std::string* error) {
     }
     set.addFile(target_, temp_);
     temp_.clear();
+    TemporaryFiles::forget(tempSlot_);
+    tempSlot_ = -1;
     return true;
 }
 

@@ -54,6 +54,7 @@ private:
 
     std::FILE* file_ = nullptr;
     std::string temp_;
+    int tempSlot_ = -1;  // where a signal finds temp_ to remove it
     std::string target_;
     uint64_t size_ = 0;
     int errno_ = 0;

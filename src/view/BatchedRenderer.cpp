@@ -23,7 +23,20 @@ void BatchedRenderer::release() {
     renderer_.release();
 }
 
+void BatchedRenderer::setScreenDetail(bool on, double pixelsPerUnit) {
+    screenDetail_ = on;
+    pixelsPerUnit_ = pixelsPerUnit;
+}
+
 FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool growing) {
+    if (screenDetail_ || cache_.screenDetail()) {
+        // The camera of each frame, for the next rebuild: moving it alone rebuilds nothing.
+        ScreenDetail detail;
+        detail.on = screenDetail_;
+        detail.camera = camera;
+        detail.pixelsPerUnit = pixelsPerUnit_;
+        cache_.setScreenDetail(detail);
+    }
     rebuilt_ = cache_.update(model, growing);
     if (rebuilt_) {
         renderer_.upload(cache_.mesh());

@@ -29,6 +29,11 @@ public:
     // the immediate renderer would start from). Leaves the modelview at camera.
     FrameResult drawTree(TreeModel& model, const Mat4& camera, bool growing);
 
+    // Frames drawn from here on take their detail from their size on screen
+    // under the camera they are drawn with; see ScreenDetail.
+    void setScreenDetail(bool on, double pixelsPerUnit);
+    bool screenDetail() const { return screenDetail_; }
+
     bool lastFrameRebuilt() const { return rebuilt_; }
     const MeshFrameCache& cache() const { return cache_; }
     MeshFrameCache& cache() { return cache_; }
@@ -56,6 +61,8 @@ private:
     MeshRenderer renderer_;
     TextureAtlas atlas_;
     bool rebuilt_ = false;
+    bool screenDetail_ = false;
+    double pixelsPerUnit_ = 300;
     size_t largestMeshBytes_ = 0;
 };
 

@@ -8,7 +8,8 @@
 namespace fernwick {
 
 void GlCanvas::beginFrame() {
-    matrixKnown_ = colorKnown_ = textureKnown_ = texturingKnown_ = false;
+    matrixKnown_ = colorKnown_ = textureKnown_ = false;
+    texturing_.forget();
 }
 
 void GlCanvas::endFrame() { setTexturing(true); }
@@ -21,14 +22,7 @@ void GlCanvas::loadMatrix(const Mat4& m) {
 }
 
 void GlCanvas::setTexturing(bool on) {
-    if (texturingKnown_ && texturing_ == on) return;
-    if (on) {
-        glEnable(GL_TEXTURE_2D);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    texturing_ = on;
-    texturingKnown_ = true;
+    texturing_.set(on);
 }
 
 void GlCanvas::setColor(float r, float g, float b, float a) {
@@ -40,7 +34,7 @@ void GlCanvas::setColor(float r, float g, float b, float a) {
 }
 
 void GlCanvas::bindTexture(TextureSlot texture) {
-    const uint32_t name = texture == TextureSlot::Bark ? model_.barkTexture : model_.leafTexture;
+    const uint32_t name = objects_.texture(texture);
     if (textureKnown_ && boundTexture_ == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     boundTexture_ = name;
@@ -49,7 +43,7 @@ void GlCanvas::bindTexture(TextureSlot texture) {
 
 void GlCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height, int slices,
                         int stacks) {
-    auto* quadric = static_cast<GLUquadric*>(model_.quadric);
+    GLUquadric* quadric = objects_.quadric;
     if (!quadric) return;
     setTexturing(true);
     loadMatrix(modelview);
@@ -58,7 +52,7 @@ void GlCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadi
 }
 
 void GlCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
-    auto* quadric = static_cast<GLUquadric*>(model_.quadric);
+    GLUquadric* quadric = objects_.quadric;
     if (!quadric) return;
     setTexturing(true);
     loadMatrix(modelview);

@@ -3,18 +3,19 @@
 #include <cstdint>
 
 #include "geometry/Canvas.h"
-#include "model/TreeModel.h"
+#include "view/GlObjects.h"
 #include "view/GlQueueLimit.h"
+#include "view/TexturingSwitch.h"
 
 namespace fernwick {
 
-// The canvas that draws with OpenGL 1.1 and the model's GLU quadric. It
+// The canvas that draws with OpenGL 1.1 and the view's GLU quadric. It
 // remembers the matrix, colour, texture and texturing switch it last gave
 // GL and skips calls that would not change them; beginFrame forgets all of
 // it, since anything may have happened to GL between frames.
 class GlCanvas : public Canvas {
 public:
-    explicit GlCanvas(TreeModel& model) : model_(model) {}
+    explicit GlCanvas(const GlObjects& objects) : objects_(objects) {}
 
     void beginFrame();
     // Leaves texturing enabled again, as the fixed state has it.
@@ -34,15 +35,14 @@ private:
     // Outlines carry no texture coordinates, so they are drawn untextured.
     void setTexturing(bool on);
 
-    TreeModel& model_;
+    const GlObjects& objects_;
     Mat4 matrix_{};
     float color_[4] = {0, 0, 0, 0};
     uint32_t boundTexture_ = 0;
     bool matrixKnown_ = false;
     bool colorKnown_ = false;
     bool textureKnown_ = false;
-    bool texturingKnown_ = false;
-    bool texturing_ = true;
+    TexturingSwitch texturing_;
     GlQueueLimit queue_;
     int32_t loopVertices_ = 0;
 };

@@ -24,29 +24,9 @@ void setTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
-}  // namespace
-
-struct GlView::Impl {
-    MatrixStack stack;
-    BatchedRenderer batched;
-    RendererKind kind = RendererKind::Batched;
-};
-
-GlView::GlView() : impl_(new Impl) {}
-
-GlView::~GlView() { delete impl_; }
-
-void GlView::initGl(TreeModel& model) {
+void setFixedState() {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glShadeModel(GL_SMOOTH);
-
-    // A second initialisation (a new context) replaces the quadric; it is a
-    // GLU object of the process, not of the context, so free the old one.
-    if (model.quadric) gluDeleteQuadric(static_cast<GLUquadric*>(model.quadric));
-    GLUquadric* quadric = gluNewQuadric();
-    model.quadric = quadric;
-    if (quadric) gluQuadricDrawStyle(quadric, GLU_FILL);
-
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_NORMALIZE);
     glEnable(GL_DEPTH_TEST);
@@ -76,29 +56,59 @@ void GlView::initGl(TreeModel& model) {
     glEnable(GL_ALPHA_TEST);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    GLuint names[2] = {0, 0};
-    glGenTextures(2, names);
-    model.barkTexture = names[0];
-    model.leafTexture = names[1];
-
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
 
-    glBindTexture(GL_TEXTURE_2D, model.barkTexture);
-    setTextureParameters();
-    uploadTexture(model.barkTexture, model.barkPixels);
+void deleteQuadric(GlObjects& objects) {
+    if (objects.quadric) gluDeleteQuadric(objects.quadric);
+    objects.quadric = nullptr;
+}
 
-    glBindTexture(GL_TEXTURE_2D, model.leafTexture);
-    setTextureParameters();
-    uploadTexture(model.leafTexture, model.leafPixels);
+}  // namespace
+
+struct GlView::Impl {
+    MatrixStack stack;
+    BatchedRenderer batched;
+    RendererKind kind = RendererKind::Batched;
+    GlObjects objects;
+    int width = 1;
+    int height = 1;
+};
+
+GlView::GlView() : impl_(new Impl) {}
+
+GlView::~GlView() { delete impl_; }
+
+void GlView::initGl(const TreeModel& model) {
+    GlObjects& objects = impl_->objects;
+    setFixedState();
+
+    // A second initialisation (a new context) replaces the quadric; it is a
+    // GLU object of the process, not of the context, so the old one is freed.
+    deleteQuadric(objects);
+    objects.quadric = gluNewQuadric();
+    if (objects.quadric) gluQuadricDrawStyle(objects.quadric, GLU_FILL);
+
+    // The old context's texture names went with it.
+    GLuint names[2] = {0, 0};
+    glGenTextures(2, names);
+    objects.barkTexture = names[0];
+    objects.leafTexture = names[1];
+    for (TextureSlot slot : {TextureSlot::Bark, TextureSlot::Leaf}) {
+        glBindTexture(GL_TEXTURE_2D, objects.texture(slot));
+        setTextureParameters();
+        uploadTexture(slot, slot == TextureSlot::Bark ? model.barkPixels : model.leafPixels);
+    }
 
     glEnable(GL_TEXTURE_2D);
-    if (quadric) gluQuadricTexture(quadric, GL_TRUE);
+    if (objects.quadric) gluQuadricTexture(objects.quadric, GL_TRUE);
     impl_->batched.init();
 }
 
 void GlView::resizeGl(int width, int height) {
+    impl_->width = width;
+    impl_->height = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -109,18 +119,20 @@ void GlView::resizeGl(int width, int height) {
     // The context stays current: commands between paints make GL calls too.
 }
 
-void GlView::shutdownGl(TreeModel& model) {
+void GlView::shutdownGl() {
     impl_->batched.release();
-    const GLuint names[2] = {model.barkTexture, model.leafTexture};
+    GlObjects& objects = impl_->objects;
+    const GLuint names[2] = {objects.barkTexture, objects.leafTexture};
     glDeleteTextures(2, names);
-    model.barkTexture = 0;
-    model.leafTexture = 0;
-    if (model.quadric) gluDeleteQuadric(static_cast<GLUquadric*>(model.quadric));
-    model.quadric = nullptr;
+    objects.barkTexture = 0;
+    objects.leafTexture = 0;
+    deleteQuadric(objects);
 }
 
-void GlView::uploadTexture(uint32_t textureName, const PixelBuffer& pixels) {
-    glBindTexture(GL_TEXTURE_2D, textureName);
+const GlObjects& GlView::objects() const { return impl_->objects; }
+
+void GlView::uploadTexture(TextureSlot slot, const PixelBuffer& pixels) {
+    glBindTexture(GL_TEXTURE_2D, impl_->objects.texture(slot));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
 }
@@ -132,6 +144,14 @@ void GlView::setRenderer(RendererKind kind) {
 
 RendererKind GlView::renderer() const { return impl_->kind; }
 
+void GlView::setScreenDetail(bool on) {
+    // 90 degrees of view with the aspect held at 1: a unit at unit distance
+    // spans half the viewport; the wider side keeps the more detail.
+    impl_->batched.setScreenDetail(on, 0.5 * std::max(impl_->width, impl_->height));
+}
+
+void GlView::finish() { glFinish(); }
+
 void GlView::setLighting(bool enabled) {
     if (enabled) {
         glEnable(GL_LIGHTING);
@@ -140,14 +160,18 @@ void GlView::setLighting(bool enabled) {
     }
 }
 
-FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
-                                double yaw, double orbit, bool growing) {
-    if (model.renderState.backgroundSky) {
+void GlView::clearBackground(const RenderState& state) {
+    if (state.backgroundSky) {
         glClearColor(kSkyRed, kSkyGreen, kSkyBlue, 1.0f);
     } else {
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
+                                double yaw, double orbit, bool growing) {
+    clearBackground(model.renderState);
 
     // The camera transform is built on the CPU stack the generator goes on
     // with; GL receives it with the first primitive.
@@ -162,7 +186,7 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     glLoadMatrixf(stack.top().m);
     if (impl_->kind == RendererKind::Batched) return impl_->batched.drawTree(model, stack.top(), growing);
 
-    GlCanvas canvas(model);
+    GlCanvas canvas(impl_->objects);
     canvas.beginFrame();
     FrameResult result = drawTree(model, stack, canvas, growing);
     canvas.endFrame();

@@ -6,6 +6,7 @@
 #include "geometry/FrameDriver.h"
 #include "model/TreeModel.h"
 #include "view/BatchedRenderer.h"
+#include "view/GlObjects.h"
 
 namespace fernwick {
 
@@ -19,16 +20,32 @@ public:
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;
 
-    void initGl(TreeModel& model);
+    // Sets the fixed state and makes the view's GL objects (the two textures,
+    // filled from the model's pixels, and the GLU quadric). A second call,
+    // for a new context, makes them anew.
+    void initGl(const TreeModel& model);
     void resizeGl(int width, int height);
-    void shutdownGl(TreeModel& model);
-    void uploadTexture(uint32_t textureName, const PixelBuffer& pixels);
+    // Frees the GL objects; needs the context initGl saw current.
+    void shutdownGl();
+    void uploadTexture(TextureSlot slot, const PixelBuffer& pixels);
     void setLighting(bool enabled);
+
+    // All zero before initGl and after shutdownGl.
+    const GlObjects& objects() const;
 
     // The batched renderer draws by default; the immediate one is the
     // reference it is compared with.
     void setRenderer(RendererKind kind);
     RendererKind renderer() const;
+    // While the user drags: the batched renderer's mesh takes the detail of
+    // its size on screen (see ScreenDetail). Off by default, so every still
+    // frame, render and picture is exact.
+    void setScreenDetail(bool on);
+    // Waits until the frame's commands are drawn, so that it can be timed.
+    static void finish();
+
+    // Clears the colour and depth buffers to the sky or to white.
+    static void clearBackground(const RenderState& state);
 
     // Clears to the background, loads the camera transform and draws the tree.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,

@@ -78,6 +78,10 @@ struct HeadlessContext::Impl {
     DeleteFn deleteRenderbuffers = nullptr;
     BindFn bindFramebuffer = nullptr;
 
+    // The framebuffer object the context draws into, width x height, bound;
+    // needs the context current.
+    bool createFramebuffer(int width, int height, std::string* error);
+
     void release() {
         if (context != EGL_NO_CONTEXT) {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
@@ -113,18 +117,17 @@ bool HeadlessContext::displayAvailable(std::string* why) {
 
 bool HeadlessContext::isValid() const { return impl_->context != EGL_NO_CONTEXT; }
 
-bool HeadlessContext::create(int width, int height, std::string* error) {
-    impl_->release();
-    width_ = height_ = 0;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        setError(error, "the size must be between 1 and 16384 pixels each way");
-        return false;
-    }
-    EGLDisplay display = EGL_NO_DISPLAY;
-    if (!openDisplay(&display, error)) return false;
+namespace {
+
+// The largest framebuffer side the software renderer takes.
+constexpr int kMaxSide = 16384;
+
+// A desktop-GL compatibility context on the display, current without a
+// surface; EGL_NO_CONTEXT with the reason in *error when none can be had.
+EGLContext createCurrentContext(EGLDisplay display, std::string* error) {
     if (!eglBindAPI(EGL_OPENGL_API)) {
         setError(error, "EGL offers no desktop OpenGL");
-        return false;
+        return EGL_NO_CONTEXT;
     }
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                     EGL_BLUE_SIZE, 8, EGL_NONE};
@@ -134,7 +137,7 @@ bool HeadlessContext::create(int width, int height, std::string* error) {
     const bool noConfig = hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_no_config_context");
     if (!noConfig && (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)) {
         setError(error, "no EGL configuration for desktop OpenGL");
-        return false;
+        return EGL_NO_CONTEXT;
     }
     const EGLint compatAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -146,43 +149,64 @@ bool HeadlessContext::create(int width, int height, std::string* error) {
     }
     if (context == EGL_NO_CONTEXT) {
         setError(error, "cannot create a desktop OpenGL context");
-        return false;
+        return EGL_NO_CONTEXT;
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         eglDestroyContext(display, context);
         setError(error, "cannot make the OpenGL context current without a surface");
-        return false;
+        return EGL_NO_CONTEXT;
     }
-    impl_->display = display;
-    impl_->context = context;
+    return context;
+}
 
+}  // namespace
+
+bool HeadlessContext::Impl::createFramebuffer(int width, int height, std::string* error) {
     auto gen = reinterpret_cast<GenFn>(eglGetProcAddress("glGenFramebuffers"));
     auto genRb = reinterpret_cast<GenFn>(eglGetProcAddress("glGenRenderbuffers"));
     auto bindRb = reinterpret_cast<BindFn>(eglGetProcAddress("glBindRenderbuffer"));
     auto storage = reinterpret_cast<StorageFn>(eglGetProcAddress("glRenderbufferStorage"));
     auto attach = reinterpret_cast<AttachFn>(eglGetProcAddress("glFramebufferRenderbuffer"));
     auto status = reinterpret_cast<StatusFn>(eglGetProcAddress("glCheckFramebufferStatus"));
-    impl_->bindFramebuffer = reinterpret_cast<BindFn>(eglGetProcAddress("glBindFramebuffer"));
-    impl_->deleteFramebuffers = reinterpret_cast<DeleteFn>(eglGetProcAddress("glDeleteFramebuffers"));
-    impl_->deleteRenderbuffers = reinterpret_cast<DeleteFn>(eglGetProcAddress("glDeleteRenderbuffers"));
-    if (!gen || !genRb || !bindRb || !storage || !attach || !status || !impl_->bindFramebuffer ||
-        !impl_->deleteFramebuffers || !impl_->deleteRenderbuffers) {
-        impl_->release();
+    bindFramebuffer = reinterpret_cast<BindFn>(eglGetProcAddress("glBindFramebuffer"));
+    deleteFramebuffers = reinterpret_cast<DeleteFn>(eglGetProcAddress("glDeleteFramebuffers"));
+    deleteRenderbuffers = reinterpret_cast<DeleteFn>(eglGetProcAddress("glDeleteRenderbuffers"));
+    if (!gen || !genRb || !bindRb || !storage || !attach || !status || !bindFramebuffer || !deleteFramebuffers ||
+        !deleteRenderbuffers) {
         setError(error, "the OpenGL context has no framebuffer objects");
         return false;
     }
-    gen(1, &impl_->framebuffer);
-    genRb(2, impl_->renderbuffers);
-    impl_->bindFramebuffer(kFramebuffer, impl_->framebuffer);
-    bindRb(kRenderbuffer, impl_->renderbuffers[0]);
+    gen(1, &framebuffer);
+    genRb(2, renderbuffers);
+    bindFramebuffer(kFramebuffer, framebuffer);
+    bindRb(kRenderbuffer, renderbuffers[0]);
     storage(kRenderbuffer, kRgba8, width, height);
-    attach(kFramebuffer, kColorAttachment0, kRenderbuffer, impl_->renderbuffers[0]);
-    bindRb(kRenderbuffer, impl_->renderbuffers[1]);
+    attach(kFramebuffer, kColorAttachment0, kRenderbuffer, renderbuffers[0]);
+    bindRb(kRenderbuffer, renderbuffers[1]);
     storage(kRenderbuffer, kDepthComponent24, width, height);
-    attach(kFramebuffer, kDepthAttachment, kRenderbuffer, impl_->renderbuffers[1]);
+    attach(kFramebuffer, kDepthAttachment, kRenderbuffer, renderbuffers[1]);
     if (status(kFramebuffer) != kFramebufferComplete) {
-        impl_->release();
         setError(error, "the offscreen framebuffer is incomplete");
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessContext::create(int width, int height, std::string* error) {
+    impl_->release();
+    width_ = height_ = 0;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        setError(error, "the size must be between 1 and 16384 pixels each way");
+        return false;
+    }
+    EGLDisplay display = EGL_NO_DISPLAY;
+    if (!openDisplay(&display, error)) return false;
+    const EGLContext context = createCurrentContext(display, error);
+    if (context == EGL_NO_CONTEXT) return false;
+    impl_->display = display;
+    impl_->context = context;
+    if (!impl_->createFramebuffer(width, height, error)) {
+        impl_->release();
         return false;
     }
     // Reads and draws go to the framebuffer object's one colour attachment.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "view/TexturingSwitch.h"
+
 namespace fernwick {
 
 namespace {
@@ -127,8 +129,37 @@ void MeshRenderer::draw(const TreeMesh& mesh, const Textures& textures) {
     }
 }
 
-void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
-                            const Textures& textures) {
+namespace {
+
+// What drawRuns last told GL of texturing, texture and colour, so that a
+// run sends only what changes. GL's state on entry is not known, so the
+// first of each is always sent.
+class RunState {
+public:
+    void setTexturing(bool on) { texturing_.set(on); }
+    void bindTexture(GLuint name) {
+        if (boundKnown_ && bound_ == name) return;
+        glBindTexture(GL_TEXTURE_2D, name);
+        bound_ = name;
+        boundKnown_ = true;
+    }
+    void setColor(const float* color) {
+        if (colorKnown_ && std::memcmp(color_, color, sizeof color_) == 0) return;
+        glColor4fv(color);
+        std::memcpy(color_, color, sizeof color_);
+        colorKnown_ = true;
+    }
+    bool texturing() const { return texturing_.on(); }
+
+private:
+    TexturingSwitch texturing_;
+    bool boundKnown_ = false;
+    GLuint bound_ = 0;
+    bool colorKnown_ = false;
+    float color_[4] = {0, 0, 0, 0};
+};
+
+void setVertexArrays(const char* vertexBase, bool colors) {
     const GLsizei stride = sizeof(MeshVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -136,18 +167,27 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
     glVertexPointer(3, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, position));
     glNormalPointer(GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, normal));
     glTexCoordPointer(2, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, texCoord));
-    if (textures.atlas) {
+    if (colors) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, stride, vertexBase + offsetof(MeshVertex, color));
-        glBindTexture(GL_TEXTURE_2D, textures.atlasTexture);
     }
+}
 
-    // GL's state on entry is not known, so the first run sends all of it.
-    bool first = true;
-    bool texturing = true;
-    GLuint bound = 0;
-    bool boundKnown = false;
-    float color[4] = {0, 0, 0, 0};
+void clearVertexArrays(bool colors) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (colors) glDisableClientState(GL_COLOR_ARRAY);
+}
+
+}  // namespace
+
+void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
+                            const Textures& textures) {
+    setVertexArrays(vertexBase, textures.atlas);
+    if (textures.atlas) glBindTexture(GL_TEXTURE_2D, textures.atlasTexture);
+
+    RunState state;
     for (size_t i = 0; i < count;) {
         const MeshRun& run = runs[i];
         uint32_t indexCount = run.indexCount;
@@ -163,45 +203,87 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
         if (indexCount == 0) continue;
         const bool lines = run.primitive == MeshPrimitive::Lines;
         // Outlines carry no texture coordinates of their own: drawn untextured.
-        if (first || texturing == lines) {
-            if (lines) {
-                glDisable(GL_TEXTURE_2D);
-            } else {
-                glEnable(GL_TEXTURE_2D);
-            }
-            texturing = !lines;
-        }
+        state.setTexturing(!lines);
         if (!textures.atlas) {
             if (!lines) {
-                const GLuint name = run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture;
-                if (!boundKnown || name != bound) {
-                    glBindTexture(GL_TEXTURE_2D, name);
-                    bound = name;
-                    boundKnown = true;
-                }
+                state.bindTexture(run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture);
             }
-            if (first || std::memcmp(color, run.color, sizeof color) != 0) {
-                glColor4fv(run.color);
-                std::memcpy(color, run.color, sizeof color);
-            }
+            state.setColor(run.color);
         }
-        first = false;
-        // In pieces, so that the driver's queue can be drained between them.
-        const GLenum mode = lines ? GL_LINES : GL_TRIANGLES;
-        const uint32_t indicesPerPrimitive = lines ? 2 : 3;
-        for (uint32_t offset = 0; offset < indexCount; offset += kDrawPiece) {
-            const uint32_t count = std::min(kDrawPiece, indexCount - offset);
-            glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           indexBase + (size_t(run.firstIndex) + offset) * sizeof(uint32_t));
-            queue_.add(count / indicesPerPrimitive);
-        }
+        drawPieces(lines, run.firstIndex, indexCount, indexBase);
     }
 
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (textures.atlas) glDisableClientState(GL_COLOR_ARRAY);
-    if (!texturing) glEnable(GL_TEXTURE_2D);
+    clearVertexArrays(textures.atlas);
+    if (!state.texturing()) glEnable(GL_TEXTURE_2D);
+}
+
+void MeshRenderer::drawPieces(bool lines, uint32_t firstIndex, uint32_t indexCount, const char* indexBase) {
+    // In pieces, so that the driver's queue can be drained between them.
+    const GLenum mode = lines ? GL_LINES : GL_TRIANGLES;
+    const uint32_t indicesPerPrimitive = lines ? 2 : 3;
+    for (uint32_t offset = 0; offset < indexCount; offset += kDrawPiece) {
+        const uint32_t count = std::min(kDrawPiece, indexCount - offset);
+        glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       indexBase + (size_t(firstIndex) + offset) * sizeof(uint32_t));
+        queue_.add(count / indicesPerPrimitive);
+    }
+}
+
+// The vertices the pieces collected into the window reach, lowest to highest.
+struct MeshRenderer::WindowSpan {
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+    size_t size() const { return size_t(hi) - lo + 1; }
+};
+
+void MeshRenderer::drawWindow(const MeshVertex* vertices, size_t vertexCount, const Textures& textures) {
+    if (windowRuns_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const size_t noLimit = ~size_t(0);
+    const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices, vertexCapacity_, noLimit,
+                         false) &&
+                    fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t), windowIndices_.data(),
+                         indexCapacity_, noLimit, false);
+    if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    windowRuns_.clear();
+    windowIndices_.clear();
+}
+
+void MeshRenderer::drawScattered(const TreeMesh& mesh, const MeshRun& run, const uint32_t* indices, uint32_t count,
+                                 const Textures& textures) {
+    MeshRun piece = run;
+    piece.firstIndex = 0;
+    piece.indexCount = count;
+    windowRuns_.push_back(piece);
+    windowVertices_.clear();
+    for (uint32_t k = 0; k < count; ++k) {
+        windowVertices_.push_back(mesh.vertices[indices[k]]);
+        windowIndices_.push_back(k);
+    }
+    drawWindow(windowVertices_.data(), windowVertices_.size(), textures);
+}
+
+bool MeshRenderer::joinWindow(const MeshRun& run, const uint32_t* indices, uint32_t count, WindowSpan piece,
+                              WindowSpan& window, size_t maxVertices, size_t maxIndices) {
+    if (!windowRuns_.empty()) {
+        const WindowSpan joined{std::min(piece.lo, window.lo), std::max(piece.hi, window.hi)};
+        if (joined.size() > maxVertices || windowIndices_.size() + count > maxIndices) return false;
+        // The window starts lower now: what it holds moves onto the new base.
+        if (joined.lo < window.lo) {
+            for (uint32_t& index : windowIndices_) index += window.lo - joined.lo;
+        }
+        piece = joined;
+    }
+    window = piece;
+    MeshRun added = run;
+    added.firstIndex = static_cast<uint32_t>(windowIndices_.size());
+    added.indexCount = count;
+    windowRuns_.push_back(added);
+    for (uint32_t k = 0; k < count; ++k) windowIndices_.push_back(indices[k] - window.lo);
+    return true;
 }
 
 void MeshRenderer::drawInWindows(const TreeMesh& mesh, const Textures& textures) {
@@ -210,72 +292,28 @@ void MeshRenderer::drawInWindows(const TreeMesh& mesh, const Textures& textures)
     const size_t windowBytes = std::min(bufferLimit_, kWindowBytes);
     const size_t maxVertices = std::max<size_t>(1, windowBytes / sizeof(MeshVertex));
     const size_t maxIndices = std::max<size_t>(kDrawPiece, windowBytes / sizeof(uint32_t));
-    uint32_t lo = 0;
-    uint32_t hi = 0;
+    WindowSpan window;
     windowRuns_.clear();
     windowIndices_.clear();
-
-    // Uploads the vertices and the collected pieces rebased onto them, and draws them.
-    auto draw = [&](const MeshVertex* vertices, size_t vertexCount) {
-        if (windowRuns_.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        const size_t noLimit = ~size_t(0);
-        const bool ok = fill(GL_ARRAY_BUFFER, vertexCount * sizeof(MeshVertex), vertices,
-                             vertexCapacity_, noLimit, false) &&
-                        fill(GL_ELEMENT_ARRAY_BUFFER, windowIndices_.size() * sizeof(uint32_t),
-                             windowIndices_.data(), indexCapacity_, noLimit, false);
-        if (ok) drawRuns(windowRuns_.data(), windowRuns_.size(), nullptr, nullptr, textures);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        windowRuns_.clear();
-        windowIndices_.clear();
-    };
-    auto flush = [&] { draw(mesh.vertices.data() + lo, size_t(hi) - lo + 1); };
+    auto flush = [&] { drawWindow(mesh.vertices.data() + window.lo, window.size(), textures); };
 
     for (const MeshRun& run : mesh.runs) {
         for (uint32_t offset = 0; offset < run.indexCount; offset += kDrawPiece) {
             const uint32_t count = std::min(kDrawPiece, run.indexCount - offset);
             const uint32_t* indices = mesh.indices.data() + run.firstIndex + offset;
             const auto range = std::minmax_element(indices, indices + count);
-            uint32_t newLo = *range.first;
-            uint32_t newHi = *range.second;
-            const size_t span = size_t(newHi) - newLo + 1;
-            if (span > maxVertices && span > count) {
+            const WindowSpan piece{*range.first, *range.second};
+            if (piece.size() > maxVertices && piece.size() > count) {
                 // Wider than a window (the closing line of a loop of millions
                 // of vertices): its vertices are copied out one by one.
                 flush();
-                MeshRun piece = run;
-                piece.firstIndex = 0;
-                piece.indexCount = count;
-                windowRuns_.push_back(piece);
-                windowVertices_.clear();
-                for (uint32_t k = 0; k < count; ++k) {
-                    windowVertices_.push_back(mesh.vertices[indices[k]]);
-                    windowIndices_.push_back(k);
-                }
-                draw(windowVertices_.data(), windowVertices_.size());
+                drawScattered(mesh, run, indices, count, textures);
                 continue;
             }
-            if (!windowRuns_.empty()) {
-                newLo = std::min(newLo, lo);
-                newHi = std::max(newHi, hi);
-                if (size_t(newHi) - newLo + 1 > maxVertices || windowIndices_.size() + count > maxIndices) {
-                    flush();
-                    newLo = *range.first;
-                    newHi = *range.second;
-                } else if (newLo < lo) {
-                    // The window starts lower now: move what it holds onto the new base.
-                    for (uint32_t& index : windowIndices_) index += lo - newLo;
-                }
+            if (!joinWindow(run, indices, count, piece, window, maxVertices, maxIndices)) {
+                flush();  // then the empty window takes the piece whatever its size
+                joinWindow(run, indices, count, piece, window, maxVertices, maxIndices);
             }
-            lo = newLo;
-            hi = newHi;
-            MeshRun piece = run;
-            piece.firstIndex = static_cast<uint32_t>(windowIndices_.size());
-            piece.indexCount = count;
-            windowRuns_.push_back(piece);
-            for (uint32_t k = 0; k < count; ++k) windowIndices_.push_back(indices[k] - lo);
         }
     }
     flush();

@@ -60,8 +60,22 @@ public:
 private:
     void drawRuns(const MeshRun* runs, size_t count, const char* vertexBase, const char* indexBase,
                   const Textures& textures);
+    // Draws indices [firstIndex, firstIndex + indexCount) as lines or triangles.
+    void drawPieces(bool lines, uint32_t firstIndex, uint32_t indexCount, const char* indexBase);
     // A mesh larger than the buffers: uploaded and drawn a window of it at a time.
     void drawInWindows(const TreeMesh& mesh, const Textures& textures);
+    struct WindowSpan;
+    // Uploads the window's vertices and the pieces collected, rebased onto
+    // them, draws them and empties the window.
+    void drawWindow(const MeshVertex* vertices, size_t vertexCount, const Textures& textures);
+    // A piece whose vertices lie too far apart for any window, drawn alone
+    // from copies of its vertices.
+    void drawScattered(const TreeMesh& mesh, const MeshRun& run, const uint32_t* indices, uint32_t count,
+                       const Textures& textures);
+    // Adds a piece to the window; false, adding nothing, when the window
+    // would outgrow its limits. An empty window takes any piece.
+    bool joinWindow(const MeshRun& run, const uint32_t* indices, uint32_t count, WindowSpan piece,
+                    WindowSpan& window, size_t maxVertices, size_t maxIndices);
 
     bool initialised_ = false;
     bool useBuffers_ = false;
@@ -71,7 +85,7 @@ private:
     size_t indexCapacity_ = 0;
     size_t bufferLimit_ = kDefaultBufferLimit;
     bool buffered_ = false;  // the buffers hold the last uploaded mesh
-    std::vector<MeshRun> windowRuns_;  // scratch of drawInWindows
+    std::vector<MeshRun> windowRuns_;  // the window being collected by drawInWindows
     std::vector<uint32_t> windowIndices_;
     std::vector<MeshVertex> windowVertices_;
     GlQueueLimit queue_;

@@ -13,16 +13,15 @@ namespace fernwick {
 MeshSnapshot::MeshSnapshot() = default;
 
 MeshSnapshot::~MeshSnapshot() {
-    if (view_ && context_ && model_) {
+    if (view_ && context_) {
         context_->makeCurrent();
-        view_->shutdownGl(*model_);
+        view_->shutdownGl();
     }
 }
 
-bool MeshSnapshot::create(TreeModel& model, int width, int height, std::string* error) {
+bool MeshSnapshot::create(const TreeModel& model, int width, int height, std::string* error) {
     context_ = std::make_unique<HeadlessContext>();
     if (!context_->create(width, height, error)) return false;
-    model_ = &model;
     view_ = std::make_unique<GlView>();
     view_->initGl(model);
     view_->resizeGl(width, height);
@@ -33,15 +32,16 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GlObjects& objects = view_->objects();
     const struct {
         const ExportPart& part;
         uint32_t texture;
-    } parts[] = {{mesh.bark, model_->barkTexture}, {mesh.leaf, model_->leafTexture}};
+    } parts[] = {{mesh.bark, objects.barkTexture}, {mesh.leaf, objects.leafTexture}};
     for (const auto& p : parts) {
         if (p.part.empty()) continue;
         glBindTexture(GL_TEXTURE_2D, p.texture);
         // As the file's sampler has it: leaves clamped, bark repeated.
-        const GLint wrap = p.texture == model_->leafTexture ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        const GLint wrap = p.texture == objects.leafTexture ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glVertexPointer(3, GL_FLOAT, 0, p.part.positions.data());
@@ -68,7 +68,7 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, model_->leafTexture);
+    glBindTexture(GL_TEXTURE_2D, objects.leafTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }

@@ -15,7 +15,7 @@ class GlView;
 class HeadlessContext;
 
 // Pictures of an export's mesh (a level of detail, say) drawn headless with
-// the view's GL state, lights and the model's textures: the impostor's atlas,
+// the view's GL state, lights and the model's images: the impostor's atlas,
 // and views at a distance to compare levels with.
 class MeshSnapshot {
 public:
@@ -24,9 +24,9 @@ public:
     MeshSnapshot(const MeshSnapshot&) = delete;
     MeshSnapshot& operator=(const MeshSnapshot&) = delete;
 
-    // A context of width x height with the model's textures. False with the
+    // A context of width x height with the model's images. False with the
     // reason in *error.
-    bool create(TreeModel& model, int width, int height, std::string* error);
+    bool create(const TreeModel& model, int width, int height, std::string* error);
 
     // The mesh under the window's projection, seen from the front from far
     // enough that the bounds' height takes `coverage` of the picture's
@@ -46,7 +46,6 @@ private:
 
     std::unique_ptr<HeadlessContext> context_;
     std::unique_ptr<GlView> view_;
-    TreeModel* model_ = nullptr;
 };
 
 }  // namespace fernwick

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "TreeAppFixture.h"
@@ -18,16 +19,15 @@ using TreeAppCommandsTest = TreeAppFixture;
 TEST(TreeAppConstructionTest, StartValues) {
     TreeModel model;
     TreeApp app(model);
-    EXPECT_EQ(app.model, &model);
-    EXPECT_EQ(app.viewModel, &model);
-    EXPECT_TRUE(app.needsRender);
-    EXPECT_TRUE(app.lightingEnabled);
-    EXPECT_FALSE(app.growing || app.orbiting);
-    EXPECT_EQ(app.animationTimer, 0u);
-    EXPECT_EQ(app.camera.cameraDistance, -150.0f);
-    EXPECT_EQ(app.camera.treeOffsetY, -10.0f);
-    EXPECT_EQ(app.camera.cameraScale, 10.0f);
-    for (const CurvePair& pair : app.curvePairs) {
+    EXPECT_EQ(&app.model(), &model);
+    EXPECT_TRUE(app.needsRender());
+    EXPECT_TRUE(app.lightingEnabled());
+    EXPECT_FALSE(app.growing() || app.orbiting());
+    EXPECT_EQ(app.animationTimer(), 0u);
+    EXPECT_EQ(app.camera().cameraDistance, -150.0f);
+    EXPECT_EQ(app.camera().treeOffsetY, -10.0f);
+    EXPECT_EQ(app.camera().cameraScale, 10.0f);
+    for (const CurvePair& pair : app.curvePairs()) {
         EXPECT_TRUE(pair.gravelius.empty());
         EXPECT_TRUE(pair.weibull.empty());
     }
@@ -36,28 +36,27 @@ TEST(TreeAppConstructionTest, StartValues) {
 TEST_F(TreeAppCommandsTest, ViewTogglesFlipFlagAndCheckMarkAndRequestAFrame) {
     struct Toggle {
         CommandId id;
-        bool* flag;
+        std::function<bool()> flag;
     };
     const Toggle toggles[] = {
-        {CommandId::DisplayLeaves, &model.appliedParams.showLeaves},
-        {CommandId::ColorByLevels, &model.renderState.colorByLevels},
-        {CommandId::Wireframe, &model.renderState.wireframe},
-        {CommandId::HighQuality, &model.renderState.highQuality},
-        {CommandId::BackgroundSky, &model.renderState.backgroundSky},
-        {CommandId::LightingEnabled, &app.lightingEnabled},
+        {CommandId::DisplayLeaves, [&] { return model.appliedParams.showLeaves; }},
+        {CommandId::ColorByLevels, [&] { return model.renderState.colorByLevels; }},
+        {CommandId::Wireframe, [&] { return model.renderState.wireframe; }},
+        {CommandId::HighQuality, [&] { return model.renderState.highQuality; }},
+        {CommandId::BackgroundSky, [&] { return model.renderState.backgroundSky; }},
+        {CommandId::LightingEnabled, [&] { return app.lightingEnabled(); }},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(static_cast<int>(t.id));
-        const bool before = *t.flag;
-        app.needsRender = false;
+        const bool before = t.flag();
         const int invalidations = window.invalidations;
         command(t.id);
-        EXPECT_EQ(*t.flag, !before);
+        EXPECT_EQ(t.flag(), !before);
         EXPECT_EQ(window.checks.at(t.id), !before);
-        EXPECT_TRUE(app.needsRender);
+        EXPECT_TRUE(app.needsRender());
         EXPECT_EQ(window.invalidations, invalidations + 1);
         command(t.id);
-        EXPECT_EQ(*t.flag, before);
+        EXPECT_EQ(t.flag(), before);
         EXPECT_EQ(window.checks.at(t.id), before);
     }
     EXPECT_FALSE(window.timerRunning);
@@ -66,11 +65,11 @@ TEST_F(TreeAppCommandsTest, ViewTogglesFlipFlagAndCheckMarkAndRequestAFrame) {
 TEST_F(TreeAppCommandsTest, TimerRunsExactlyWhileAnAnimationIsOn) {
     command(CommandId::Grow);
     EXPECT_TRUE(window.timerRunning);
-    EXPECT_EQ(app.animationTimer, static_cast<unsigned>(kAnimationTimerId));
+    EXPECT_EQ(app.animationTimer(), static_cast<unsigned>(kAnimationTimerId));
     command(CommandId::OrbitAround);
     command(CommandId::WindSway);
     EXPECT_EQ(window.timerStarts, 1);
-    EXPECT_TRUE(app.growing && app.orbiting && model.renderState.windSway);
+    EXPECT_TRUE(app.growing() && app.orbiting() && model.renderState.windSway);
     EXPECT_TRUE(window.checks.at(CommandId::WindSway));
 
     const int beforeOff = window.invalidations;
@@ -81,7 +80,7 @@ TEST_F(TreeAppCommandsTest, TimerRunsExactlyWhileAnAnimationIsOn) {
     command(CommandId::WindSway);
     EXPECT_FALSE(window.timerRunning);
     EXPECT_EQ(window.timerStops, 1);
-    EXPECT_EQ(app.animationTimer, 0u);
+    EXPECT_EQ(app.animationTimer(), 0u);
     EXPECT_EQ(window.invalidations, beforeOff + 1);  // the last switch-off renders once more
     EXPECT_FALSE(window.checks.at(CommandId::Grow));
 }
@@ -144,29 +143,30 @@ TEST_F(TreeAppCommandsTest, LeafSizeStepsStayFinite) {
 TEST_F(TreeAppCommandsTest, UnknownCommandsAreIgnored) {
     unsigned char before[sizeof(TreeParams)];
     std::memcpy(before, &model.appliedParams, sizeof before);
-    app.needsRender = false;
-    for (int id : {0, 1, 40000, 40010, 40110, 65535, -5}) app.onCommand(id);
+    for (int id : {0, 1, 40000, 40010, 40110, 65535, -5}) app.onCommand(static_cast<CommandId>(id));
     EXPECT_EQ(std::memcmp(before, &model.appliedParams, sizeof before), 0);
-    EXPECT_FALSE(app.needsRender);
     EXPECT_EQ(window.invalidations, 0);
     EXPECT_TRUE(window.quitCodes.empty());
 }
 
 TEST_F(TreeAppCommandsTest, TreeMovesAndReset) {
     command(CommandId::TreeUpFast);
-    EXPECT_EQ(app.camera.treeOffsetY, 0.0f);
+    EXPECT_EQ(app.camera().treeOffsetY, 0.0f);
     command(CommandId::TreeUp);
-    EXPECT_EQ(app.camera.treeOffsetY, 1.0f);
+    EXPECT_EQ(app.camera().treeOffsetY, 1.0f);
     command(CommandId::TreeLeftFast);
     command(CommandId::TreeRight);
-    EXPECT_EQ(app.camera.treeOffsetX, 9.0f);
-    app.camera.orbitAngle = 33;
+    EXPECT_EQ(app.camera().treeOffsetX, 9.0f);
+    app.onRightButtonDown(0, 0);  // a turn and a tilt, reset too
+    app.onMouseMove(30, 20);
+    app.onRightButtonUp();
     command(CommandId::ResetView);
-    EXPECT_EQ(app.camera.treeOffsetX, 0.0f);
-    EXPECT_EQ(app.camera.treeOffsetY, -10.0f);
-    EXPECT_EQ(app.camera.cameraDistance, -150.0f);
-    EXPECT_EQ(app.camera.orbitAngle, 0.0);
-    EXPECT_EQ(window.invalidations, 5);
+    EXPECT_EQ(app.camera().treeOffsetX, 0.0f);
+    EXPECT_EQ(app.camera().treeOffsetY, -10.0f);
+    EXPECT_EQ(app.camera().cameraDistance, -150.0f);
+    EXPECT_EQ(app.camera().cameraYaw, 0.0f);
+    EXPECT_EQ(app.camera().cameraPitch, 0.0f);
+    EXPECT_EQ(window.invalidations, 6);
 }
 
 TEST_F(TreeAppCommandsTest, DialogCommandsReachTheWindow) {
@@ -189,10 +189,9 @@ TEST_F(TreeAppCommandsTest, ExitQuitsWithoutShuttingTheViewDown) {
 
 TEST_F(TreeAppCommandsTest, CurvesChangedRebuildsOneTableAndRequestsAFrame) {
     const TreeParams before = model.appliedParams;
-    pairOf(app.curvePairs, DesignQuantity::Gravimorphism).gravelius = {{0, 0.6}, {1, 0.6}};
-    app.needsRender = false;
+    pairOf(app.curvePairs(), DesignQuantity::Gravimorphism).gravelius = {{0, 0.6}, {1, 0.6}};
     app.curvesChanged(DesignQuantity::Gravimorphism);
-    EXPECT_TRUE(app.needsRender);
+    EXPECT_TRUE(app.needsRender());
     EXPECT_EQ(window.invalidations, 1);
     EXPECT_NE(std::memcmp(&before.gravimorphismTable, &model.appliedParams.gravimorphismTable,
                           sizeof(DistributionTable)),
@@ -201,27 +200,63 @@ TEST_F(TreeAppCommandsTest, CurvesChangedRebuildsOneTableAndRequestsAFrame) {
 }
 
 TEST_F(TreeAppCommandsTest, PointerMovesRequestFramesOnlyWhileDragging) {
-    app.needsRender = false;
     app.onMouseMove(10, 10);
-    EXPECT_FALSE(app.needsRender);
+    EXPECT_EQ(window.invalidations, 0);
     app.onRightButtonDown(100, 100);
     app.onMouseMove(200, 100);
-    EXPECT_TRUE(app.needsRender);
-    EXPECT_EQ(app.camera.cameraYaw, 100.0f);
+    EXPECT_EQ(window.invalidations, 1);
+    EXPECT_EQ(app.camera().cameraYaw, 100.0f);
     app.onRightButtonUp();
     app.onMouseWheel(120 << 16);
-    EXPECT_EQ(app.camera.cameraDistance, -149.0f);
+    EXPECT_EQ(app.camera().cameraDistance, -149.0f);
+}
+
+// What the user moves starts the rest timer that brings the exact picture
+// back; a switch or a dialog command is no drag and starts nothing.
+TEST_F(TreeAppCommandsTest, InputsThatMoveThePictureStartTheRestTimer) {
+    struct Case {
+        const char* name;
+        std::function<void(TreeApp&)> input;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"camera drag", [](TreeApp& a) { a.onRightButtonDown(100, 100); a.onMouseMove(140, 100); }, true},
+        {"pointer passing over", [](TreeApp& a) { a.onMouseMove(10, 10); }, false},
+        {"wheel", [](TreeApp& a) { a.onMouseWheel(120 << 16); }, true},
+        {"tree key", [](TreeApp& a) { a.onCommand(CommandId::TreeLeftFast); }, true},
+        {"leaf size key", [](TreeApp& a) { a.onCommand(CommandId::EnlargeLeafSize); }, true},
+        {"curve point", [](TreeApp& a) { a.curvesChanged(DesignQuantity::Strands); }, true},
+        {"wireframe", [](TreeApp& a) { a.onCommand(CommandId::Wireframe); }, false},
+        {"about", [](TreeApp& a) { a.onCommand(CommandId::About); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.restTimers.clear();
+        c.input(app);
+        app.onRightButtonUp();
+        if (c.restarts) {
+            ASSERT_EQ(window.restTimers.size(), 1u);
+            EXPECT_EQ(window.restTimers[0], InteractiveDetail::kRestMs);
+        } else {
+            EXPECT_TRUE(window.restTimers.empty());
+        }
+    }
+    // Without a frame of less detail on screen the rest asks for no frame.
+    const int invalidations = window.invalidations;
+    app.onInputRest();
+    EXPECT_EQ(window.invalidations, invalidations);
 }
 
 using TreeAppStartTest = WiredAppFixture;
 
 TEST_F(TreeAppStartTest, MissingCommandLineFileShowsTheErrorThenTheDefaults) {
-    app.commandLine = "/nonexistent/oak.tree";
+    app.setCommandLine("/nonexistent/oak.tree");
     app.onCreate();
     ASSERT_FALSE(prompts.errors.empty());
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"/nonexistent/oak.tree\"");
     EXPECT_EQ(model.appliedParams.treeAge, 1000);
-    EXPECT_EQ(app.curvePairs[0].gravelius.size(), 2u);
+    EXPECT_EQ(app.curvePairs()[0].gravelius.size(), 2u);
+    EXPECT_TRUE(app.startDesignFile().empty());  // the defaults came from no file
 }
 
 TEST_F(TreeAppCommandsTest, SaveAsksBeforeReplacingTheFileItsCompletedNameNames) {

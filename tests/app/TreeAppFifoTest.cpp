@@ -23,7 +23,7 @@ TEST_F(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
     // Started on a pipe: the error, then the defaults.
-    app.commandLine = fifo;
+    app.setCommandLine(fifo);
     EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCreate(); }));
     ASSERT_FALSE(prompts.errors.empty());
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
@@ -40,8 +40,8 @@ TEST_F(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     prompts.answers.push_back({true, design, 0});
     prompts.errors.clear();
     EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] {
-        app.onCommand(static_cast<int>(CommandId::LoadParameters));
-        app.onCommand(static_cast<int>(CommandId::LoadParameters));
+        app.onCommand(CommandId::LoadParameters);
+        app.onCommand(CommandId::LoadParameters);
     }));
     ASSERT_EQ(prompts.errors.size(), 3u);
     EXPECT_EQ(prompts.errors[0], "Cannot open file: \"" + fifo + "\"");
@@ -52,7 +52,7 @@ TEST_F(TreeAppFifoTest, StartLoadAndSetTextureRefuseAPipeWithoutWaiting) {
     // Set texture to a pipe.
     prompts.answers.push_back({true, fifo, 0});
     prompts.errors.clear();
-    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCommand(static_cast<int>(CommandId::SetBarkTexture)); }));
+    EXPECT_TRUE(finishesWithoutWaitingOn(fifo, [&] { app.onCommand(CommandId::SetBarkTexture); }));
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(prompts.errors[0], cannotReadImage(fifo));
 }

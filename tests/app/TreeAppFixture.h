@@ -13,10 +13,9 @@ namespace fernwick {
 class WiredAppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.mainWindow = &window;
-        app.prompts = &prompts;
+        app.attach(&window, &prompts);
     }
-    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
+    void command(CommandId id) { app.onCommand(id); }
 
     TreeModel model;
     TreeApp app{model};

@@ -46,16 +46,15 @@ protected:
         window.context = &context;
         window.width = 64;
         window.height = 48;
-        app.mainWindow = &window;
-        app.prompts = &prompts;
+        app.attach(&window, &prompts);
         app.onCreate();
         app.initGl();
         app.onSize(64, 48);
     }
     void TearDown() override {
-        if (app.glReady) app.onDestroy();  // frees what initGl made, with its context current
+        if (app.glReady()) app.onDestroy();  // frees what initGl made, with its context current
     }
-    void command(CommandId id) { app.onCommand(static_cast<int>(id)); }
+    void command(CommandId id) { app.onCommand(id); }
     // A folder of this test's own: a file left by an earlier run must not
     // pass for one this run wrote.
     std::string tempPath(const std::string& name) const { return folder.file(name); }
@@ -71,7 +70,7 @@ protected:
 TEST_F(TreeAppFrameTest, PaintRendersOnlyWhenAFrameWasRequested) {
     const double wind0 = model.renderState.windTime;
     app.onPaint();
-    EXPECT_FALSE(app.needsRender);
+    EXPECT_FALSE(app.needsRender());
     const double wind1 = model.renderState.windTime;
     EXPECT_GT(wind1, wind0);
     app.onPaint();  // nothing requested: nothing rendered, so no animation step
@@ -86,17 +85,21 @@ TEST_F(TreeAppFrameTest, PaintRendersOnlyWhenAFrameWasRequested) {
 TEST_F(TreeAppFrameTest, OrbitAdvancesPerRenderedFrameAndGrowthKeepsRendering) {
     command(CommandId::OrbitAround);
     app.onPaint();
-    EXPECT_EQ(app.camera.orbitAngle, 5.5);
+    EXPECT_EQ(app.camera().orbitAngle, 5.5);
     app.onPaint();  // no tick, no request
-    EXPECT_EQ(app.camera.orbitAngle, 5.5);
+    EXPECT_EQ(app.camera().orbitAngle, 5.5);
     app.onTimer();
     app.onPaint();
-    EXPECT_EQ(app.camera.orbitAngle, 11.0);
+    EXPECT_EQ(app.camera().orbitAngle, 11.0);
+    command(CommandId::ResetView);  // the turn starts again from the front
+    EXPECT_EQ(app.camera().orbitAngle, 0.0);
+    app.onPaint();
+    EXPECT_EQ(app.camera().orbitAngle, 5.5);
 
     command(CommandId::Grow);  // joins the running timer; its next tick renders
     app.onTimer();
     app.onPaint();
-    EXPECT_TRUE(app.needsRender);  // a growing tree renders on every paint
+    EXPECT_TRUE(app.needsRender());  // a growing tree renders on every paint
     const double phase = model.renderState.growthProgress;
     app.onPaint();
     EXPECT_NEAR(model.renderState.growthProgress - phase, 0.001, 1e-12);
@@ -104,7 +107,9 @@ TEST_F(TreeAppFrameTest, OrbitAdvancesPerRenderedFrameAndGrowthKeepsRendering) {
 
 TEST_F(TreeAppFrameTest, ExportWritesEachFormatByItsExtension) {
     model.renderState.backgroundSky = true;
-    app.camera.treeOffsetY = 1000;  // the tree far out of view: the picture is the sky alone
+    // The tree far out of view: the picture is the sky alone.
+    for (int i = 0; i < 101; ++i) command(CommandId::TreeUpFast);
+    ASSERT_EQ(app.camera().treeOffsetY, 1000.0f);
     struct Case {
         std::string typed;
         int filter;
@@ -236,7 +241,7 @@ TEST_F(TreeAppFrameTest, LoadFromTheMenuUploadsTheNewImagesAndRedrawsEvenOnFailu
     setPath(design.appliedParams.leafTexturePath, leaf.c_str());
     design.appliedParams.leafSize = 0.25f;
     const std::string file = tempPath("menu_load.tree");
-    ASSERT_TRUE(writeParameterFile(file, design, app.curvePairs, prompts));
+    ASSERT_TRUE(writeParameterFile(file, design, app.curvePairs(), prompts));
 
     struct Case {
         std::string path;
@@ -246,17 +251,17 @@ TEST_F(TreeAppFrameTest, LoadFromTheMenuUploadsTheNewImagesAndRedrawsEvenOnFailu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         app.onPaint();
-        ASSERT_FALSE(app.needsRender);
+        ASSERT_FALSE(app.needsRender());
         prompts.errors.clear();
         prompts.answers.push_back({true, c.path, 1});
         command(CommandId::LoadParameters);
         EXPECT_EQ(prompts.errors.empty(), c.opens);
-        EXPECT_TRUE(app.needsRender);  // redrawn whatever the reader said
+        EXPECT_TRUE(app.needsRender());  // redrawn whatever the reader said
         EXPECT_EQ(model.appliedParams.leafSize, 0.25f);  // the failed load keeps the loaded design
         // What GL will draw with, not just the pixel buffer.
         std::vector<uint8_t> texels(kTextureBytes);
         context.makeCurrent();
-        glBindTexture(GL_TEXTURE_2D, model.leafTexture);
+        glBindTexture(GL_TEXTURE_2D, app.glObjects().leafTexture);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         const uint8_t* centre = &texels[(128 * 256 + 128) * 4];
         EXPECT_EQ(centre[0], 200);

@@ -61,7 +61,7 @@ TEST_F(TreeAppSaveChangesTest, ExitAsksOnlyWhenTheDesignChanged) {
         EXPECT_EQ(std::filesystem::exists(folder.file("saved.tree")), c.saved);
         EXPECT_EQ(prompts.errors.size(), c.errors);
         // After a save nothing is left to ask about.
-        EXPECT_EQ(app.savedDesign.differs(model.appliedParams, app.curvePairs), c.change && !c.saved);
+        EXPECT_EQ(app.designChanged(), c.change && !c.saved);
     }
 }
 

@@ -22,8 +22,15 @@ tri() { echo "$json" | tr -d '\n ' | sed -E "s/.*\"$1\":\{[^}]*\"triangles\":([0
 echo "$json" | tr -d '\n ' | grep -Eq '"pictureDiff":\{"over8":[0-9]+,"over32":[0-9]+,"pixels":4096\}' ||
     fail "no pictureDiff of 64 x 64 pixels in: $json"
 
+# The drag's mesh follows the size on screen: far fewer triangles at 64 x 64.
+lean=$(tri batched)
+json=$("$cli" bench --frames 1 --size 64x64 --json --drag) || fail "bench --drag exited $?"
+[ "$(tri batched)" -lt "$((lean / 2))" ] || fail "the drag's mesh is not leaner: $(tri batched) of $lean"
+
 "$cli" bench --frames x >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--frames x should be a usage error (exit 2)"
+"$cli" bench --age 5 --set treeAge=7 --frames 1 --size 32x32 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--age with --set treeAge should be a usage error (exit 2)"
 "$cli" bench /nonexistent.tree --frames 1 --size 32x32 >/dev/null 2>&1
 [ $? -eq 1 ] || fail "a missing design should exit 1"
 

@@ -19,7 +19,8 @@ leaves=$(json_value "$stats" leaves)
 [ -n "$branches" ] && [ -n "$finals" ] && [ -n "$leaves" ] || fail "no counts in $stats"
 
 # Lean (the default): a cylinder of s slices is two rings of s + 1 vertices
-# and 2s triangles, less the s of a final branch's pointed tip; a leaf is
+# and 2s triangles, less the s of a final branch's pointed tip and the one
+# vertex of its ring they leave unused; a leaf is
 # two triangles over its four corners. Exact: GLU's 10 x 5 cylinder is 100
 # triangles over 66 vertices, a leaf four triangles over five vertices.
 expect_summary() {
@@ -27,7 +28,7 @@ expect_summary() {
     if [ "$slices" = exact ]; then
         want="bark $((branches * 66)) vertices $((branches * 100)) triangles, leaves $((leaf_count * 5)) vertices $((leaf_count * 4)) triangles"
     else
-        want="bark $((branches * 2 * (slices + 1))) vertices $(((2 * branches - finals) * slices)) triangles, leaves $((leaf_count * 4)) vertices $((leaf_count * 2)) triangles"
+        want="bark $((branches * 2 * (slices + 1) - finals)) vertices $(((2 * branches - finals) * slices)) triangles, leaves $((leaf_count * 4)) vertices $((leaf_count * 2)) triangles"
     fi
     case "$summary" in
         *": $want") ;;
@@ -111,7 +112,7 @@ is_png "$work/atlas.png" || fail "the atlas is not a PNG"
 summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
 faces=$(grep -c '^f ' "$work/oak.obj")
 [ "$faces" = $(((2 * branches - finals) * 10 + leaves * 2)) ] || fail "OBJ has $faces faces for $branches branches and $leaves leaves"
-[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 22 + leaves * 4)) ] || fail "OBJ vertex count"
+[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 22 - finals + leaves * 4)) ] || fail "OBJ vertex count"
 grep -qx 'mtllib oak.mtl' "$work/oak.obj" || fail "OBJ does not name oak.mtl"
 grep -qx 'map_Kd oak_bark.png' "$work/oak.mtl" || fail "MTL does not name the bark image"
 grep -qx 'map_d oak_leaf.png' "$work/oak.mtl" || fail "MTL does not use the leaf image's alpha"

@@ -42,10 +42,11 @@ grep -q 'line 3: expected the tree age' "$work/err" || fail "check error: $(cat 
 [ $? -eq 1 ] || fail "convert of a malformed design did not exit 1"
 [ ! -e "$work/never.tree" ] || fail "convert of a malformed design wrote a file"
 
-# A missing design: the program's message.
+# A missing design: the command, the file and the system's reason.
 "$cli" check "$work/missing.tree" 2> "$work/err"
 [ $? -eq 1 ] || fail "check of a missing file did not exit 1"
-grep -qF "Cannot open file: \"$work/missing.tree\"" "$work/err" || fail "missing file error: $(cat "$work/err")"
+grep -qF "fernwick-cli check: cannot open \"$work/missing.tree\": No such file or directory" "$work/err" ||
+    fail "missing file error: $(cat "$work/err")"
 
 # Writing into a folder that does not exist fails cleanly.
 "$cli" defaults "$work/no/such/d.tree" 2> "$work/err"

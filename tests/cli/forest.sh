@@ -64,6 +64,9 @@ trees.forEach((t, i) => {
     if (!t.design.endsWith(i % 2 ? "spruce.tree" : "oak.tree")) throw "tree " + i + " is " + t.design;
     if (t.mesh !== i % 2) throw "tree " + i + " has mesh " + t.mesh;
 });' < "$work/two.json" || fail "two designs: wrong designs or meshes"
+"$cli" forest --count 6 --variation 0 "$presets/oak.tree" "$presets/spruce.tree" --list > "$work/two-alone.json" ||
+    fail "forest --list without a file failed"
+cmp -s "$work/two.json" "$work/two-alone.json" || fail "--list without -o lists other trees: $(head -c 300 "$work/two-alone.json")"
 
 # With levels of detail each tree is a node of LOD children, LOD0 naming the others.
 "$cli" forest -o "$work/lods.glb" --count 4 --lods 2 > /dev/null || fail "forest with --lods failed"

@@ -10,7 +10,7 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere" || exit 1
 
 for file in bin/fernwick-cli share/fernwick/img/bark256.jpg share/fernwick/img/leaf256.jpg \
-    share/fernwick/presets/oak.tree share/man/man1/fernwick-cli.1; do
+    share/fernwick/presets/oak.tree share/man/man1/fernwick-cli.1 share/doc/fernwick/copyright; do
     [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 if [ -x "$build/fernwick" ]; then
@@ -29,6 +29,9 @@ if [ -x "$build/fernwick" ]; then
     fi
 fi
 grep -q -- '--allow-missing-images' "$prefix/share/man/man1/fernwick-cli.1" || fail "the man page lacks render's options"
+for text in leafDensity windSpeed '%04d' 'phyllotaxis turn'; do
+    grep -q -- "$text" "$prefix/share/man/man1/fernwick-cli.1" || fail "the man page lacks '$text'"
+done
 
 # The textured default tree, as the build folder's program draws it.
 "$cli" render --size 64x64 -o "$work/built.bmp" || fail "render from the build folder failed"

@@ -44,6 +44,7 @@ render --format tiff -o -
 render --set treeAge -o $work/a.png
 render --set bogus=1 -o $work/a.png
 render --set treeAge=1.5 -o $work/a.png
+render --set treeAge=5 --set leafSize=1 --set treeAge=6 -o $work/a.png
 stats --set showLeaves=2
 export --set leafSize=abc -o $work/a.glb
 bench --set trunkHeight=inf
@@ -87,9 +88,12 @@ echo "not a design" | "$cli" check - 2> "$work/err"
 [ $? = 1 ] || fail "check of a bad standard input did not exit 1"
 grep -q 'standard input' "$work/err" || fail "bad standard input: $(cat "$work/err")"
 
-# --set overrides the design's properties, in order, on the defaults or a file.
+# --set overrides the design's properties, on the defaults or a file; a
+# property set twice is refused like an option given twice.
 json_value() { echo "$1" | sed -n "s/.*\"$2\": *\([^,}]*\).*/\1/p"; }
-json=$("$cli" stats --json --set treeAge=50 --set treeAge=3 --set leafDensity=0) || fail "stats --set failed"
+"$cli" stats --set leafSize=1 --set=leafSize=2 > /dev/null 2> "$work/err" && fail "--set leafSize twice was taken"
+grep -q '"leafSize" is set twice' "$work/err" || fail "--set leafSize twice: $(cat "$work/err")"
+json=$("$cli" stats --json --set treeAge=3 --set leafDensity=0) || fail "stats --set failed"
 [ "$(json_value "$json" branches)" = 3 ] || fail "stats --set treeAge=3: $json"
 [ "$(json_value "$json" leaves)" = 0 ] || fail "stats --set leafDensity=0: $json"
 json=$("$cli" stats --json "$work/d.tree" --set=treeAge=3) || fail "stats of a file with --set failed"

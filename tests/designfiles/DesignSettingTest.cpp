@@ -84,8 +84,19 @@ TEST(DesignSetting, AnUnknownNameListsTheKnownOnes) {
     Design d;
     std::string error;
     EXPECT_FALSE(applyDesignSetting(*d.params, "age=5", &error));
-    EXPECT_NE(error.find("'age'"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"age\""), std::string::npos) << error;
     EXPECT_NE(error.find("treeAge"), std::string::npos) << error;
+}
+
+// What the user typed comes back quoted, so a terminal never receives its control characters.
+TEST(DesignSetting, ErrorsQuoteWhatWasTypedWithControlCharactersEscaped) {
+    for (const std::string setting : {"treeAge=\x1b[31m", "\x1b]0;x\x07=1", "\x1b[2J"}) {
+        Design d;
+        std::string error;
+        EXPECT_FALSE(applyDesignSetting(*d.params, setting, &error));
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+        EXPECT_NE(error.find("\"\\x1b"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

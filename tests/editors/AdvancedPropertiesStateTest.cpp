@@ -156,6 +156,29 @@ TEST_F(AdvancedPropertiesStateTest, TypedValuesAreNotLimitedToTheSliderRange) {
     EXPECT_EQ(redraws, 2);
 }
 
+TEST_F(AdvancedPropertiesStateTest, TheThumbFollowsATypedValueAndStopsAtTheEnds) {
+    struct Case {
+        int row;
+        const char* maximum;  // null: the default
+        const char* typed;
+        int thumb;
+    };
+    const Case cases[] = {
+        {kAge, nullptr, "2500", 250},       {kAge, nullptr, "20000", 1000},  // above the maximum: right end
+        {kAge, nullptr, "2500.9", 250},     {kAge, "20000", "5000", 250},    // the maximum as the box says
+        {kHeight, nullptr, "-4", 0},        {kHeight, nullptr, "1e300", 1000},
+        {kLeafSize, nullptr, "0.25", 500},  {kWind, nullptr, "9.999", 999},
+        {kWind, nullptr, "inf", 150},       {kWind, "0", "5", 150},          // no value, no scale: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.typed);
+        SetUp();
+        if (c.maximum) state->changeMaximumText(c.row, c.maximum);
+        state->changeValueText(c.row, c.typed);
+        EXPECT_EQ(state->thumbPosition(c.row), c.thumb);
+    }
+}
+
 TEST_F(AdvancedPropertiesStateTest, WithoutAutoProofOnlyApplyOrOkStores) {
     state->clickAutoProof();
     ASSERT_FALSE(state->autoProof);

@@ -35,7 +35,7 @@ protected:
         dialog = std::make_unique<CurveDialog>(request);
         left.setSize(150, 130);
         right.setSize(150, 130);
-        dialog->initialise(left.curves, right.curves);
+        dialog->initialise(left, right);
     }
 
     // Hands the editor's notifications to the dialog as the window does.
@@ -78,11 +78,11 @@ using Q = DesignQuantity;
 
 TEST_F(CurveDialogTest, InitialisationCopiesTheCurvesIntoTheEditors) {
     open(CurveDesign::BranchLength);
-    ASSERT_EQ(left.curves.size(), 2u);
-    ASSERT_EQ(right.curves.size(), 2u);
-    EXPECT_EQ(left.curves[0], pairOf(curves, Q::LengthMin).gravelius);
-    EXPECT_EQ(left.curves[1], pairOf(curves, Q::LengthMax).gravelius);
-    EXPECT_EQ(right.curves[1], pairOf(curves, Q::LengthMax).weibull);
+    ASSERT_EQ(left.curves().size(), 2u);
+    ASSERT_EQ(right.curves().size(), 2u);
+    EXPECT_EQ(left.curves()[0], pairOf(curves, Q::LengthMin).gravelius);
+    EXPECT_EQ(left.curves()[1], pairOf(curves, Q::LengthMax).gravelius);
+    EXPECT_EQ(right.curves()[1], pairOf(curves, Q::LengthMax).weibull);
     EXPECT_TRUE(dialog->autoProof);
     EXPECT_FALSE(dialog->colorLevels);
     EXPECT_FALSE(dialog->pending);
@@ -93,14 +93,14 @@ TEST_F(CurveDialogTest, AutoProofRebuildsTheEditedTableEveryStep) {
     open(CurveDesign::BranchingAngles);
     deliver(right.leftButtonDown(75, 65), 1);  // a new point on the Weibull curve
     ASSERT_EQ(rebuilt, (std::vector<Q>{Q::BranchingAngle}));
-    EXPECT_EQ(pairOf(curves, Q::BranchingAngle).weibull, right.curves[0]);
+    EXPECT_EQ(pairOf(curves, Q::BranchingAngle).weibull, right.curves()[0]);
 
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         rebuilt.clear();
         deliver(right.pointerMove(75, 65 - 10 * i), 1);
         EXPECT_EQ(rebuilt, (std::vector<Q>{Q::BranchingAngle}));
-        EXPECT_EQ(pairOf(curves, Q::BranchingAngle).weibull, right.curves[0]);
+        EXPECT_EQ(pairOf(curves, Q::BranchingAngle).weibull, right.curves()[0]);
         EXPECT_EQ(pairOf(curves, Q::BranchingAngle).gravelius, openedCurves[1].gravelius);
         EXPECT_EQ(changedTables(), (std::vector<Q>{Q::BranchingAngle}));
     }
@@ -125,7 +125,7 @@ TEST_F(CurveDialogTest, WithoutAutoProofOnlyApplyOrOkReachTheModel) {
         else if (std::strcmp(finish, "ok") == 0) dialog->ok();
         else dialog->toggleAutoProof();
         EXPECT_EQ(rebuilt, (std::vector<Q>{Q::Gravimorphism}));
-        EXPECT_EQ(pairOf(curves, Q::Gravimorphism).gravelius, left.curves[0]);
+        EXPECT_EQ(pairOf(curves, Q::Gravimorphism).gravelius, left.curves()[0]);
         EXPECT_EQ(changedTables(), (std::vector<Q>{Q::Gravimorphism}));
         EXPECT_FALSE(dialog->pending);
     }
@@ -187,13 +187,25 @@ TEST_F(CurveDialogTest, BranchLengthEditsRebuildOnlyTheirOwnTable) {
         left = right = CurveEditorCore{};
         open(CurveDesign::BranchLength);
         CurveEditorCore& editor = c.leftEditor ? left : right;
-        // Grab the curve's first point and lift it.
-        const CurvePoint& first = editor.curves[c.curve][0];
-        int g = 0;
-        for (int j = 0; j < c.curve; ++j) g += static_cast<int>(editor.curves[j].size());
-        editor.dragging = true;
-        editor.dragIndex = g;
-        deliver(editor.pointerMove(0, editor.pixelY(first.y) - 30), c.leftEditor ? 0 : 1);
+        // The two curves may lie on each other, and a press grabs the earlier
+        // one's point: the earlier curves leave the editor alone (no
+        // notification, so the dialog applies nothing of them).
+        for (int j = 0; j < c.curve; ++j) editor.setCurve(j, ParamCurve{});
+        // Grab a point of the curve and lift it.
+        int px = 0, py = 0;
+        bool found = false;
+        for (int index = 0; index < editor.pointCount() && !found; ++index) {
+            if (editor.curveOfIndex(index) != c.curve) continue;
+            const CurvePoint* p = editor.pointAt(index);
+            px = editor.pixelX(p->x);
+            py = editor.pixelY(p->y);
+            found = editor.hitTest(px, py) == index;
+        }
+        ASSERT_TRUE(found);
+        const int control = c.leftEditor ? 0 : 1;
+        deliver(editor.leftButtonDown(px, py), control);
+        ASSERT_TRUE(editor.dragging());
+        deliver(editor.pointerMove(px, py - 30), control);
         EXPECT_EQ(rebuilt, (std::vector<Q>{c.expected}));
         EXPECT_EQ(changedTables(), (std::vector<Q>{c.expected}));
     }
@@ -302,18 +314,18 @@ TEST_F(CurveDialogTest, OkAndCancelClearTheHighlightAndDrawWithoutIt) {
 TEST_F(CurveDialogTest, EmptyGraveliusCurveLeavesBothEditorsEmpty) {
     pairOf(curves, Q::LengthMin).gravelius.clear();
     open(CurveDesign::BranchLength);
-    EXPECT_TRUE(left.curves[0].empty());
-    EXPECT_TRUE(right.curves[0].empty());
-    EXPECT_EQ(right.curves[1], pairOf(curves, Q::LengthMax).weibull);
+    EXPECT_TRUE(left.curves()[0].empty());
+    EXPECT_TRUE(right.curves()[0].empty());
+    EXPECT_EQ(right.curves()[1], pairOf(curves, Q::LengthMax).weibull);
 }
 
 TEST_F(CurveDialogTest, CurvesThatCannotBeEvaluatedAreNotRebuilt) {
     pairOf(curves, Q::Strands).weibull = {{0.0, 0.5}};
     open(CurveDesign::Strands);
-    ASSERT_EQ(right.curves[0].size(), 1u);
+    ASSERT_EQ(right.curves()[0].size(), 1u);
     dragInterior(left, 0, 65, 2);
     EXPECT_TRUE(rebuilt.empty());
-    EXPECT_EQ(pairOf(curves, Q::Strands).gravelius, left.curves[0]);
+    EXPECT_EQ(pairOf(curves, Q::Strands).gravelius, left.curves()[0]);
     dialog->cancel();
     EXPECT_TRUE(rebuilt.empty());
     EXPECT_EQ(pairOf(curves, Q::Strands).gravelius, openedCurves[0].gravelius);

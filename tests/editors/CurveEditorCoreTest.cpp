@@ -12,7 +12,7 @@ using Kind = CurveNotification::Kind;
 // A 100 x 100 client: pixel (px, py) is x = px / 100, y = 1 - py / 100.
 CurveEditorCore editorWith(std::vector<ParamCurve> curves, int w = 100, int h = 100) {
     CurveEditorCore core;
-    core.curves = std::move(curves);
+    for (size_t i = 0; i < curves.size(); ++i) core.setCurve(static_cast<int>(i), curves[i]);
     core.setSize(w, h);
     return core;
 }
@@ -35,7 +35,7 @@ TEST(CurveEditorCoreTest, PixelMappingTruncates) {
 TEST(CurveEditorCoreTest, GlobalIndexMapsBackToCurveAndPosition) {
     struct Case {
         std::vector<size_t> sizes;
-        int g, curve, local;
+        int index, curve, local;
     };
     const Case cases[] = {
         {{2, 3}, -1, 0, -1}, {{2, 3}, 0, 0, 0},  {{2, 3}, 1, 0, 1},   {{2, 3}, 2, 1, 0},
@@ -43,11 +43,11 @@ TEST(CurveEditorCoreTest, GlobalIndexMapsBackToCurveAndPosition) {
         {{}, -1, -1, -1},    {{}, 0, -1, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "g=" << c.g << " curves=" << c.sizes.size());
+        SCOPED_TRACE(testing::Message() << "index=" << c.index << " curves=" << c.sizes.size());
         CurveEditorCore core;
-        for (size_t n : c.sizes) core.curves.push_back(ParamCurve(n, CurvePoint{0, 0}));
-        EXPECT_EQ(core.curveOfIndex(c.g), c.curve);
-        EXPECT_EQ(core.localIndex(c.g), c.local);
+        for (size_t n : c.sizes) core.setCurve(core.curveCount(), ParamCurve(n, CurvePoint{0, 0}));
+        EXPECT_EQ(core.curveOfIndex(c.index), c.curve);
+        EXPECT_EQ(core.localIndex(c.index), c.local);
     }
 }
 
@@ -69,9 +69,9 @@ TEST(CurveEditorCoreTest, DraggedEndsKeepTheirX) {
         EXPECT_TRUE(core.leftButtonDown(c.startPx, c.startPy).empty());
         core.pointerMove(c.toPx, c.toPy);
         core.leftButtonUp();
-        EXPECT_EQ(core.curves[0][c.point].x, c.expected.x);
-        EXPECT_DOUBLE_EQ(core.curves[0][c.point].y, c.expected.y);
-        EXPECT_EQ(core.curves[0].size(), kFlat.size());
+        EXPECT_EQ(core.curves()[0][c.point].x, c.expected.x);
+        EXPECT_DOUBLE_EQ(core.curves()[0][c.point].y, c.expected.y);
+        EXPECT_EQ(core.curves()[0].size(), kFlat.size());
     }
 }
 
@@ -87,9 +87,9 @@ TEST(CurveEditorCoreTest, NeighbourStopsADrag) {
         CurveEditorCore core = editorWith({kFlat});
         core.leftButtonDown(30, 50);
         core.pointerMove(c.toPx, 10);
-        EXPECT_DOUBLE_EQ(core.curves[0][1].x, c.expectedX);
-        EXPECT_DOUBLE_EQ(core.curves[0][1].y, 0.9);
-        EXPECT_TRUE(isValidCurve(core.curves[0]));
+        EXPECT_DOUBLE_EQ(core.curves()[0][1].x, c.expectedX);
+        EXPECT_DOUBLE_EQ(core.curves()[0][1].y, 0.9);
+        EXPECT_TRUE(isValidCurve(core.curves()[0]));
     }
 }
 
@@ -105,18 +105,18 @@ TEST(CurveEditorCoreTest, HitSquareIsThreePixelsEachWay) {
         CurveEditorCore core = editorWith({kFlat});
         // Point 1 of kFlat is at pixel (30, 50).
         const CurveNotifications notes = core.leftButtonDown(30 + c.dx, 50 + c.dy);
-        EXPECT_TRUE(core.dragging);
+        EXPECT_TRUE(core.dragging());
         if (c.grabs) {
             EXPECT_TRUE(notes.empty());
-            EXPECT_EQ(core.curves[0], kFlat);
-            EXPECT_EQ(core.dragIndex, 1);
+            EXPECT_EQ(core.curves()[0], kFlat);
+            EXPECT_EQ(core.dragIndex(), 1);
         } else {
             ASSERT_EQ(notes.size(), 1u);
             EXPECT_EQ(notes[0].kind, Kind::CurveChanged);
-            EXPECT_EQ(core.curves[0].size(), kFlat.size() + 1);
+            EXPECT_EQ(core.curves()[0].size(), kFlat.size() + 1);
         }
-        EXPECT_EQ(core.selectedIndex, core.dragIndex);
-        EXPECT_TRUE(core.hasSelection);
+        EXPECT_EQ(core.selectedIndex(), core.dragIndex());
+        EXPECT_TRUE(core.hasSelection());
     }
 }
 
@@ -126,7 +126,9 @@ TEST(CurveEditorCoreTest, OverlapGoesToEarlierCurveAndPoint) {
     EXPECT_EQ(core.hitTest(50, 80), 1);
     EXPECT_EQ(core.hitTest(100, 50), 3);
     // Curve 1 alone has a point here.
-    core.curves[1][1] = {0.7, 0.9};
+    ParamCurve moved = twin;
+    moved[1] = {0.7, 0.9};
+    core.setCurve(1, moved);
     EXPECT_EQ(core.hitTest(71, 11), 5);
 }
 
@@ -149,21 +151,21 @@ TEST(CurveEditorCoreTest, NewPointGoesToNearerCurveTiesToEarlier) {
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].kind, Kind::CurveChanged);
         EXPECT_EQ(notes[0].curve, c.curve);
-        EXPECT_EQ(core.dragIndex, c.globalIndex);
+        EXPECT_EQ(core.dragIndex(), c.globalIndex);
         // Released without a move, the point stays exactly at the click.
         core.leftButtonUp();
-        EXPECT_FALSE(core.dragging);
-        EXPECT_EQ(core.curves[c.curve][1], (CurvePoint{0.4, 1.0 - c.py / 100.0}));
-        EXPECT_EQ(core.curves[1 - c.curve].size(), 2u);
+        EXPECT_FALSE(core.dragging());
+        EXPECT_EQ(core.curves()[c.curve][1], (CurvePoint{0.4, 1.0 - c.py / 100.0}));
+        EXPECT_EQ(core.curves()[1 - c.curve].size(), 2u);
     }
 }
 
 TEST(CurveEditorCoreTest, NewPointGoesAfterPointsOfTheSameX) {
     CurveEditorCore core = editorWith({{{0.0, 0.5}, {0.4, 0.1}, {1.0, 0.5}}});
     core.leftButtonDown(40, 20);
-    EXPECT_EQ(core.dragIndex, 2);
-    EXPECT_EQ(core.curves[0][2], (CurvePoint{0.4, 0.8}));
-    EXPECT_TRUE(isValidCurve(core.curves[0]));
+    EXPECT_EQ(core.dragIndex(), 2);
+    EXPECT_EQ(core.curves()[0][2], (CurvePoint{0.4, 0.8}));
+    EXPECT_TRUE(isValidCurve(core.curves()[0]));
 }
 
 TEST(CurveEditorCoreTest, RightClickRemovesOnlyInteriorPoints) {
@@ -176,18 +178,18 @@ TEST(CurveEditorCoreTest, RightClickRemovesOnlyInteriorPoints) {
         SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
         CurveEditorCore core = editorWith({kFlat});
         core.pointerMove(30, 50);  // highlight point 1
-        ASSERT_TRUE(core.hasSelection);
+        ASSERT_TRUE(core.hasSelection());
         const CurveNotifications notes = core.rightButtonDown(c.px, c.py);
         if (c.removes) {
             ASSERT_EQ(notes.size(), 1u);
             EXPECT_EQ(notes[0].kind, Kind::CurveChanged);
             EXPECT_EQ(notes[0].curve, 0);
-            EXPECT_EQ(core.curves[0].size(), kFlat.size() - 1);
-            EXPECT_FALSE(core.hasSelection);
+            EXPECT_EQ(core.curves()[0].size(), kFlat.size() - 1);
+            EXPECT_FALSE(core.hasSelection());
         } else {
             EXPECT_TRUE(notes.empty());
-            EXPECT_EQ(core.curves[0], kFlat);
-            EXPECT_TRUE(core.hasSelection);
+            EXPECT_EQ(core.curves()[0], kFlat);
+            EXPECT_TRUE(core.hasSelection());
         }
     }
 }
@@ -196,7 +198,7 @@ TEST(CurveEditorCoreTest, RightClickDuringDragIsIgnored) {
     CurveEditorCore core = editorWith({kFlat});
     core.leftButtonDown(50, 90);  // adds a point and drags it
     EXPECT_TRUE(core.rightButtonDown(30, 50).empty());
-    EXPECT_EQ(core.curves[0].size(), kFlat.size() + 1);
+    EXPECT_EQ(core.curves()[0].size(), kFlat.size() + 1);
 }
 
 TEST(CurveEditorCoreTest, PointRangeWords) {
@@ -221,18 +223,19 @@ TEST(CurveEditorCoreTest, PointRangeWords) {
         EXPECT_EQ(notes[0].kind, Kind::PointRange);
         EXPECT_EQ(notes[0].lo, c.lo);
         EXPECT_EQ(notes[0].hi, c.hi);
-        EXPECT_EQ(core.hasSelection, c.selects);
+        EXPECT_EQ(core.hasSelection(), c.selects);
     }
 }
 
 TEST(CurveEditorCoreTest, HoverOverEmptySpaceClearsTheHighlight) {
     CurveEditorCore core = editorWith({kFlat});
     core.pointerMove(60, 50);
-    EXPECT_EQ(core.selectedIndex, 2);
-    core.dirty = false;
+    EXPECT_EQ(core.selectedIndex(), 2);
+    core.takeRepaint();
     core.pointerMove(80, 10);
-    EXPECT_FALSE(core.hasSelection);
-    EXPECT_TRUE(core.dirty);
+    EXPECT_FALSE(core.hasSelection());
+    EXPECT_TRUE(core.takeRepaint());
+    EXPECT_FALSE(core.takeRepaint());
 }
 
 TEST(CurveEditorCoreTest, DragStepChangesThenReportsRange) {
@@ -252,7 +255,7 @@ TEST(CurveEditorCoreTest, DragStepChangesThenReportsRange) {
     core.leftButtonDown(99, 50);
     notes = core.pointerMove(50, 20);
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(core.curves[0].back(), (CurvePoint{1.0, 0.8}));
+    EXPECT_EQ(core.curves()[0].back(), (CurvePoint{1.0, 0.8}));
     EXPECT_EQ(notes[1].lo, 0);
     EXPECT_EQ(notes[1].hi, 0);
 }
@@ -263,19 +266,19 @@ TEST(CurveEditorCoreTest, CurveChangedNamesTheCurveOfTheDraggedPoint) {
     const CurveNotifications notes = core.pointerMove(55, 30);
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes[0].curve, 1);
-    EXPECT_EQ(core.curves[1][1], (CurvePoint{0.55, 0.7}));
-    EXPECT_EQ(core.curves[0], (ParamCurve{{0, 0.1}, {1, 0.1}}));
+    EXPECT_EQ(core.curves()[1][1], (CurvePoint{0.55, 0.7}));
+    EXPECT_EQ(core.curves()[0], (ParamCurve{{0, 0.1}, {1, 0.1}}));
 }
 
 TEST(CurveEditorCoreTest, ShortCurvesTakeNoNewPointsAndLoseNone) {
     CurveEditorCore core = editorWith({{}, {{0.5, 0.5}}});
     EXPECT_TRUE(core.leftButtonDown(20, 20).empty());
-    EXPECT_FALSE(core.dragging);
+    EXPECT_FALSE(core.dragging());
     EXPECT_EQ(core.pointCount(), 1);
 
     // The lone point can be grabbed and moved up and down.
     EXPECT_TRUE(core.leftButtonDown(50, 50).empty());
-    ASSERT_TRUE(core.dragging);
+    ASSERT_TRUE(core.dragging());
     CurveNotifications notes = core.pointerMove(70, 30);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].curve, 1);
@@ -283,11 +286,11 @@ TEST(CurveEditorCoreTest, ShortCurvesTakeNoNewPointsAndLoseNone) {
     EXPECT_EQ(notes[1].lo, 7000);
     EXPECT_EQ(notes[1].hi, 7000);
     core.leftButtonUp();
-    ASSERT_EQ(core.curves[1].size(), 1u);
-    EXPECT_DOUBLE_EQ(core.curves[1][0].y, 0.7);
-    const int px = core.pixelX(core.curves[1][0].x);
+    ASSERT_EQ(core.curves()[1].size(), 1u);
+    EXPECT_DOUBLE_EQ(core.curves()[1][0].y, 0.7);
+    const int px = core.pixelX(core.curves()[1][0].x);
     EXPECT_TRUE(core.rightButtonDown(px, 30).empty());
-    EXPECT_EQ(core.curves[1].size(), 1u);
+    EXPECT_EQ(core.curves()[1].size(), 1u);
 }
 
 TEST(CurveEditorCoreTest, NewPointSkipsShortCurves) {
@@ -296,8 +299,8 @@ TEST(CurveEditorCoreTest, NewPointSkipsShortCurves) {
     const CurveNotifications notes = core.leftButtonDown(50, 50);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].curve, 1);
-    EXPECT_EQ(core.curves[1].size(), 3u);
-    EXPECT_TRUE(core.curves[0].empty());
+    EXPECT_EQ(core.curves()[1].size(), 3u);
+    EXPECT_TRUE(core.curves()[0].empty());
 }
 
 TEST(CurveEditorCoreTest, ClickBeyondAnEndStaysInsideTheCurve) {
@@ -315,7 +318,7 @@ TEST(CurveEditorCoreTest, ClickBeyondAnEndStaysInsideTheCurve) {
         SCOPED_TRACE(c.px);
         CurveEditorCore core = editorWith({c.curve});
         core.leftButtonDown(c.px, 20);
-        const ParamCurve& after = core.curves[0];
+        const ParamCurve& after = core.curves()[0];
         ASSERT_EQ(after.size(), c.curve.size() + 1);
         EXPECT_EQ(after.front(), c.curve.front());
         EXPECT_EQ(after.back(), c.curve.back());
@@ -338,12 +341,12 @@ TEST(CurveEditorCoreTest, NoPointerSequenceBreaksAGoodCurve) {
         case 2: core.leftButtonUp(); break;
         default: core.rightButtonDown(px, py); break;
         }
-        for (const ParamCurve& c : core.curves) ASSERT_TRUE(isValidCurve(c)) << "step " << step;
-        if (core.hasSelection) {
-            ASSERT_NE(core.pointAt(core.selectedIndex), nullptr);
+        for (const ParamCurve& c : core.curves()) ASSERT_TRUE(isValidCurve(c)) << "step " << step;
+        if (core.hasSelection()) {
+            ASSERT_NE(core.pointAt(core.selectedIndex()), nullptr);
         }
-        if (core.dragging) {
-            ASSERT_NE(core.pointAt(core.dragIndex), nullptr);
+        if (core.dragging()) {
+            ASSERT_NE(core.pointAt(core.dragIndex()), nullptr);
         }
     }
 }
@@ -361,18 +364,20 @@ TEST(CurveEditorCoreTest, NoClientAreaIgnoresThePointer) {
     EXPECT_TRUE(core.leftButtonDown(0, 0).empty());
     EXPECT_TRUE(core.pointerMove(0, 0).empty());
     EXPECT_TRUE(core.rightButtonDown(0, 0).empty());
-    EXPECT_EQ(core.curves[0], kFlat);
-    EXPECT_FALSE(core.dragging);
+    EXPECT_EQ(core.curves()[0], kFlat);
+    EXPECT_FALSE(core.dragging());
 }
 
-TEST(CurveEditorCoreTest, CurveSlotAppendsUpToTheIndex) {
+TEST(CurveEditorCoreTest, SetCurveAppendsUpToTheIndex) {
     CurveEditorCore core;
-    core.curveSlot(0) = kFlat;
-    core.curveSlot(2) = {{0, 1}, {1, 1}};
-    ASSERT_EQ(core.curves.size(), 3u);
-    EXPECT_EQ(core.curves[0], kFlat);
-    EXPECT_TRUE(core.curves[1].empty());
-    EXPECT_EQ(core.curveSlot(2).size(), 2u);
+    core.setCurve(0, kFlat);
+    core.setCurve(2, {{0, 1}, {1, 1}});
+    ASSERT_EQ(core.curveCount(), 3);
+    EXPECT_EQ(core.curves()[0], kFlat);
+    EXPECT_TRUE(core.curves()[1].empty());
+    EXPECT_EQ(core.curves()[2].size(), 2u);
+    core.ensureCurves(1);  // never shrinks
+    EXPECT_EQ(core.curveCount(), 3);
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         StackRule rule;
         double base, top;
         int stacks;  // drawn of the five asked for
+        double height = 1.0;
     };
     StackRule one;
     one.kind = StackRule::Kind::One;
@@ -225,20 +226,23 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         {adaptive, 0.1, 0.05, 2},     // narrows too much for one
         {adaptive, 0.1, 0.0, 2},      // a cone
         {adaptive, 0.3, 0.28, 5},     // thick enough for the lighting along it
-        {adaptive, 0.3, 0.0, 5}
+        {adaptive, 0.3, 0.0, 5},
+        {adaptive, 0.1, 0.08, 3, 2.5},  // long: a ring per unit for the light along it
+        {adaptive, 0.1, 0.05, 2, 1.5},  // the narrowing's two are enough
+        {adaptive, 0.1, 0.08, 5, 40.0}  // never more than asked for
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top);
         MeshCanvas canvas;
         canvas.setStackRule(c.rule);
         canvas.beginFrame();
-        canvas.cylinder(Mat4::identity(), c.base, c.top, 2.0, 10, 5);
+        canvas.cylinder(Mat4::identity(), c.base, c.top, c.height, 10, 5);
         const TreeMesh& mesh = canvas.mesh();
         ASSERT_EQ(mesh.vertices.size(), size_t(11 * (c.stacks + 1)));
         EXPECT_EQ(mesh.triangleCount(), 20 * c.stacks);
         // The end rings are where GLU puts them.
         const MeshVertex& top = mesh.vertices[mesh.vertices.size() - 1];
-        EXPECT_FLOAT_EQ(top.position[2], 2.0f);
+        EXPECT_FLOAT_EQ(top.position[2], float(c.height));
         EXPECT_FLOAT_EQ(top.texCoord[1], 1.0f);
     }
     // The low-quality cylinder has one stack already.
@@ -247,6 +251,36 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
     canvas.beginFrame();
     canvas.cylinder(Mat4::identity(), 0.5, 0.5, 2.0, 5, 1);
     EXPECT_EQ(canvas.mesh().triangleCount(), 10);
+}
+
+TEST(MeshCanvasTest, TheRenderersRuleDrawsALeafAsTwoTrianglesOverItsCorners) {
+    MeshCanvas exact, lean;
+    lean.setStackRule(StackRule::adaptive(0.01, 10000));
+    for (MeshCanvas* c : {&exact, &lean}) {
+        c->beginFrame();
+        c->disk(Mat4::identity(), 0.0, 0.5, 4, 1);
+        c->disk(Mat4::identity(), 0.0, 0.5, 5, 1);  // not a leaf: GLU's fan
+    }
+    const TreeMesh& a = exact.mesh();
+    const TreeMesh& b = lean.mesh();
+    EXPECT_EQ(a.triangleCount(), 4 + 5);
+    ASSERT_EQ(b.triangleCount(), 2 + 5);
+    ASSERT_EQ(b.vertices.size(), 4u + 6u);
+    // The corners are GLU's rim, texture coordinates and normal included.
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 12; ++k) EXPECT_EQ((&b.vertices[i].position[0])[k], (&a.vertices[i + 1].position[0])[k]);
+    }
+    // Both triangles turn the way GLU's fan does, and cover the square once.
+    double area = 0;
+    for (int t = 0; t < 2; ++t) {
+        const float* p = b.vertices[b.indices[3 * t]].position;
+        const float* q = b.vertices[b.indices[3 * t + 1]].position;
+        const float* r = b.vertices[b.indices[3 * t + 2]].position;
+        const double z = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+        EXPECT_GT(z, 0);
+        area += z / 2;
+    }
+    EXPECT_NEAR(area, 0.5, 1e-6);  // the square of half-diagonal 0.5
 }
 
 TEST(MeshCanvasTest, VerticesCarryTheColourAndTheirTextureWindow) {

@@ -42,7 +42,7 @@ struct Rig {
     std::unique_ptr<RecordingWindow> window;
 
     explicit Rig(const std::string& commandLine = "") {
-        app.commandLine = commandLine;
+        app.setCommandLine(commandLine);
         window = std::make_unique<RecordingWindow>(app, &prompts);
     }
     bool show() {

@@ -137,6 +137,29 @@ private slots:
         QVERIFY(asOpened());
     }
 
+    // Leaf type 7 lies beyond the maximum 4: the thumb stands at the right
+    // end, and placing it there is no slider move that would write 4 back.
+    void theThumbFollowsATypedValue() {
+        int thumbInside = -1, thumbBeyond = -1, storedBeyond = -1;
+        QString boxBeyond;
+        runDialog([&](AdvancedPropertiesDialog* dialog) {
+            QLineEdit* box = dialog->valueBox(kLeafType);
+            box->selectAll();
+            QTest::keyClicks(box, "2");
+            thumbInside = dialog->slider(kLeafType)->value();
+            box->selectAll();
+            QTest::keyClicks(box, "7");
+            thumbBeyond = dialog->slider(kLeafType)->value();
+            boxBeyond = box->text();
+            storedBeyond = params->leafType;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(thumbInside, 500);
+        QCOMPARE(thumbBeyond, 1000);
+        QCOMPARE(boxBeyond, QString("7"));
+        QCOMPARE(storedBeyond, 7);
+    }
+
     void okAppliesWhatIsPendingWithoutAutoProof() {
         bool unchangedBeforeOk = false;
         int redrawsBeforeOk = -1;

@@ -13,7 +13,7 @@ class TestCurveControl : public QObject {
 private:
     // A 200 x 100 control holding one curve, flat at y = 0.5 unless given.
     void showControl(CurveControl& control, const ParamCurve& curve = {{0.0, 0.5}, {1.0, 0.5}}) {
-        control.curveSlot(0) = curve;
+        control.setCurve(0, curve);
         control.setControlNumber(1);
         control.setFixedSize(200, 100);
         control.show();
@@ -28,7 +28,7 @@ private slots:
         QSignalSpy range(&control, &CurveControl::pointRange);
 
         QTest::mousePress(&control, Qt::LeftButton, {}, QPoint(100, 25));
-        const ParamCurve& curve = control.curveSlot(0);
+        const ParamCurve& curve = control.curve(0);
         QCOMPARE(curve.size(), size_t(3));
         QCOMPARE(curve[1].x, 0.5);
         QCOMPARE(curve[1].y, 0.75);
@@ -39,8 +39,8 @@ private slots:
         QCOMPARE(changed.takeFirst().at(0).toInt(), 0);
 
         QTest::mouseMove(&control, QPoint(120, 10));
-        QCOMPARE(control.curveSlot(0)[1].x, 0.6);
-        QCOMPARE(control.curveSlot(0)[1].y, 0.9);
+        QCOMPARE(control.curve(0)[1].x, 0.6);
+        QCOMPARE(control.curve(0)[1].y, 0.9);
         QCOMPARE(range.count(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 1);
@@ -52,12 +52,12 @@ private slots:
 
         // Past the edges the pointer is kept inside the client area.
         QTest::mouseMove(&control, QPoint(500, -50));
-        QCOMPARE(control.curveSlot(0)[1].x, 199.0 / 200.0);
-        QCOMPARE(control.curveSlot(0)[1].y, 1.0);
+        QCOMPARE(control.curve(0)[1].x, 199.0 / 200.0);
+        QCOMPARE(control.curve(0)[1].y, 1.0);
 
         QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(199, 0));
-        QVERIFY(!control.editor().dragging);
-        QVERIFY(control.editor().hasSelection);
+        QVERIFY(!control.editor().dragging());
+        QVERIFY(control.editor().hasSelection());
 
         // The released point is drawn highlighted, the others in blue over the grid.
         const QImage image = control.grab().toImage();
@@ -83,13 +83,12 @@ private slots:
 
     void rightClickRemovesAnInteriorPoint() {
         CurveControl control;
-        showControl(control);
-        control.curveSlot(0).insert(control.curveSlot(0).begin() + 1, CurvePoint{0.25, 0.5});
+        showControl(control, {{0.0, 0.5}, {0.25, 0.5}, {1.0, 0.5}});
         QSignalSpy changed(&control, &CurveControl::curveChanged);
 
         QTest::mouseClick(&control, Qt::RightButton, {}, QPoint(0, 50));  // an end: kept
         QTest::mouseClick(&control, Qt::RightButton, {}, QPoint(51, 49));
-        QCOMPARE(control.curveSlot(0), (ParamCurve{{0.0, 0.5}, {1.0, 0.5}}));
+        QCOMPARE(control.curve(0), (ParamCurve{{0.0, 0.5}, {1.0, 0.5}}));
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 1);
     }

@@ -61,7 +61,7 @@ private slots:
     void cleanupTestCase() { delete window; }
 
     void curveDialogEditsTheTreeLiveAndCancelPutsItBack() {
-        const ParamCurve before = app.curvePairs[0].weibull;
+        const ParamCurve before = app.curvePairs()[0].weibull;
         const DistributionTable tableBefore = model.appliedParams.strandTable;
         bool seenLive = false;
         QString title;
@@ -78,14 +78,14 @@ private slots:
             QTest::mouseMove(weibull, QPoint(1, h / 4));
             QTest::mouseRelease(weibull, Qt::LeftButton, {}, QPoint(1, h / 4));
             QCoreApplication::processEvents();  // the control's notifications are queued
-            seenLive = app.curvePairs[0].weibull != before &&
+            seenLive = app.curvePairs()[0].weibull != before &&
                        std::memcmp(&tableBefore, &model.appliedParams.strandTable, sizeof tableBefore) != 0;
             buttonNamed(dialog, "Cancel")->click();
         });
         QTest::keyClick(window->glWidget(), Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(title, QString("Design distribution curve for strands"));
         QVERIFY(seenLive);
-        QVERIFY(app.curvePairs[0].weibull == before);
+        QVERIFY(app.curvePairs()[0].weibull == before);
         QVERIFY(std::memcmp(&tableBefore, &model.appliedParams.strandTable, sizeof tableBefore) == 0);
     }
 

@@ -29,7 +29,7 @@ private slots:
         QVERIFY(dir.isValid());
         Rig r;
         QVERIFY(r.show());
-        QTRY_VERIFY(r.app.glReady && !r.app.needsRender);
+        QTRY_VERIFY(r.app.glReady() && !r.app.needsRender());
         QTest::qWait(300);  // the outer size is fitted once the frame is known
         const QSize viewSize = r.window->glWidget()->size();
         const QLabel* notice = r.window->notice();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void saveChangesOffersSaveDiscardAndCancel();
     void eachKindOpensWhereItWasLastUsedAcrossRuns();
     void saveRefusesANameInAMissingFolderAndStaysOpen();
+    void aKindNotUsedYetOpensBesideTheDesignElseInTheDocuments();
 };
 
 void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
@@ -219,6 +221,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
         QVERIFY(!run.askOpenPath(FileKind::Images, filters, selected, path));
     }
     QtPrompts nextRun(nullptr);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const struct {
         FileKind kind;
         bool save;
@@ -226,7 +229,7 @@ void QtPromptsTest::eachKindOpensWhereItWasLastUsedAcrossRuns() {
     } cases[] = {
         {FileKind::Designs, true, designs.path()},
         {FileKind::Exports, true, images.path()},
-        {FileKind::Images, false, QDir::currentPath()},
+        {FileKind::Images, false, !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath()},
     };
     for (const auto& c : cases) {
         openedIn.clear();
@@ -271,6 +274,43 @@ void QtPromptsTest::saveRefusesANameInAMissingFolderAndStaysOpen() {
     QVERIFY(openAtWarning);
     QVERIFY(openAfter);
     QCOMPARE(QString::fromStdString(path), good);
+}
+
+// A home of the test's own, with the working folder elsewhere: a dialog that
+// fell back on the working folder would show it.
+void QtPromptsTest::aKindNotUsedYetOpensBesideTheDesignElseInTheDocuments() {
+    QTemporaryDir home, config, working, designs;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());  // no user-dirs.dirs: Documents under home
+    QDir::setCurrent(working.path());
+    QVERIFY(QDir(home.path()).mkdir("Documents"));
+
+    const std::vector<FileFilter> filters = {{"All", "*.*"}};
+    int selected = 1;
+    std::string path;
+    QString openedIn;
+    auto opened = [&](QtPrompts& prompts) {
+        openedIn.clear();
+        const auto watch = answerFileDialog(openedIn, QString());
+        prompts.askSavePath(FileKind::Exports, filters, selected, path);  // nothing remembered for exports
+        return openedIn;
+    };
+    QtPrompts prompts(nullptr);
+    const QString documents = opened(prompts);
+    prompts.setDesignFile(designs.filePath("oak.tree").toStdString());
+    const QString besideDesign = opened(prompts);
+    prompts.setDesignFile("");
+    QVERIFY(QDir(home.path()).rmdir("Documents"));
+    const QString noDocuments = opened(prompts);
+
+    QDir::setCurrent(oldWorking);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(documents, QDir(home.filePath("Documents")).absolutePath());
+    QCOMPARE(besideDesign, QDir(designs.path()).absolutePath());
+    QCOMPARE(noDocuments, QDir(home.path()).absolutePath());
 }
 
 QTEST_MAIN(QtPromptsTest)

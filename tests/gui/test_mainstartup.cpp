@@ -42,13 +42,13 @@ void MainStartupTest::startupWithAMissingFileShowsTheErrorThenTheDefaults() {
     // The defaults, with their curves, tables and images.
     QCOMPARE(r.model.appliedParams.leafSize, 0.1f);
     QVERIFY(r.model.appliedParams.showLeaves);
-    for (const CurvePair& pair : r.app.curvePairs) {
+    for (const CurvePair& pair : r.app.curvePairs()) {
         QVERIFY(!pair.gravelius.empty());
         QVERIFY(!pair.weibull.empty());
     }
     QVERIFY(std::any_of(r.model.barkPixels.begin(), r.model.barkPixels.end(), [](uint8_t b) { return b != 0; }));
     QVERIFY(r.show());
-    QTRY_VERIFY(r.app.glReady && !r.app.needsRender);
+    QTRY_VERIFY(r.app.glReady() && !r.app.needsRender());
     QCOMPARE(int(r.prompts.errors.size()), 1);
 }
 
@@ -61,10 +61,10 @@ void MainStartupTest::startupReadsTheDesignNamedOnTheCommandLine() {
         CurvePairs curves;
         TreeApp maker(source);
         ScriptedPrompts quiet;
-        maker.prompts = &quiet;
+        maker.attach(nullptr, &quiet);
         maker.setDefaultParameters();
         source.appliedParams.leafSize = 0.25f;
-        QVERIFY(writeParameterFile(path, source, maker.curvePairs, quiet));
+        QVERIFY(writeParameterFile(path, source, maker.curvePairs(), quiet));
     }
     // Given unquoted, the path arrives as two words.
     const std::size_t space = path.find(' ');
@@ -73,6 +73,7 @@ void MainStartupTest::startupReadsTheDesignNamedOnTheCommandLine() {
     Rig r(joinCommandLine(3, argv));
     QVERIFY(r.prompts.errors.empty());
     QCOMPARE(r.model.appliedParams.leafSize, 0.25f);
+    QCOMPARE(QString::fromStdString(r.app.startDesignFile()), QString::fromStdString(path));
 }
 
 void MainStartupTest::commandLineWordsAreJoinedBySingleSpaces() {
@@ -108,7 +109,7 @@ void MainStartupTest::outerSizeIs600By600AtTheOrigin() {
 void MainStartupTest::firstPaintShowsTheTreeOnTheSky() {
     Rig r;
     QVERIFY(r.show());
-    QTRY_VERIFY(r.app.glReady && !r.app.needsRender);
+    QTRY_VERIFY(r.app.glReady() && !r.app.needsRender());
     const QImage frame = r.window->glWidget()->grabFramebuffer();
     QVERIFY(!frame.isNull());
     const QColor corner = frame.pixelColor(3, 3);
@@ -150,14 +151,14 @@ void MainStartupTest::pointerPositionsAreClippedToTheView() {
         {Qt::RightButton, {right + 80, -5}, -150.0f, float(right - 100), -100},
     };
     for (const Case& c : cases) {
-        r.app.camera = Camera{};
+        r.app.onCommand(CommandId::ResetView);
         sendMouse(view, QEvent::MouseButtonPress, {100, 100}, c.button, c.button);
         sendMouse(view, QEvent::MouseMove, c.to, Qt::NoButton, c.button);
         sendMouse(view, QEvent::MouseButtonRelease, c.to, c.button, Qt::NoButton);
-        QCOMPARE(r.app.camera.cameraDistance, c.distance);
-        QCOMPARE(r.app.camera.cameraYaw, c.yaw);
-        QCOMPARE(r.app.camera.cameraPitch, c.pitch);
-        QVERIFY(!r.app.camera.moveDragging && !r.app.camera.rotateDragging);
+        QCOMPARE(r.app.camera().cameraDistance, c.distance);
+        QCOMPARE(r.app.camera().cameraYaw, c.yaw);
+        QCOMPARE(r.app.camera().cameraPitch, c.pitch);
+        QVERIFY(!r.app.camera().moveDragging && !r.app.camera().rotateDragging);
     }
 }
 
@@ -166,15 +167,15 @@ void MainStartupTest::doubleClickStartsNoDrag() {
     QVERIFY(r.show());
     QWidget* view = r.window->glWidget();
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        r.app.camera = Camera{};
+        r.app.onCommand(CommandId::ResetView);
         sendMouse(view, QEvent::MouseButtonPress, {100, 100}, button, button);
         sendMouse(view, QEvent::MouseButtonRelease, {100, 100}, button, Qt::NoButton);
         sendMouse(view, QEvent::MouseButtonDblClick, {100, 100}, button, button);
-        QVERIFY(!r.app.camera.moveDragging && !r.app.camera.rotateDragging);
+        QVERIFY(!r.app.camera().moveDragging && !r.app.camera().rotateDragging);
         sendMouse(view, QEvent::MouseMove, {140, 160}, Qt::NoButton, button);
-        QCOMPARE(r.app.camera.cameraDistance, -150.0f);
-        QCOMPARE(r.app.camera.cameraYaw, 0.0f);
-        QCOMPARE(r.app.camera.cameraPitch, 0.0f);
+        QCOMPARE(r.app.camera().cameraDistance, -150.0f);
+        QCOMPARE(r.app.camera().cameraYaw, 0.0f);
+        QCOMPARE(r.app.camera().cameraPitch, 0.0f);
     }
 }
 
@@ -188,22 +189,22 @@ void MainStartupTest::wheelTurnsReachTheCamera() {
     };
     const Case cases[] = {{{0, 120}, -149.0f}, {{0, -120}, -151.0f}, {{0, -240}, -151.0f}, {{120, 0}, -150.0f}};
     for (const Case& c : cases) {
-        r.app.camera = Camera{};
+        r.app.onCommand(CommandId::ResetView);
         QWheelEvent e(QPointF(50, 50), QPointF(view->mapToGlobal(QPoint(50, 50))), QPoint(), c.angle,
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &e);
-        QCOMPARE(r.app.camera.cameraDistance, c.distance);
+        QCOMPARE(r.app.camera().cameraDistance, c.distance);
     }
 }
 
 void MainStartupTest::closingReleasesGlAndQuits() {
     Rig r;
     QVERIFY(r.show());
-    QTRY_VERIFY(r.app.glReady);
+    QTRY_VERIFY(r.app.glReady());
     r.press(Qt::Key_O);
     QSignalSpy quits(r.window.get(), &MainWindow::quitRequested);
     QVERIFY(r.window->close());
-    QVERIFY(!r.app.glReady);
+    QVERIFY(!r.app.glReady());
     QCOMPARE(quits.count(), 1);
     QCOMPARE(quits.at(0).at(0).toInt(), 0);
     QVERIFY(!r.window->animationTimer().isActive());
@@ -212,32 +213,32 @@ void MainStartupTest::closingReleasesGlAndQuits() {
 void MainStartupTest::exitQuitsWithoutReleasingGl() {
     Rig r;
     QVERIFY(r.show());
-    QTRY_VERIFY(r.app.glReady);
+    QTRY_VERIFY(r.app.glReady());
     QSignalSpy quits(r.window.get(), &MainWindow::quitRequested);
     r.window->action(CommandId::Exit)->trigger();
     QCOMPARE(quits.count(), 1);
     QCOMPARE(quits.at(0).at(0).toInt(), 0);
-    QVERIFY(r.app.glReady);
+    QVERIFY(r.app.glReady());
     QVERIFY(r.window->isVisible());
 }
 
 void MainStartupTest::closingAChangedDesignAsksFirst() {
     Rig r;
     QVERIFY(r.show());
-    QTRY_VERIFY(r.app.glReady);
+    QTRY_VERIFY(r.app.glReady());
     r.press(Qt::Key_Q);
     const float changed = r.model.appliedParams.leafSize;
     QSignalSpy quits(r.window.get(), &MainWindow::quitRequested);
     r.prompts.saveChangesAnswers = {SaveChangesAnswer::Cancel, SaveChangesAnswer::Discard};
     QVERIFY(!r.window->close());
     QVERIFY(r.window->isVisible());
-    QVERIFY(r.app.glReady);
+    QVERIFY(r.app.glReady());
     QCOMPARE(quits.count(), 0);
     QCOMPARE(r.model.appliedParams.leafSize, changed);
     QVERIFY(r.window->close());
     QCOMPARE(r.prompts.saveChangesQuestions, 2);
     QCOMPARE(quits.count(), 1);
-    QVERIFY(!r.app.glReady);
+    QVERIFY(!r.app.glReady());
 }
 
 QTEST_MAIN(MainStartupTest)

@@ -26,13 +26,13 @@ std::string number(double v) {
 std::map<std::string, std::string> observe(const Rig& r) {
     const RenderState& rs = r.model.renderState;
     const TreeParams& p = r.model.appliedParams;
-    const Camera& c = r.app.camera;
+    const Camera& c = r.app.camera();
     std::map<std::string, std::string> s = {
-        {"growing", number(r.app.growing)},       {"orbiting", number(r.app.orbiting)},
+        {"growing", number(r.app.growing())},       {"orbiting", number(r.app.orbiting())},
         {"windSway", number(rs.windSway)},        {"wireframe", number(rs.wireframe)},
         {"showLeaves", number(p.showLeaves)},     {"colorByLevels", number(rs.colorByLevels)},
         {"highQuality", number(rs.highQuality)},  {"backgroundSky", number(rs.backgroundSky)},
-        {"lighting", number(r.app.lightingEnabled)}, {"leafSize", number(p.leafSize)},
+        {"lighting", number(r.app.lightingEnabled())}, {"leafSize", number(p.leafSize)},
         {"treeOffsetX", number(c.treeOffsetX)},   {"treeOffsetY", number(c.treeOffsetY)},
         {"cameraDistance", number(c.cameraDistance)}, {"cameraPitch", number(c.cameraPitch)},
         {"cameraYaw", number(c.cameraYaw)},       {"timer", number(r.window->animationTimer().isActive())},
@@ -63,15 +63,18 @@ std::string changes(const std::map<std::string, std::string>& before,
 
 // Back to the state the key rows start from.
 void restore(Rig& r, const TreeModel& defaults) {
-    r.app.growing = r.app.orbiting = false;
+    // The switches of the application go back through their commands, which
+    // stop the timer with the last animation.
+    if (r.app.growing()) r.app.onCommand(CommandId::Grow);
+    if (r.app.orbiting()) r.app.onCommand(CommandId::OrbitAround);
+    if (r.model.renderState.windSway) r.app.onCommand(CommandId::WindSway);
+    if (!r.app.lightingEnabled()) r.app.onCommand(CommandId::LightingEnabled);
     r.model.renderState = defaults.renderState;
     r.model.appliedParams.showLeaves = defaults.appliedParams.showLeaves;
     r.model.appliedParams.leafSize = defaults.appliedParams.leafSize;
-    r.app.lightingEnabled = true;
-    r.window->stopAnimationTimer();
-    r.app.animationTimer = 0;
-    r.app.camera = Camera{};
-    r.app.camera.treeOffsetX = 3.0f;  // off its rest position, so a reset shows
+    r.app.onCommand(CommandId::ResetView);
+    // Off its rest position, so a reset shows.
+    for (int i = 0; i < 3; ++i) r.app.onCommand(CommandId::TreeLeft);
     r.prompts.saveDialogs.clear();
     r.prompts.openDialogs.clear();
     r.window->opened.clear();
@@ -261,13 +264,13 @@ void MainWindowTest::togglesFlipFlagAndMarkAndRequestAFrame() {
         {CommandId::HighQuality, [&] { return rs.highQuality; }, false},
         {CommandId::ColorByLevels, [&] { return rs.colorByLevels; }, false},
         {CommandId::Wireframe, [&] { return rs.wireframe; }, false},
-        {CommandId::LightingEnabled, [&] { return r.app.lightingEnabled; }, false},
+        {CommandId::LightingEnabled, [&] { return r.app.lightingEnabled(); }, false},
         {CommandId::BackgroundSky, [&] { return rs.backgroundSky; }, false},
-        {CommandId::Grow, [&] { return r.app.growing; }, true},
-        {CommandId::OrbitAround, [&] { return r.app.orbiting; }, true},
+        {CommandId::Grow, [&] { return r.app.growing(); }, true},
+        {CommandId::OrbitAround, [&] { return r.app.orbiting(); }, true},
         {CommandId::WindSway, [&] { return rs.windSway; }, true},
     };
-    QTRY_VERIFY(!r.app.needsRender);  // the first frame is out
+    QTRY_VERIFY(!r.app.needsRender());  // the first frame is out
     for (const Case& c : cases) {
         QAction* action = r.window->action(c.command);
         QVERIFY(action);
@@ -279,9 +282,9 @@ void MainWindowTest::togglesFlipFlagAndMarkAndRequestAFrame() {
             QCOMPARE(c.flag(), expected);
             QCOMPARE(action->isChecked(), expected);
             // Switching an animation on leaves the frames to its timer.
-            if (!c.animation || round == 2) QVERIFY(r.app.needsRender);
+            if (!c.animation || round == 2) QVERIFY(r.app.needsRender());
             // Only a paint clears the request; a running growth keeps asking.
-            if (!r.app.growing) QTRY_VERIFY(!r.app.needsRender);
+            if (!r.app.growing()) QTRY_VERIFY(!r.app.needsRender());
         }
     }
 }
@@ -313,7 +316,7 @@ void MainWindowTest::timerRunsExactlyWhileAnAnimationIsOn() {
     QVERIFY(timer.isActive());
     QSignalSpy ticks(&timer, &QTimer::timeout);
     // Each tick renders a frame, and each orbiting frame turns the tree.
-    QTRY_VERIFY_WITH_TIMEOUT(r.app.camera.orbitAngle >= 5 * 5.5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r.app.camera().orbitAngle >= 5 * 5.5, 5000);
     QVERIFY(ticks.count() >= 1);
 
     r.press(Qt::Key_Y);  // wind on
@@ -322,15 +325,15 @@ void MainWindowTest::timerRunsExactlyWhileAnAnimationIsOn() {
     QVERIFY(timer.isActive());
     r.press(Qt::Key_R);  // grow off
     QVERIFY(timer.isActive());
-    QTRY_VERIFY(!r.app.needsRender);
+    QTRY_VERIFY(!r.app.needsRender());
     r.press(Qt::Key_Y);  // the last one off
     QVERIFY(!timer.isActive());
-    QVERIFY(r.app.needsRender);  // one more frame, at rest
-    QTRY_VERIFY(!r.app.needsRender);
-    const double angle = r.app.camera.orbitAngle;
+    QVERIFY(r.app.needsRender());  // one more frame, at rest
+    QTRY_VERIFY(!r.app.needsRender());
+    const double angle = r.app.camera().orbitAngle;
     QTest::qWait(150);
-    QCOMPARE(r.app.camera.orbitAngle, angle);
-    QVERIFY(!r.app.needsRender);
+    QCOMPARE(r.app.camera().orbitAngle, angle);
+    QVERIFY(!r.app.needsRender());
 }
 
 void MainWindowTest::enlargeThenReduceRestoresLeafSize() {
@@ -346,11 +349,11 @@ void MainWindowTest::enlargeThenReduceRestoresLeafSize() {
 void MainWindowTest::unknownCommandsAreIgnored() {
     Rig r;
     QVERIFY(r.show());
-    QTRY_VERIFY(!r.app.needsRender);
+    QTRY_VERIFY(!r.app.needsRender());
     const auto before = observe(r);
-    for (int id : {0, 1, 2, 40000, 40004, 40010, 40110, 65535, -1}) r.app.onCommand(id);
+    for (int id : {0, 1, 2, 40000, 40004, 40010, 40110, 65535, -1}) r.app.onCommand(static_cast<CommandId>(id));
     QCOMPARE(QString::fromStdString(changes(before, observe(r))), QString());
-    QVERIFY(!r.app.needsRender);
+    QVERIFY(!r.app.needsRender());
     QVERIFY(r.prompts.errors.empty());
 }
 

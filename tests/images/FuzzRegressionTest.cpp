@@ -139,5 +139,31 @@ TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
     }
 }
 
+TEST(FuzzRegression, MeshSeedsGiveTheirDesignAndKeepEveryGuarantee) {
+    const std::vector<fs::path> seeds = filesIn(kFuzzData / "mesh");
+    ASSERT_FALSE(seeds.empty()) << "no seeds under " << kFuzzData;
+    for (const fs::path& seed : seeds) {
+        SCOPED_TRACE(seed.string());
+        const Outcome outcome = readerchecks::checkMeshDesignInput(contents(seed));
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.fault, "");
+    }
+    for (const fs::path& input : keptInputs("mesh")) {
+        SCOPED_TRACE(input.string());
+        EXPECT_EQ(readerchecks::checkMeshDesignInput(contents(input)).fault, "");
+    }
+}
+
+// A mesh cut anywhere inside its design is refused with a reason, never read past its end.
+TEST(FuzzRegression, EveryTruncatedMeshSeedKeepsEveryGuarantee) {
+    for (const fs::path& seed : filesIn(kFuzzData / "mesh")) {
+        const std::string bytes = contents(seed);
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
+            ASSERT_EQ(readerchecks::checkMeshDesignInput(bytes.substr(0, length)).fault, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fernwick

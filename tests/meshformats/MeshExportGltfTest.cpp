@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         model = defaultTree();
         ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(encodeTreeImages(*model, barkPng, leafPng));
+        ASSERT_TRUE(encodeTreeImages(*model, images));
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -39,7 +39,7 @@ protected:
         mesh = levels[0].mesh;
         scene = ExportScene();
         scene.designText = "design text \xc3\xa9";
-        addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, barkPng, leafPng));
+        addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, images));
     }
 
     // Writes the scene and loads it back.
@@ -64,7 +64,8 @@ protected:
     }
 
     std::unique_ptr<TreeModel> model;
-    std::string barkPng, leafPng, path;
+    TreeImages images;
+    std::string path;
     ExportMesh mesh;
     ExportScene scene;
     QTemporaryDir dir;
@@ -144,13 +145,15 @@ TEST_F(MeshExportGltfTest, ConstantColoursLiveInLinearMaterialsWithMipmappedImag
     const tinygltf::Material& leaf = materialNamed("leaf");
     EXPECT_EQ(bark.alphaMode, "OPAQUE");
     EXPECT_EQ(leaf.alphaMode, "MASK");
-    EXPECT_DOUBLE_EQ(leaf.alphaCutoff, kLeafAlphaCutoff);
+    EXPECT_DOUBLE_EQ(leaf.alphaCutoff, images.leafCutoff);
     EXPECT_TRUE(leaf.doubleSided);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(bark.pbrMetallicRoughness.baseColorFactor[k], linear(mesh.bark.color[k]), 1e-9);
-        EXPECT_NEAR(leaf.pbrMetallicRoughness.baseColorFactor[k], linear(mesh.leaf.color[k]), 1e-9);
+        // The leaf's colour is in its image, multiplied as the window does.
+        EXPECT_EQ(leaf.pbrMetallicRoughness.baseColorFactor[k], 1.0);
     }
-    EXPECT_NEAR(leaf.pbrMetallicRoughness.baseColorFactor[3], 200 / 255.0, 1e-6);
+    // What passes the mask is whole: the window's translucency cannot survive it.
+    EXPECT_EQ(leaf.pbrMetallicRoughness.baseColorFactor[3], 1.0);
     // Mipmapped; the bark repeats, the leaf is clamped at its clear edges.
     auto samplerOf = [&](const tinygltf::Material& m) {
         return gltf.samplers.at(gltf.textures.at(m.pbrMetallicRoughness.baseColorTexture.index).sampler);
@@ -159,7 +162,9 @@ TEST_F(MeshExportGltfTest, ConstantColoursLiveInLinearMaterialsWithMipmappedImag
     EXPECT_EQ(samplerOf(leaf).minFilter, TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(samplerOf(bark).wrapS, TINYGLTF_TEXTURE_WRAP_REPEAT);
     EXPECT_EQ(samplerOf(leaf).wrapS, TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE);
-    // The images come back pixel for pixel, the leaf's transparency included.
+    // The images come back pixel for pixel, the leaf's transparency included;
+    // the leaf's visible texels carry its tint, its clear ones a colour for
+    // the client's mipmaps.
     const struct {
         const tinygltf::Material& material;
         const PixelBuffer& pixels;
@@ -169,7 +174,18 @@ TEST_F(MeshExportGltfTest, ConstantColoursLiveInLinearMaterialsWithMipmappedImag
             gltf.images.at(gltf.textures.at(i.material.pbrMetallicRoughness.baseColorTexture.index).source);
         EXPECT_GE(image.bufferView, 0);
         ASSERT_EQ(image.width * image.height * image.component, 256 * 256 * 4);
-        EXPECT_TRUE(std::equal(i.pixels.begin(), i.pixels.end(), image.image.begin()));
+        const bool isLeaf = &i.pixels == &model->leafPixels;
+        size_t differing = 0;
+        for (size_t t = 0; t < i.pixels.size(); t += 4) {
+            const bool clear = i.pixels[t + 3] == 0;
+            bool same = image.image[t + 3] == i.pixels[t + 3];
+            for (int c = 0; c < 3 && !clear; ++c) {
+                const int tint = isLeaf ? model->leafPixels[kCentreTexel + c] : 255;
+                same = same && image.image[t + c] == (i.pixels[t + c] * tint + 127) / 255;
+            }
+            differing += !same;
+        }
+        EXPECT_EQ(differing, 0u);
     }
     // 16-bit indices wherever they fit.
     for (const tinygltf::Mesh& m : gltf.meshes) {
@@ -219,8 +235,8 @@ TEST_F(MeshExportGltfTest, NodesShareEqualMeshesAndChainsBecomeLodSiblings) {
     buildExportMesh(*model, options, levels[1].mesh);
     levels[0].screenCoverage = 0.5;
     levels[1].screenCoverage = 0.1;
-    const int first = addTreeMesh(scene, "oak", levels, barkPng, leafPng);
-    const int second = addTreeMesh(scene, "oak", levels, barkPng, leafPng);
+    const int first = addTreeMesh(scene, "oak", levels, images);
+    const int second = addTreeMesh(scene, "oak", levels, images);
     EXPECT_EQ(first, second);
     const double moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
     addTreeNode(scene, "oak1", first);

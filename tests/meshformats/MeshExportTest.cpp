@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,6 +22,7 @@
 #include "meshformats/ObjWriter.h"
 #include "images/TextureImage.h"
 #include "meshformats/TreeScene.h"
+#include "images/DesignLoading.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 #include "model/DefaultParameters.h"
@@ -113,7 +117,8 @@ TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
                 EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 5));
                 EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 4));
             } else {
-                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * 2));
+                // A final branch's pointed tip leaves one vertex of its ring unused.
+                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * 2 - tally.finals));
                 EXPECT_EQ(mesh.bark.triangleCount(), size_t((2 * tally.segments - tally.finals) * c.slices));
                 EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 4));
                 EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 2));
@@ -164,6 +169,12 @@ TEST(MeshExportTest, CountingAFrameAgreesWithBuildingIt) {
         EXPECT_EQ(counts.leanBarkTriangles, int64_t(lean.bark.triangleCount()));
         EXPECT_EQ(counts.leanLeafVertices, int64_t(lean.leaf.vertexCount()));
         EXPECT_EQ(counts.leanLeafTriangles, int64_t(lean.leaf.triangleCount()));
+        // The lean mesh holds what a file holds: no vertex that no triangle uses.
+        for (const ExportPart* part : {&lean.bark, &lean.leaf}) {
+            std::vector<bool> used(part->vertexCount(), false);
+            for (uint32_t v : part->indices) used[v] = true;
+            EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
+        }
     }
 }
 
@@ -203,19 +214,32 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
     EXPECT_TRUE(firstUseOrder(exact.bark) == fromWindow.bark);
     EXPECT_TRUE(firstUseOrder(exact.leaf) == fromWindow.leaf);
 
-    // Ring 0 and ring 5 of each exact cylinder (66 vertices) are the lean one's (22).
-    ASSERT_EQ(lean.bark.vertexCount() * 3, exact.bark.vertexCount());
-    for (size_t c = 0; c < lean.bark.vertexCount() / 22; ++c) {
-        for (size_t i = 0; i < 11; ++i) {
-            for (int ring : {0, 1}) {
-                const size_t l = 3 * (c * 22 + ring * 11 + i), e = 3 * (c * 66 + ring * 55 + i);
-                for (int k = 0; k < 3; ++k) {
-                    ASSERT_EQ(lean.bark.positions[l + k], exact.bark.positions[e + k]);
-                    ASSERT_EQ(lean.bark.normals[l + k], exact.bark.normals[e + k]);
+    // Ring 0 and ring 5 of each exact cylinder (66 vertices) are the lean
+    // one's (22), in order, but for the vertex a pointed tip leaves unused.
+    ASSERT_EQ(exact.bark.vertexCount() % 66, 0u);
+    size_t l = 0, skipped = 0;
+    auto same = [&](size_t lv, size_t ev) {
+        for (int k = 0; k < 3; ++k) {
+            if (lean.bark.positions[3 * lv + k] != exact.bark.positions[3 * ev + k]) return false;
+            if (lean.bark.normals[3 * lv + k] != exact.bark.normals[3 * ev + k]) return false;
+        }
+        return true;
+    };
+    for (size_t c = 0; c < exact.bark.vertexCount() / 66; ++c) {
+        for (int ring : {0, 1}) {
+            for (size_t i = 0; i < 11; ++i) {
+                if (l < lean.bark.vertexCount() && same(l, c * 66 + ring * 55 + i)) {
+                    ++l;
+                } else {
+                    ++skipped;
                 }
             }
         }
     }
+    EXPECT_EQ(l, lean.bark.vertexCount());
+    StrandTally tally;
+    tallyStrands(model->appliedParams.treeAge, 0, 0, tally);
+    EXPECT_EQ(skipped, size_t(tally.finals));
     auto area = [](const ExportPart& p, size_t t) {
         const float* a = &p.positions[3 * p.indices[t]];
         const float* b = &p.positions[3 * p.indices[t + 1]];
@@ -420,6 +444,46 @@ TEST(MeshExportTest, DefaultTreesLevelsKeepToTheirTriangleBudgets) {
     PixelBuffer opaque = model->leafPixels;
     std::fill(opaque.begin(), opaque.end(), uint8_t(255));
     EXPECT_FALSE(clearOutsideDiamond(opaque));
+}
+
+}  // namespace
+}  // namespace fernwick
+
+namespace fernwick {
+namespace {
+
+// Triangles that use the same three vertices as an earlier one, either winding.
+size_t repeatedTriangles(const ExportPart& part) {
+    std::set<std::array<uint32_t, 3>> seen;
+    size_t repeated = 0;
+    for (size_t t = 0; t + 3 <= part.indices.size(); t += 3) {
+        std::array<uint32_t, 3> key = {part.indices[t], part.indices[t + 1], part.indices[t + 2]};
+        std::sort(key.begin(), key.end());
+        repeated += !seen.insert(key).second;
+    }
+    return repeated;
+}
+
+// The simplified levels hold no back-to-back pairs, which importers drop.
+TEST(MeshExportTest, LevelsHoldNoRepeatedTriangles) {
+    for (const char* preset : {"", "oak.tree"}) {
+        SCOPED_TRACE(preset);
+        auto model = defaultTree();
+        if (*preset) {
+            CurvePairs curves;
+            ScriptedPrompts prompts;
+            ASSERT_TRUE(readParameterFile(std::string(FERNWICK_SOURCE_DIR) + "/presets/" + preset, *model, curves,
+                                          prompts));
+        }
+        const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+        std::vector<TreeLevel> levels;
+        buildLodLevels(*model, setup, ExportTessellation(), 3, levels);
+        for (size_t k = 0; k < levels.size(); ++k) {
+            EXPECT_GT(levels[k].mesh.bark.triangleCount(), 0u) << "LOD" << k;
+            EXPECT_EQ(repeatedTriangles(levels[k].mesh.bark), 0u) << "LOD" << k;
+            EXPECT_EQ(repeatedTriangles(levels[k].mesh.leaf), 0u) << "LOD" << k;
+        }
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ public:
         ++timerStops;
         timerRunning = false;
     }
+    void startRestTimer(int ms) override { restTimers.push_back(ms); }
     void quit(int exitCode) override { quitCodes.push_back(exitCode); }
     void makeCurrent() override { ++makeCurrents; }
     void paintNow() override { ++synchronousPaints; }
@@ -36,6 +37,7 @@ public:
     int timerStarts = 0;
     int timerStops = 0;
     bool timerRunning = false;
+    std::vector<int> restTimers;
     std::vector<int> quitCodes;
     int makeCurrents = 0;
     int synchronousPaints = 0;

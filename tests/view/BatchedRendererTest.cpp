@@ -205,6 +205,32 @@ TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {
     batched.release();
 }
 
+// The drag's mesh: leaner, kept while the camera moves, and the exact one
+// back as soon as the drag ends.
+TEST_F(BatchedRendererTest, ScreenSizedDetailIsLeanerKeptUnderAMovingCameraAndLeftExactly) {
+    BatchedRenderer batched;
+    context.makeCurrent();
+    batched.init();
+    const Image exact = renderBatched(batched);
+    const int64_t exactTriangles = batched.cache().mesh().triangleCount();
+    batched.setScreenDetail(true, 0.5 * std::max(width, height));
+    const Image dragged = renderBatched(batched);
+    EXPECT_TRUE(batched.lastFrameRebuilt());
+    EXPECT_LT(batched.cache().mesh().triangleCount(), exactTriangles * 2 / 3);
+    // Still a picture of the tree, if not the exact one.
+    EXPECT_GT(dragged.countUnlike(viewtest::kSky), exact.countUnlike(viewtest::kSky) * 8 / 10);
+    Pose moved;
+    moved.yaw = 40.0;
+    renderBatched(batched, moved);
+    EXPECT_FALSE(batched.lastFrameRebuilt());
+    batched.setScreenDetail(false, 0.5 * std::max(width, height));
+    const Image rested = renderBatched(batched);
+    EXPECT_TRUE(batched.lastFrameRebuilt());
+    EXPECT_EQ(batched.cache().mesh().triangleCount(), exactTriangles);
+    EXPECT_EQ(differingPixels(exact, rested), 0);
+    batched.release();
+}
+
 // A mesh too large for the buffers (software GL refuses a single buffer of
 // 4 GiB) must not leave them claiming a size they never got: the frames
 // after it drew the new ranges over stale contents. It is drawn a window at

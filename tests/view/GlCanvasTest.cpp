@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(GlCanvasTest, EachPrimitiveKeepsItsMatrixColourAndTexture) {
-    GlCanvas canvas(*model);
+    GlCanvas canvas(view.objects());
     canvas.beginFrame();
     canvas.setColor(1, 1, 1, 1);
     canvas.bindTexture(TextureSlot::Bark);
@@ -75,7 +75,7 @@ TEST_F(GlCanvasTest, EachPrimitiveKeepsItsMatrixColourAndTexture) {
 }
 
 TEST_F(GlCanvasTest, ABeginFrameForgetsWhatGlWasToldBefore) {
-    GlCanvas canvas(*model);
+    GlCanvas canvas(view.objects());
     const Mat4 at = translation(0, 0, -10);
     canvas.beginFrame();
     canvas.setColor(1, 1, 1, 1);
@@ -83,7 +83,7 @@ TEST_F(GlCanvasTest, ABeginFrameForgetsWhatGlWasToldBefore) {
     canvas.disk(at, 0, 2, 16, 1);
     canvas.endFrame();
     // Someone else changes GL between two frames, as a texture load does.
-    glBindTexture(GL_TEXTURE_2D, model->leafTexture);
+    glBindTexture(GL_TEXTURE_2D, view.objects().leafTexture);
     glLoadIdentity();
     glColor4f(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -74,9 +74,10 @@ TEST_F(GlStateTest, InitialisationLeavesTheFixedState) {
 
     // Both textures: repeat, linear, no mipmaps (a mipmap filter without the
     // levels would leave every textured primitive undrawn).
-    ASSERT_NE(model->barkTexture, 0u);
-    ASSERT_NE(model->leafTexture, model->barkTexture);
-    for (GLuint name : {model->barkTexture, model->leafTexture}) {
+    const GlObjects& objects = view.objects();
+    ASSERT_NE(objects.barkTexture, 0u);
+    ASSERT_NE(objects.leafTexture, objects.barkTexture);
+    for (GLuint name : {objects.barkTexture, objects.leafTexture}) {
         SCOPED_TRACE(name);
         glBindTexture(GL_TEXTURE_2D, name);
         const struct { GLenum p; GLint want; } params[] = {
@@ -108,12 +109,13 @@ TEST_F(GlStateTest, FramesAndSwitchesRaiseNoGlError) {
 }
 
 TEST_F(GlStateTest, ShutdownFreesTexturesAndQuadric) {
-    const GLuint bark = model->barkTexture;
-    view.shutdownGl(*model);
+    const GLuint bark = view.objects().barkTexture;
+    ASSERT_NE(view.objects().quadric, nullptr);
+    view.shutdownGl();
     glUp = false;
-    EXPECT_EQ(model->quadric, nullptr);
-    EXPECT_EQ(model->barkTexture, 0u);
-    EXPECT_EQ(model->leafTexture, 0u);
+    EXPECT_EQ(view.objects().quadric, nullptr);
+    EXPECT_EQ(view.objects().barkTexture, 0u);
+    EXPECT_EQ(view.objects().leafTexture, 0u);
     EXPECT_FALSE(glIsTexture(bark));
 }
 

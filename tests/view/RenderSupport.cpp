@@ -120,14 +120,14 @@ void ViewTest::SetUp() {
 void ViewTest::TearDown() {
     if (glUp) {
         context.makeCurrent();
-        view.shutdownGl(*model);
+        view.shutdownGl();
     }
 }
 
 void ViewTest::open(int w, int h) {
     if (glUp) {
         context.makeCurrent();
-        view.shutdownGl(*model);
+        view.shutdownGl();
         glUp = false;
     }
     std::string error;
@@ -147,8 +147,8 @@ Image ViewTest::render(const Pose& pose) {
 
 void ViewTest::uploadTextures() {
     context.makeCurrent();
-    view.uploadTexture(model->barkTexture, model->barkPixels);
-    view.uploadTexture(model->leafTexture, model->leafPixels);
+    view.uploadTexture(TextureSlot::Bark, model->barkPixels);
+    view.uploadTexture(TextureSlot::Leaf, model->leafPixels);
 }
 
 }  // namespace viewtest

@@ -26,6 +26,7 @@
 #include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
+#include "model/ScalarFields.h"
 #include "model/TexturePixels.h"
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
@@ -36,14 +37,10 @@ using emscripten::val;
 namespace fernwick {
 namespace {
 
-const char* const kScalarNames[] = {"treeAge",   "trunkHeight", "strandThickness", "gravicentralism",
-                                    "phyllotaxisAngle", "leafType", "leafDensity", "leafSize",
-                                    "windSpeed"};
-static_assert(sizeof kScalarNames / sizeof *kScalarNames == kAdvancedRowCount, "one name a dialog row");
-
+// The dialog's row that edits the scalar called name, or -1.
 int rowOfName(const std::string& name) {
     for (int row = 0; row < kAdvancedRowCount; ++row) {
-        if (name == kScalarNames[row]) return row;
+        if (name == advancedRowInfo(row).field) return row;
     }
     return -1;
 }
@@ -151,16 +148,14 @@ public:
     val scalars() const {
         const TreeParams& p = model_->appliedParams;
         val out = val::object();
-        out.set("treeAge", p.treeAge);
-        out.set("trunkHeight", p.trunkHeight);
-        out.set("strandThickness", p.strandThickness);
-        out.set("gravicentralism", p.gravicentralism);
-        out.set("phyllotaxisAngle", p.phyllotaxisAngle);
-        out.set("leafType", p.leafType);
-        out.set("leafDensity", p.leafDensity);
-        out.set("leafSize", p.leafSize);
-        out.set("windSpeed", p.windSpeed);
-        out.set("showLeaves", p.showLeaves);
+        for (const ScalarField& field : kScalarFields) {
+            switch (field.kind) {
+            case ScalarKind::Integer: out.set(field.name, p.*field.integer); break;
+            case ScalarKind::Real: out.set(field.name, p.*field.real); break;
+            case ScalarKind::Single: out.set(field.name, p.*field.single); break;
+            case ScalarKind::Flag: out.set(field.name, p.*field.flag); break;
+            }
+        }
         out.set("barkTexturePath", std::string(p.barkTexturePath));
         out.set("leafTexturePath", std::string(p.leafTexturePath));
         return out;
@@ -171,9 +166,9 @@ public:
         val out = val::object();
         if (row < 0 || row >= kAdvancedRowCount) return out;
         const AdvancedRowInfo& info = advancedRowInfo(row);
-        out.set("name", std::string(kScalarNames[row]));
+        out.set("name", std::string(info.field));
         out.set("label", std::string(info.label));
-        out.set("integer", info.kind == AdvancedRowKind::Integer);
+        out.set("integer", findScalarField(info.field)->kind == ScalarKind::Integer);
         out.set("defaultMaximum", std::string(info.defaultMaximum));
         out.set("text", advancedRowText(model_->appliedParams, row));
         out.set("thumb", advancedRowThumb(model_->appliedParams, row));
@@ -360,7 +355,7 @@ public:
         request_.rebuild = [this](DesignQuantity q) { designer_->rebuildTable(q); };
         request_.renderState = &designer->renderState();
         dialog_ = std::make_unique<CurveDialog>(request_);
-        dialog_->initialise(editors_[0].curves, editors_[1].curves);
+        dialog_->initialise(editors_[0], editors_[1]);
     }
 
     void setSize(int w, int h) {
@@ -374,17 +369,17 @@ public:
         if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
     }
     std::string pointOrderText() const { return dialog_->pointOrderText; }
-    int curveCount(int side) const { return static_cast<int>(editor(side).curves.size()); }
-    int selected(int side) const { return editor(side).hasSelection ? editor(side).selectedIndex : -1; }
-    int markerRadius() const { return editors_[0].markerRadius; }
+    int curveCount(int side) const { return editor(side).curveCount(); }
+    int selected(int side) const { return editor(side).hasSelection() ? editor(side).selectedIndex() : -1; }
+    int markerRadius() const { return CurveEditorCore::kMarkerRadius; }
     // What the painter draws of one curve: {lines: [[x, y, ...], ...], markers: [x, y, ...]}.
     val strokes(int side, int curve) const {
         const CurveEditorCore& e = editor(side);
         val out = val::object();
         val lines = val::array();
         val markers = val::array();
-        if (curve >= 0 && curve < static_cast<int>(e.curves.size())) {
-            const CurveStrokes strokes(e, e.curves[curve]);
+        if (curve >= 0 && curve < e.curveCount()) {
+            const CurveStrokes strokes(e, e.curves()[curve]);
             for (const auto& line : strokes.lines) {
                 val l = val::array();
                 for (const PixelPoint& p : line) {
@@ -405,8 +400,8 @@ public:
     // The highlighted point's pixel, or [] when none.
     std::vector<int> selectedPixel(int side) const {
         const CurveEditorCore& e = editor(side);
-        if (!e.hasSelection) return {};
-        const CurvePoint* p = e.pointAt(e.selectedIndex);
+        if (!e.hasSelection()) return {};
+        const CurvePoint* p = e.pointAt(e.selectedIndex());
         if (!p) return {};
         return {e.pixelX(p->x), e.pixelY(p->y)};
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace fernwick {
 
@@ -25,9 +26,17 @@ struct Settings : QSettings {
 
 }  // namespace
 
-QString DialogFolders::folderFor(FileKind kind) {
-    const QString folder = Settings().value(key(kind)).toString();
-    return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath();
+QString DialogFolders::folderFor(FileKind kind, const QString& designFile) {
+    const QString designFolder = designFile.isEmpty() ? QString() : QFileInfo(designFile).absolutePath();
+    const QString candidates[] = {
+        Settings().value(key(kind)).toString(),
+        designFolder,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    };
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QDir(folder).exists()) return folder;
+    }
+    return QDir::homePath();
 }
 
 void DialogFolders::remember(FileKind kind, const QString& chosenFile) {

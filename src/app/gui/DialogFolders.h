@@ -10,8 +10,11 @@ namespace fernwick {
 // file was in, kept in the user's settings so that it outlives the run.
 class DialogFolders {
 public:
-    // The remembered folder when it still exists, else the working folder.
-    static QString folderFor(FileKind kind);
+    // The remembered folder when it still exists; else the folder of
+    // designFile (the design being worked on, when there is one); else the
+    // user's documents folder; else the home folder. Never the working
+    // folder, which for a program started from a menu is anywhere.
+    static QString folderFor(FileKind kind, const QString& designFile = QString());
     static void remember(FileKind kind, const QString& chosenFile);
 };
 

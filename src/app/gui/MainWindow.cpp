@@ -37,20 +37,22 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
     timer_.setProperty("timerIdentity", kAnimationTimerId);
     timer_.setInterval(kAnimationTimerPeriodMs);
     connect(&timer_, &QTimer::timeout, this, [this] { app_.onTimer(); });
+    restTimer_.setSingleShot(true);
+    restTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&restTimer_, &QTimer::timeout, this, [this] { app_.onInputRest(); });
 
     move(0, 0);
     resize(kOuterWidth, kOuterHeight);
 
-    app_.mainWindow = this;
-    app_.prompts = prompts;
+    app_.attach(this, prompts);
     app_.onCreate();
+    if (ownPrompts_) ownPrompts_->setDesignFile(app_.startDesignFile());
     view_->setFocus();
 }
 
 MainWindow::~MainWindow() {
     timer_.stop();
-    if (app_.mainWindow == this) app_.mainWindow = nullptr;
-    if (app_.prompts == ownPrompts_.get()) app_.prompts = nullptr;
+    app_.detach(this);
 }
 
 void MainWindow::addCommand(QAction* action, CommandId command) {
@@ -61,7 +63,7 @@ void MainWindow::addCommand(QAction* action, CommandId command) {
             const QSignalBlocker block(action);
             action->setChecked(!action->isChecked());
         }
-        app_.onCommand(static_cast<int>(command));
+        app_.onCommand(command);
     });
 }
 
@@ -137,6 +139,8 @@ void MainWindow::startAnimationTimer() { timer_.start(); }
 
 void MainWindow::stopAnimationTimer() { timer_.stop(); }
 
+void MainWindow::startRestTimer(int ms) { restTimer_.start(ms); }
+
 void MainWindow::quit(int exitCode) {
     emit quitRequested(exitCode);
     QCoreApplication::exit(exitCode);
@@ -206,13 +210,16 @@ void MainWindow::openCurveDialog(CommandId designCommand) {
     default: return;
     }
     TreeApp& app = app_;
-    openCurveDesign(this, which, app.curvePairs, app.model->renderState,
+    openCurveDesign(this, which, app.curvePairs(), app.model().renderState,
                     [&app](DesignQuantity q) { app.curvesChanged(q); });
 }
 
 void MainWindow::openAdvancedProperties() {
     TreeApp& app = app_;
-    showAdvancedProperties(this, app.model->appliedParams, [&app] { app.requestRedraw(); });
+    showAdvancedProperties(this, app.model().appliedParams, [&app] {
+        app.noteInput();
+        app.requestRedraw();
+    });
 }
 
 void MainWindow::openAbout() {

@@ -14,6 +14,7 @@ namespace fernwick {
 
 class GlWidget;
 class Prompts;
+class QtPrompts;
 class TreeApp;
 
 // The program's one window: the menu, the keys, the GL view and the
@@ -42,6 +43,7 @@ public:
     void setChecked(CommandId command, bool checked) override;
     void startAnimationTimer() override;
     void stopAnimationTimer() override;
+    void startRestTimer(int ms) override;
     void quit(int exitCode) override;
     void makeCurrent() override;
     void paintNow() override;
@@ -69,10 +71,11 @@ private:
     void placeNotice();
 
     TreeApp& app_;
-    std::unique_ptr<Prompts> ownPrompts_;
+    std::unique_ptr<QtPrompts> ownPrompts_;
     GlWidget* view_;
     QLabel* notice_ = nullptr;
     QTimer timer_;
+    QTimer restTimer_;  // one shot: the user's input has rested
     std::map<CommandId, QAction*> actions_;
     bool destroyed_ = false;
 };

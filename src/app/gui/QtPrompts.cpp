@@ -60,7 +60,7 @@ bool QtPrompts::askPath(bool save, FileKind kind, const std::vector<FileFilter>&
                         std::string& path) {
     FileDialog dialog(owner_);
     // Qt would start where any dialog was last; each kind has its own folder.
-    dialog.setDirectory(DialogFolders::folderFor(kind));
+    dialog.setDirectory(DialogFolders::folderFor(kind, designFile_));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Save asks before replacing a file (Qt's default); open takes only files that exist.
@@ -73,6 +73,7 @@ bool QtPrompts::askPath(bool save, FileKind kind, const std::vector<FileFilter>&
     if (files.isEmpty() || files.first().isEmpty()) return false;
     path = files.first().toStdString();
     DialogFolders::remember(kind, files.first());
+    if (kind == FileKind::Designs) designFile_ = files.first();
     const int chosen = names.indexOf(dialog.selectedNameFilter());
     if (chosen >= 0) selectedFilter = chosen + 1;
     return true;

@@ -22,6 +22,10 @@ public:
     bool confirmReplace(const std::string& path) override;
     SaveChangesAnswer askSaveChanges() override;
 
+    // The design file being worked on: dialogs with no folder of their own
+    // open beside it. Design dialogs that are accepted set it too.
+    void setDesignFile(const std::string& path) { designFile_ = QString::fromStdString(path); }
+
     // "Tree files (*.tree)" for each filter, in order.
     static QStringList nameFilters(const std::vector<FileFilter>& filters);
 
@@ -30,6 +34,7 @@ private:
                  std::string& path);
 
     QWidget* owner_;
+    QString designFile_;
 };
 
 }  // namespace fernwick

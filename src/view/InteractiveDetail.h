@@ -1,0 +1,39 @@
+#pragma once
+
+namespace fernwick {
+
+// Whether the frame being drawn takes the detail of its size on screen
+// instead of the exact mesh: only while the user is moving something (a
+// drag, a slider, a held key) and only when the last exact frame took longer
+// than a frame may. Once the input rests for kRestMs the window's one-shot
+// timer calls rest() and the exact picture is drawn again. Times are in
+// milliseconds on any steady clock.
+class InteractiveDetail {
+public:
+    static constexpr double kFrameBudgetMs = 20.0;
+    static constexpr int kRestMs = 60;
+
+    // The user moved something; the window (re)starts its rest timer.
+    void input(double nowMs);
+    // The rest timer fired: true when the picture on screen is not the exact
+    // one and must be drawn again.
+    bool rest();
+    // Whether the frame about to be drawn at nowMs is the screen-sized one.
+    // Without the timer (a lost event) input still counts as resting after a
+    // second.
+    bool screenSized(double nowMs) const;
+    // A frame was drawn: how long the exact ones take decides the next.
+    void drawn(bool screenSized, double ms);
+
+    bool interacting() const { return interacting_; }
+    double exactFrameMs() const { return exactMs_; }
+
+private:
+    static constexpr double kLostTimerMs = 1000.0;
+    bool interacting_ = false;
+    double lastInputMs_ = 0.0;
+    double exactMs_ = 0.0;  // unknown until an exact frame was timed
+    bool shownScreenSized_ = false;
+};
+
+}  // namespace fernwick

@@ -1,0 +1,62 @@
+#include "view/InteractiveDetail.h"
+
+#include <gtest/gtest.h>
+
+namespace fernwick {
+namespace {
+
+// A frame that keeps up stays exact, even during a drag; one that cannot
+// makes the drag's later frames screen-sized until the input rests.
+TEST(InteractiveDetailTest, ScreenSizedOnlyWhileDraggingAFrameThatCannotKeepUp) {
+    struct Case {
+        const char* name;
+        double exactMs;  // the last exact frame's time; negative: none timed
+        bool input;      // the user moved something at t = 0
+        bool rested;     // and the rest timer has fired since
+        double atMs;     // when the next frame is drawn
+        bool screenSized;
+    };
+    const Case cases[] = {
+        {"still, slow tree", 190, false, false, 10, false},
+        {"drag, nothing timed yet", -1, true, false, 10, false},
+        {"drag, fast tree", 12, true, false, 10, false},
+        {"drag, just over a frame", 21, true, false, 10, true},
+        {"drag, slow tree", 190, true, false, 10, true},
+        {"drag rested", 190, true, true, 120, false},
+        {"rest timer lost", 190, true, false, 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InteractiveDetail d;
+        if (c.exactMs >= 0) d.drawn(false, c.exactMs);
+        if (c.input) d.input(0);
+        if (c.rested) d.rest();
+        EXPECT_EQ(d.screenSized(c.atMs), c.screenSized);
+    }
+}
+
+TEST(InteractiveDetailTest, RestRedrawsOnlyWhenTheScreenShowsTheScreenSizedFrame) {
+    InteractiveDetail d;
+    d.drawn(false, 190);
+    d.input(0);
+    ASSERT_TRUE(d.screenSized(5));
+    d.drawn(true, 30);
+    // The screen-sized frame's time says nothing about the exact one's.
+    EXPECT_EQ(d.exactFrameMs(), 190);
+    d.input(20);
+    EXPECT_TRUE(d.screenSized(40));
+    EXPECT_TRUE(d.rest());
+    EXPECT_FALSE(d.screenSized(130));
+    d.drawn(false, 150);
+    EXPECT_FALSE(d.rest());  // the exact picture is up already
+
+    // A drag of a fast tree never left the exact picture.
+    InteractiveDetail fast;
+    fast.drawn(false, 8);
+    fast.input(0);
+    fast.drawn(fast.screenSized(1), 8);
+    EXPECT_FALSE(fast.rest());
+}
+
+}  // namespace
+}  // namespace fernwick
