@@ -29,7 +29,7 @@ try {
   page.on('response', (res) => {
     if (res.status() >= 400 && !res.url().endsWith('/favicon.ico')) errors.push(`${res.status()} ${res.url()}`);
   });
-  await page.goto(`${server.url}/forest-view.html`);
+  await page.goto(`${server.url}/scene-view.html?view=forestView.js`);
   await page.waitForFunction(() => window.forestViewReady === true);
   const r = await page.evaluate(() => window.drawForest('/work/forest.glb', 512));
   const check = (label, ok, detail) => {
