@@ -1,5 +1,6 @@
 #include "assets/ForestExport.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "assets/ExportLevels.h"
@@ -33,8 +34,11 @@ uint64_t buildBytes(const MeshCounts& c, long lods) {
 // The least a tree of these counts adds to the file: its LOD0 positions,
 // normals and texture coordinates as floats and its indices at 16 bits, a
 // few percent under the design's own for a varied tree.
+// Whichever tessellation is written, the leaner counts bound it from below.
 uint64_t leastFileBytes(const MeshCounts& c) {
-    return (32 * uint64_t(c.vertices()) + 6 * uint64_t(c.barkTriangles + c.leafTriangles)) * 19 / 20;
+    const int64_t vertices = std::min(c.vertices(), c.leanVertices());
+    const int64_t triangles = std::min(c.barkTriangles + c.leafTriangles, c.leanBarkTriangles + c.leanLeafTriangles);
+    return (32 * uint64_t(vertices) + 6 * uint64_t(triangles)) * 19 / 20;
 }
 
 bool unwritable(ForestExportResult& result) {
