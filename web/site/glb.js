@@ -6,6 +6,7 @@
 // own WebAssembly build as the command line simplifies it.
 import * as THREE from 'three';
 import { GLTFExporter } from './GLTFExporter.js';
+import { MeshoptEncoder } from './meshopt_encoder.js';
 import { MeshoptSimplifier } from './meshopt_simplifier.js';
 
 // glTF vertex colours are linear; the generator's tints are sRGB.
@@ -61,20 +62,24 @@ function dropRepeatedTriangles(indices) {
     return out;
 }
 
-// A part with the vertices no triangle uses dropped, in the order of first use.
-function compactPart(part, indices) {
-    const remap = new Map();
-    for (const i of indices) if (!remap.has(i)) remap.set(i, remap.size);
+// A part reordered for the GPU as the command line orders a simplified
+// level (the vertex cache, then fetch order), the unused vertices dropped.
+async function reorderPart(part, triangles) {
+    const indices = Uint32Array.from(triangles);
+    if (indices.length === 0) return { ...part, indices };
+    await MeshoptEncoder.ready;
+    const [remap, kept] = MeshoptEncoder.reorderMesh(indices, true, false);
     const pick = (values, n) => {
         if (values.length === 0) return values;
-        const out = new Float32Array(remap.size * n);
-        for (const [from, to] of remap) out.set(values.subarray(from * n, from * n + n), to * n);
+        const out = new Float32Array(kept * n);
+        for (let v = 0; v < remap.length; ++v) {
+            if (remap[v] !== 0xffffffff) out.set(values.subarray(v * n, v * n + n), remap[v] * n);
+        }
         return out;
     };
     return {
         positions: pick(part.positions, 3), normals: pick(part.normals, 3),
-        texCoords: pick(part.texCoords, 2), colors: pick(part.colors, 4),
-        indices: Uint32Array.from(indices, (i) => remap.get(i)),
+        texCoords: pick(part.texCoords, 2), colors: pick(part.colors, 4), indices,
     };
 }
 
@@ -86,7 +91,7 @@ export async function simplifyPart(part, keep) {
     const target = Math.floor((part.indices.length / 3) * keep) * 3;
     const [indices] = MeshoptSimplifier.simplifySloppy(
         Uint32Array.from(part.indices), part.positions, 3, null, target, 1e-2);
-    return compactPart(part, dropRepeatedTriangles(indices));
+    return reorderPart(part, dropRepeatedTriangles(indices));
 }
 
 function levelGroup(mesh, name, barkTexture, leafTexture) {
