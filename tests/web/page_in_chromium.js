@@ -38,6 +38,17 @@ async function treePixels(page, sum = false) {
     }, sum);
 }
 
+// The bytes of window.fernwick.exportGlb(options), carried out of the page as base64.
+async function exportedGlb(page, options) {
+    const glb = await page.evaluate(async (options) => {
+        const bytes = new Uint8Array(await window.fernwick.exportGlb(options));
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+    }, options);
+    return Buffer.from(glb, 'base64');
+}
+
 // A GLB's levels of detail: the JSON of its nodes named tree_LODk, and the
 // triangles each holds in its own mesh and those of the nodes below it.
 function glbLevels(bytes) {
@@ -165,25 +176,13 @@ async function main() {
 
         step('export');
         // A GLB of the exact tessellation, passed by the validator.
-        const glb = await page.evaluate(async () => {
-            const bytes = new Uint8Array(await window.fernwick.exportGlb({ exact: true }));
-            let text = '';
-            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            return btoa(text);
-        });
-        fs.writeFileSync(path.join(work, 'oak.glb'), Buffer.from(glb, 'base64'));
+        fs.writeFileSync(path.join(work, 'oak.glb'), await exportedGlb(page, { exact: true }));
         execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
             path.join(work, 'oak.glb')], { stdio: 'inherit' });
 
         // With two lower levels: the command line's nodes, extension and
         // coverage hints, and about its triangles at each level.
-        const lodGlb = await page.evaluate(async () => {
-            const bytes = new Uint8Array(await window.fernwick.exportGlb({ lods: 2 }));
-            let text = '';
-            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            return btoa(text);
-        });
-        fs.writeFileSync(path.join(work, 'oak-lods.glb'), Buffer.from(lodGlb, 'base64'));
+        fs.writeFileSync(path.join(work, 'oak-lods.glb'), await exportedGlb(page, { lods: 2 }));
         execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
             path.join(work, 'oak-lods.glb')], { stdio: 'inherit' });
         execFileSync(cli, ['export', path.join(presets, 'oak.tree'), '--lods', '2', '-o', path.join(work, 'cli-lods.glb')]);
