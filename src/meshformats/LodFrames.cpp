@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "geometry/LodChain.h"
 #include "meshformats/MeshExport.h"
 
 namespace fernwick {
@@ -20,21 +19,17 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
     return true;
 }
 
-std::vector<double> buildLodFrames(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
-                                   int lods, std::vector<TreeLevel>& levels) {
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // A leaf may be drawn as one triangle round the diamond its image shows
     // only when the image is transparent outside that diamond.
-    const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
-    for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
-    levels.assign(chain.size(), TreeLevel());
-    std::vector<double> barkKept(chain.size());
-    for (size_t k = 0; k < chain.size(); ++k) {
-        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
-        levels[k].screenCoverage = chain[k].screenCoverage;
-        barkKept[k] = chain[k].barkKept;
-    }
-    return barkKept;
+    shapeLowerLeaves(chain, clearOutsideDiamond(model.leafPixels), diamondFill(model.leafPixels));
+    return chain;
+}
+
+void buildLodFrame(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
+    buildExportFrame(model, setup, settings.tessellation, level.mesh);
+    level.screenCoverage = settings.screenCoverage;
 }
 
 }  // namespace fernwick

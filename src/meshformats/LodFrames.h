@@ -6,6 +6,7 @@
 #include "geometry/ExportMesh.h"
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/LodChain.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
@@ -20,14 +21,15 @@ struct TreeLevel {
     double atlasCutoff = 0.5;     // its alpha cutoff (see MaskedLeafImage)
 };
 
-// LOD0 and `lods` lower levels of the prepared frame (see lodChain) as the
-// generator draws them, each with its screen coverage, before any
-// simplification; returns the share of each level's bark triangles the
-// simplifier is to keep. The lower levels draw a leaf as one triangle
-// where the leaf image allows. Needs neither meshoptimizer nor Qt, so the
-// browser's build runs it too.
-std::vector<double> buildLodFrames(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
-                                   int lods, std::vector<TreeLevel>& levels);
+// The settings of LOD0 and `lods` lower levels for this model (see
+// lodChain): the lower levels draw a leaf as one triangle where the leaf
+// image allows, shrunk to the share of the diamond the image fills.
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods);
+
+// One level of the prepared frame as the generator draws it, with its
+// screen coverage, before the simplifier keeps settings.barkKept of its
+// bark. Needs neither meshoptimizer nor Qt, so the browser's core runs it.
+void buildLodFrame(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
 
 // Whether a leaf image is clear (alpha 0) on its edges and outside the
 // diamond between its edges' midpoints, the part of it a leaf shows.

@@ -8,6 +8,7 @@
 #include "meshformats/MeshExport.h"
 #include "meshformats/MeshSimplify.h"
 #include "images/MaskedLeafImage.h"
+#include "geometry/LodChain.h"
 
 namespace fernwick {
 
@@ -35,32 +36,40 @@ int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, c
 
 }  // namespace
 
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
+    buildLodFrame(model, setup, settings, level);
+    simplifyPart(level.mesh.bark, settings.barkKept);
+}
+
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels) {
-    const std::vector<double> barkKept = buildLodFrames(model, setup, base, lods, levels);
-    for (size_t k = 0; k < levels.size(); ++k) simplifyPart(levels[k].mesh.bark, barkKept[k]);
+    const std::vector<LodSettings> chain = lodLevelSettings(model, base, lods);
+    levels.assign(chain.size(), TreeLevel());
+    for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
+}
+
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images) {
+    SceneLevel out;
+    out.screenCoverage = level.screenCoverage;
+    if (!level.mesh.bark.empty()) {
+        const int material = partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5);
+        out.primitives.push_back({material, std::move(level.mesh.bark)});
+    }
+    if (!level.mesh.leaf.empty()) {
+        const bool impostor = !level.atlasPng.empty();
+        const int material = partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+                                          impostor ? level.atlasPng : images.leafPng, true,
+                                          impostor ? level.atlasCutoff : images.leafCutoff);
+        out.primitives.push_back({material, std::move(level.mesh.leaf)});
+    }
+    return out;
 }
 
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const TreeImages& images) {
     SceneMesh mesh;
     mesh.name = name;
-    for (const TreeLevel& level : levels) {
-        SceneLevel out;
-        out.screenCoverage = level.screenCoverage;
-        if (!level.mesh.bark.empty()) {
-            out.primitives.push_back(
-                {partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5), level.mesh.bark});
-        }
-        if (!level.mesh.leaf.empty()) {
-            const bool impostor = !level.atlasPng.empty();
-            out.primitives.push_back({partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
-                                                   impostor ? level.atlasPng : images.leafPng, true,
-                                                   impostor ? level.atlasCutoff : images.leafCutoff),
-                                      level.mesh.leaf});
-        }
-        mesh.levels.push_back(std::move(out));
-    }
+    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(scene, level, images));
     return scene.addMesh(mesh);
 }
 

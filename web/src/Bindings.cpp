@@ -300,14 +300,14 @@ public:
         const ExportOptions o = exportOptions(options);
         auto fresh = freshModel();
         const FrameSetup setup = prepareExportFrame(*fresh, o);
-        std::vector<TreeLevel> levels;
-        const std::vector<double> barkKept = buildLodFrames(*fresh, setup, o.tessellation, lods, levels);
         val out = val::array();
-        for (size_t k = 0; k < levels.size(); ++k) {
+        for (const LodSettings& settings : lodLevelSettings(*fresh, o.tessellation, lods)) {
+            TreeLevel built;
+            buildLodFrame(*fresh, setup, settings, built);
             val level = val::object();
-            level.set("mesh", meshToJs(levels[k].mesh));
-            level.set("barkKept", barkKept[k]);
-            level.set("screenCoverage", levels[k].screenCoverage);
+            level.set("mesh", meshToJs(built.mesh));
+            level.set("barkKept", settings.barkKept);
+            level.set("screenCoverage", built.screenCoverage);
             out.call<void>("push", level);
         }
         return out;
