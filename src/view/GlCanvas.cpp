@@ -72,12 +72,18 @@ void GlCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadiu
     if (mesh.indices.size() == 0) return;
     setTexturing(true);
     loadMatrix(camera_);
-    glBegin(GL_TRIANGLES);
-    for (size_t i = 0; i < mesh.indices.size(); ++i) {
-        const MeshVertex& v = mesh.vertices[mesh.indices[i]];
+    auto send = [](const MeshVertex& v) {
         glNormal3fv(v.normal);
         glTexCoord2fv(v.texCoord);
         glVertex3fv(v.position);
+    };
+    if (leaves_.stackRule().leafAsQuad(innerRadius, slices, loops)) {
+        // The mesh's two triangles (0 1 2, 0 2 3) as a fan of its corners.
+        glBegin(GL_TRIANGLE_FAN);
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) send(mesh.vertices[i]);
+    } else {
+        glBegin(GL_TRIANGLES);
+        for (size_t i = 0; i < mesh.indices.size(); ++i) send(mesh.vertices[mesh.indices[i]]);
     }
     glEnd();
     // What gluDisk leaves current, for an outline drawn after it.
