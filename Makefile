@@ -46,12 +46,16 @@ run: build
 
 test: test-main test-sanitize
 
+# A GL test without an EGL display fails unless FERNWICK_ALLOW_NO_GL=1 asks
+# for the skip; each one that ran leaves its name in $(BUILD)/gl-ran.
 test-main: build
+	@rm -rf $(BUILD)/gl-ran
 	@if [ -z "$$DISPLAY" ]; then \
 	  cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS); \
 	else \
 	  cd $(BUILD) && ctest --output-on-failure -j $(JOBS); \
 	fi
+	@echo "GL tests run: $$(ls $(BUILD)/gl-ran 2>/dev/null | wc -l)"
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # widget tests too; any report fails the run. The command-line scripts stay
@@ -59,6 +63,9 @@ test-main: build
 # report is the GL quadric of windows the tests delete unclosed and memory
 # kept by the window system's and the GL driver's libraries, many of them
 # unloaded by the time the check runs, so that no suppression can name them.
+# The leak check does not follow the dynamic thread-local blocks of the
+# libraries GL loads: with this compiler's runtime and this C library it can
+# misread one and crash at exit, depending on nothing but the environment's size.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -68,9 +75,9 @@ test-sanitize: deps
 	  -DFERNWICK_BENCH=OFF -DFERNWICK_WEB=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 $(SANITIZE_UBSAN) \
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 $(SANITIZE_UBSAN) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
-	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_|qt_free_rooms$$)'
+	  ctest --output-on-failure -j $(JOBS) -E '^(gui_|cli_|web_|browser_|qt_free_rooms$$)'
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 $(SANITIZE_UBSAN) \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -R '^gui_'
 

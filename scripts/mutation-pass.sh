@@ -1,37 +1,53 @@
 #!/usr/bin/env bash
 # Plants small faults in the code one at a time, builds, runs the tests and
 # reports which tests caught each fault. A fault no test catches is a gap in
-# the tests. Not part of `make test`: every fault costs a rebuild and a full
-# test run.
+# the tests. Not part of `make test`: every fault costs a rebuild and a test
+# run.
 #
-#   scripts/mutation-pass.sh [--work DIR] [--jobs N] [--full] [ID...]
+#   scripts/mutation-pass.sh [--work DIR] [--jobs N] [--build-jobs M] [--full] [--list] [--check] [ID...]
 #
-# The pass works in a clone of the committed tree (default
-# /tmp/fernwick-mutants) with its own build folder, so a fault never lands in
-# the working tree. By default each fault runs the main build's ctest (the
-# widget tests under xvfb-run); --full runs `make test` instead, which adds
-# the sanitizer build and doubles the time. IDs pick single faults.
+# The pass works in clones of the committed tree (default under
+# /tmp/fernwick-mutants), each with its own build folder, so a fault never
+# lands in the working tree. It first checks that every fault's text still
+# occurs exactly once (a fault that no longer applies fails the pass, by
+# name), installs what the tests need into the clone as `make test` does,
+# then builds and tests the unchanged tree: any failure there stops the
+# pass, since a fault can only be caught by a test that passes without it.
+# --jobs N runs N clones side by side (at most 4), each building and testing
+# with M jobs (default 2). By default each fault runs the main build's ctest
+# (the widget tests under xvfb-run); --full runs `make test` instead, which
+# adds the sanitizer build. --list prints the faults; --check only checks
+# that each still applies. IDs pick single faults.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=/tmp/fernwick-mutants
-jobs=2
+jobs=1
+build_jobs=2
 full=0
+list=0
+check=0
 only=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --work) work=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --build-jobs) build_jobs=$2; shift 2 ;;
     --full) full=1; shift ;;
-    -h|--help) sed -n 2,14p "$0"; exit 0 ;;
+    --list) list=1; shift ;;
+    --check) check=1; shift ;;
+    -h|--help) sed -n 2,20p "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) only+=("$1"); shift ;;
   esac
 done
+case "$jobs" in [1-4]) ;; *) echo "--jobs takes 1 to 4" >&2; exit 2 ;; esac
 
 # One fault a record: id, file, the exact text, its replacement, what it is.
 # Fields are separated by " ~~ "; the text must occur exactly once, and
 # "(nothing)" as the replacement deletes it; \n stands for a line break.
+# The file is where the text was last seen: when it is not there (files
+# move), the pass looks for the text in every source of the tree.
 faults() {
 cat <<'EOF'
 model-fifteenth ~~ src/model/DistributionTables.cpp ~~ const double fifteenth = 1.0 / 15.0; ~~ const double fifteenth = 1.0 / 14.0; ~~ constant: Gravelius axis step
@@ -51,74 +67,218 @@ view-camera-pitch ~~ src/view/Camera.cpp ~~ cameraPitch += static_cast<float>(y 
 files-binary-switch ~~ src/designfiles/ParameterReader.cpp ~~ if (number != 0 && number != 1) ~~ if (number != 0 && number != 1 && number != 2) ~~ dropped check: 0-or-1 switch
 files-curve-start ~~ src/designfiles/ParameterReader.cpp ~~ if (i == 0 && p.x != 0.0) return failAt ~~ if (false) return failAt ~~ dropped check: curve starts at 0
 files-white-texel ~~ src/images/TextureImage.cpp ~~ const bool white = r == 255 && g == 255 && b == 255; ~~ const bool white = r == 255 && g == 255; ~~ comparison: white texel rule
-app-leaf-step ~~ src/app/TreeApp.cpp ~~ static_cast<double>(params.leafSize) * 1.1) ~~ static_cast<double>(params.leafSize) * 1.01) ~~ constant: larger-leaves step
+app-leaf-step ~~ src/app/TreeApp.cpp ~~ constexpr double kLeafEnlargeStep = 1.1; ~~ constexpr double kLeafEnlargeStep = 1.01; ~~ constant: larger-leaves step
 editors-curve-tie ~~ src/editors/CurveEditorCore.cpp ~~ if (d < best) { ~~ if (d <= best) { ~~ comparison: nearest-curve tie
-cli-check-usage ~~ src/cli/CheckCommand.cpp ~~ if (args.size() != 1 || args[0].empty()) { ~~ if (args.empty() || args[0].empty()) { ~~ dropped check: one design only
+cli-check-usage ~~ src/cli/CliOptions.cpp ~~ return app.add_option(name, path, help)->required()->check(notEmpty, "", ""); ~~ return app.add_option(name, path, help)->check(notEmpty, "", ""); ~~ dropped check: a command that needs a file runs without one
+cli-usage-exit ~~ src/cli/CliMain.cpp ~~ std::cerr << app.help();\n        return 2; ~~ std::cerr << app.help();\n        return 0; ~~ constant: the tool without a command exits 0
+cli-set-ignored ~~ src/cli/CliDesign.cpp ~~ for (const std::string& setting : settings) { ~~ for (const std::string& setting : std::vector<std::string>()) { ~~ dropped step: --set accepted and then not applied
+cli-frame-number ~~ src/cli/RenderCommand.cpp ~~ written = write(sequence.name(frame), ~~ written = write(sequence.name(frame + 1), ~~ constant: frames numbered from 1
+files-image-beside-design ~~ src/images/TextureLookup.cpp ~~ if (!designFolder.empty()) folders.push_back(designFolder); ~~ (nothing) ~~ dropped step: images beside the design are not found
+view-atlas-same-size ~~ src/view/TextureAtlas.cpp ~~ if (held.size() == image.size() && std::memcmp(held.data(), image.data(), image.size()) == 0) return; ~~ if (held.size() == image.size()) return; ~~ comparison: a new image of the old size is not uploaded
+geometry-stack-rule ~~ src/geometry/StackRule.cpp ~~ rule.leanBelow = kLeanFraction * trunk; ~~ rule.leanBelow = kLeanFraction * std::fabs(strandThickness); ~~ formula: lean segments measured against one strand, not the trunk
+geometry-budget-flag ~~ src/geometry/FrameDriver.cpp ~~ result.truncated = target.budget.exhausted(); ~~ result.truncated = false; ~~ dropped step: a tree cut short by the budget says nothing
+geometry-variation-longer ~~ src/geometry/Variation.cpp ~~ f.lengthFactor = 1.0 + kLengthSpread * amount_ * random.symmetric(); ~~ f.lengthFactor = 1.0 + kLengthSpread * amount_ * std::fabs(random.symmetric()); ~~ sign: variation only lengthens
+geometry-variation-paths ~~ src/geometry/BranchGenerator.cpp ~~ minor.path = variation_.active() ? Variation::minorPath(a.path) : a.path; ~~ minor.path = variation_.active() ? Variation::majorPath(a.path) : a.path; ~~ wrong key: a minor branch takes its major sibling's draws
+geometry-forest-gap ~~ src/geometry/ForestLayout.cpp ~~ if (dx * dx + dz * dz < gap * gap) return false; ~~ if (dx * dx + dz * dz < gap * gap / 4) return false; ~~ formula: forest trees overlap
+geometry-impostor-flip ~~ src/geometry/ImpostorQuads.cpp ~~ part.texCoords.push_back(float(c[1] > 0 ? t0 : t1)); ~~ part.texCoords.push_back(float(c[1] > 0 ? t1 : t0)); ~~ swapped: impostor upside down
+geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1 == lods ? kCullCoverage : shape.screenCoverage; ~~ level.screenCoverage = shape.screenCoverage; ~~ dropped case: the last level vanishes at its table value
+cli-impostor-handover ~~ src/cli/ExportLevels.cpp ~~ levels[levels.size() - 2].screenCoverage / 2; ~~ levels[levels.size() - 2].screenCoverage / 4; ~~ constant: the impostor takes over too late
+files-forest-material-image ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
+files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = i % 4 < 3 ? linearFromSrgb(c) ~~ const double v = i % 4 < 2 ? linearFromSrgb(c) ~~ comparison: exported and forest vertex blue left in sRGB
+files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
+files-index-width ~~ src/meshformats/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
+files-spool-align ~~ src/safewrite/SpoolFile.cpp ~~ if (extra) append(zeros, alignment - extra); ~~ (nothing) ~~ dropped step: GLB chunks unaligned
+files-fifo-kind ~~ src/designfiles/ParameterFile.cpp ~~ !S_ISDIR(info.st_mode) && (pipes || S_ISREG(info.st_mode)); ~~ !S_ISDIR(info.st_mode); ~~ dropped check: the window reads a FIFO as a design
+files-in-place-truncate ~~ src/safewrite/AtomicFile.cpp ~~ if (regular && (ftruncate(fd, static_cast<off_t>(data.size())) != 0 || fsync(fd) != 0)) ~~ if (regular && fsync(fd) != 0) ~~ dropped step: a shorter design saved in place keeps the old tail
+files-set-rollback ~~ src/safewrite/FileSetWriter.cpp ~~ rename(e.backup.c_str(), e.path.c_str()); ~~ (nothing) ~~ dropped step: a failed export loses the file it replaced
+files-quote-delete ~~ src/designfiles/QuotedText.cpp ~~ if (c >= 0x20 && c < 0x7f) { ~~ if (c >= 0x20 && c <= 0x7f) { ~~ comparison: DEL shown raw in messages
+app-failed-save-discards ~~ src/app/TreeApp.cpp ~~ case SaveChangesAnswer::Save: return saveDesign(); ~~ case SaveChangesAnswer::Save: saveDesign(); return true; ~~ dropped check: a failed save still discards the design
+app-dialog-folders ~~ src/app/gui/DialogFolders.cpp ~~ case FileKind::Exports: return QStringLiteral("folders/exports"); ~~ case FileKind::Exports: return QStringLiteral("folders/images"); ~~ wrong key: exports open in the images folder
 EOF
 }
 
 mkdir -p "$work" || exit 2
-src="$work/src"
-if [ ! -d "$src/.git" ]; then
-  git clone -q "$here" "$src" || exit 2
-else
-  git -C "$src" fetch -q "$here" HEAD && git -C "$src" reset -q --hard FETCH_HEAD || exit 2
+records=()
+while IFS= read -r line; do
+  [ -z "$line" ] && continue
+  id=${line%% ~~ *}
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $id "* ]]; then continue; fi
+  records+=("$line")
+done < <(faults)
+if [ "$list" = 1 ]; then
+  for line in "${records[@]}"; do
+    id=${line%% ~~ *}; what=${line##* ~~ }
+    printf '%-28s %s\n' "$id" "$what"
+  done
+  exit 0
 fi
-git -C "$src" reset -q --hard && git -C "$src" clean -qfd
-echo "mutation pass on $(git -C "$src" log --oneline -1) in $work"
+[ ${#records[@]} -gt 0 ] || { echo "no fault matches ${only[*]}" >&2; exit 2; }
 
-build="$src/build"
-cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_BENCH=OFF >/dev/null || exit 2
-cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || { echo "the unchanged tree does not build; see $work/build.log"; exit 2; }
+# Clone K (1..jobs) of the committed tree, reset to it.
+clone() {
+  local dir="$work/clone-$1"
+  if [ ! -d "$dir/.git" ]; then
+    git clone -q "$here" "$dir" || return 1
+  fi
+  git -C "$dir" fetch -q "$here" HEAD && git -C "$dir" reset -q --hard FETCH_HEAD && git -C "$dir" clean -qfd || return 1
+}
 
-runtests() {
-  if [ "$full" = 1 ]; then
-    (cd "$src" && make test JOBS="$jobs")
+# How often the text (with \n for line breaks) occurs in a file.
+occurrences() {
+  FROM="$1" perl -0ne '($f = $ENV{FROM}) =~ s/\\n/\n/g; print scalar(() = /\Q$f\E/g)' "$2"
+}
+
+# The file (relative to the clone $1) where the text $3 occurs exactly once:
+# the recorded one $2, or else the one source of the tree that holds it.
+# Empty, with the reason on stderr, when there is none.
+locate() {
+  local dir=$1 file=$2 from=$3 first count found=() f
+  if [ -f "$dir/$file" ] && [ "$(occurrences "$from" "$dir/$file")" = 1 ]; then
+    echo "$file"
+    return
+  fi
+  first=${from%%\\n*}
+  while IFS= read -r f; do
+    count=$(occurrences "$from" "$dir/$f")
+    [ "$count" -gt 0 ] && found+=("$f:$count")
+  done < <(git -C "$dir" grep -lF -e "$first" -- src 2>/dev/null)
+  if [ ${#found[@]} = 1 ] && [ "${found[0]##*:}" = 1 ]; then
+    echo "${found[0]%:*}"
+  elif [ ${#found[@]} = 0 ]; then
+    echo "the text no longer occurs in the tree" >&2
   else
-    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --timeout 600 --output-on-failure)
+    echo "the text occurs more than once: ${found[*]}" >&2
   fi
 }
 
-report="$work/report.txt"
-: >"$report"
-survivors=0
-while IFS= read -r line; do
-  [ -z "$line" ] && continue
+echo "mutation pass on $(git -C "$here" log --oneline -1) in $work, ${#records[@]} faults, $jobs clone(s)"
+start=$(date +%s)
+clone 1 || { echo "cannot clone $here into $work/clone-1" >&2; exit 2; }
+
+# Every fault must still apply: one that does not would count as caught
+# or survived for a reason that has nothing to do with the tests.
+stale=0
+for line in "${records[@]}"; do
   id=${line%% ~~ *}; rest=${line#* ~~ }
   file=${rest%% ~~ *}; rest=${rest#* ~~ }
-  from=${rest%% ~~ *}; rest=${rest#* ~~ }
-  to=${rest%% ~~ *}; what=${rest#* ~~ }
-  [ "$to" = "(nothing)" ] && to=""
-  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $id "* ]]; then continue; fi
-
-  count=$(FROM="$from" perl -0ne '($f = $ENV{FROM}) =~ s/\\n/\n/g; print scalar(() = /\Q$f\E/g)' "$src/$file")
-  if [ "$count" != 1 ]; then
-    printf '%-26s NOT APPLIED (the text occurs %s times in %s)\n' "$id" "$count" "$file" | tee -a "$report"
-    continue
+  from=${rest%% ~~ *}
+  if [ -z "$(locate "$work/clone-1" "$file" "$from" 2>"$work/locate.txt")" ]; then
+    printf '%-28s STALE: %s (last seen in %s)\n' "$id" "$(cat "$work/locate.txt")" "$file"
+    stale=$((stale + 1))
   fi
-  FROM="$from" TO="$to" perl -0pi -e '($f = $ENV{FROM}) =~ s/\\n/\n/g; ($t = $ENV{TO}) =~ s/\\n/\n/g; s/\Q$f\E/$t/' "$src/$file"
-  log="$work/$id.log"
-  if ! cmake --build "$build" -j "$jobs" >"$log" 2>&1; then
-    printf '%-26s DOES NOT BUILD (%s)\n' "$id" "$what" | tee -a "$report"
+done
+if [ "$stale" != 0 ]; then
+  echo "$stale fault(s) no longer apply to the code; bring them up to date before the pass"
+  exit 1
+fi
+if [ "$check" = 1 ]; then
+  echo "every fault applies"
+  exit 0
+fi
+
+for k in $(seq 2 "$jobs"); do
+  clone "$k" || { echo "cannot clone $here into $work/clone-$k" >&2; exit 2; }
+done
+
+# Builds clone $1; with --full the sanitizer build comes from make test.
+build() {
+  cmake -S "$1" -B "$1/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNWICK_BENCH=OFF >/dev/null &&
+    cmake --build "$1/build" -j "$build_jobs"
+}
+
+runtests() {
+  if [ "$full" = 1 ]; then
+    (cd "$1" && make test JOBS="$build_jobs")
   else
-    failed=("$build/Testing/Temporary/LastTestsFailed.log" "$src/build-sanitize/Testing/Temporary/LastTestsFailed.log")
-    rm -f "${failed[@]}"
-    runtests >>"$log" 2>&1
-    status=$?
-    caught=$(cat "${failed[@]}" 2>/dev/null | cut -d: -f2- | sed 's/  #.*//' | sort -u | tr '\n' ' ')
-    if [ -n "$caught" ]; then
-      printf '%-26s caught by %s(%s)\n' "$id" "$caught" "$what" | tee -a "$report"
-    elif [ "$status" != 0 ]; then
-      printf '%-26s caught: the test run failed, see %s (%s)\n' "$id" "$log" "$what" | tee -a "$report"
-    else
-      printf '%-26s SURVIVED (%s)\n' "$id" "$what" | tee -a "$report"
-      survivors=$((survivors + 1))
-    fi
+    # Each clone looks for a free display from a number of its own, so that
+    # two starting at once do not take the same one.
+    (cd "$1/build" && xvfb-run -a -n $((100 + 10 * ${1##*-})) -s "-screen 0 1280x1024x24" ctest -j "$build_jobs" --timeout 600 --output-on-failure)
   fi
-  git -C "$src" checkout -q -- "$file"
-done < <(faults)
+}
 
-# Leave the build matching the clean tree for the next pass.
-cmake --build "$build" -j "$jobs" >/dev/null 2>&1
-echo "report in $report; $survivors survived"
+# The names of the tests that failed in the last run of clone $1.
+failed_tests() {
+  cat "$1/build/Testing/Temporary/LastTestsFailed.log" "$1/build-sanitize/Testing/Temporary/LastTestsFailed.log" \
+    2>/dev/null | cut -d: -f2- | sed 's/  #.*//' | sort -u | tr '\n' ' '
+}
+
+forget_failures() {
+  rm -f "$1/build/Testing/Temporary/LastTestsFailed.log" "$1/build-sanitize/Testing/Temporary/LastTestsFailed.log"
+}
+
+# What the tests need that the build does not make (the glTF validator, the
+# browser tools) is installed into each clone, as make test does.
+for k in $(seq 1 "$jobs"); do
+  dir="$work/clone-$k"
+  (bash "$dir/scripts/install-deps.sh" >"$work/deps-$k.log" 2>&1 &&
+     build "$dir" >"$work/build-$k.log" 2>&1; echo $? >"$work/build-$k.rc") &
+done
+wait
+for k in $(seq 1 "$jobs"); do
+  if [ "$(cat "$work/build-$k.rc")" != 0 ]; then
+    echo "the unchanged tree does not build or its dependencies do not install in clone $k;" \
+      "see $work/deps-$k.log and $work/build-$k.log"
+    exit 2
+  fi
+done
+
+# The unchanged tree, with everything the tests need, passes every test.
+forget_failures "$work/clone-1"
+if ! runtests "$work/clone-1" >"$work/baseline.log" 2>&1; then
+  echo "the unchanged tree fails its tests, so no fault can be judged: $(failed_tests "$work/clone-1")"
+  echo "see $work/baseline.log"
+  exit 1
+fi
+echo "baseline: the unchanged tree passes every test ($(grep -Eo '[0-9]+ tests? passed|tests passed, [0-9]+ tests failed out of [0-9]+' "$work/baseline.log" | tail -1)), $(($(date +%s) - start)) s"
+
+# Runs the faults numbered $2, $2 + jobs, ... in clone $1; each leaves its
+# line in $work/result-N.
+worker() {
+  local k=$1 n=$2 dir="$work/clone-$1" line id rest file from to what log status caught
+  while [ "$n" -lt ${#records[@]} ]; do
+    line=${records[$n]}
+    id=${line%% ~~ *}; rest=${line#* ~~ }
+    file=${rest%% ~~ *}; rest=${rest#* ~~ }
+    from=${rest%% ~~ *}; rest=${rest#* ~~ }
+    to=${rest%% ~~ *}; what=${rest#* ~~ }
+    [ "$to" = "(nothing)" ] && to=""
+    file=$(locate "$dir" "$file" "$from" 2>/dev/null)
+    log="$work/$id.log"
+    FROM="$from" TO="$to" perl -0pi -e '($f = $ENV{FROM}) =~ s/\\n/\n/g; ($t = $ENV{TO}) =~ s/\\n/\n/g; s/\Q$f\E/$t/' "$dir/$file"
+    if ! cmake --build "$dir/build" -j "$build_jobs" >"$log" 2>&1; then
+      printf '%-28s DOES NOT BUILD (%s, %s)\n' "$id" "$what" "$file" >"$work/result-$n"
+    else
+      forget_failures "$dir"
+      runtests "$dir" >>"$log" 2>&1
+      status=$?
+      caught=$(failed_tests "$dir")
+      if [ -n "$caught" ]; then
+        printf '%-28s caught by %s(%s)\n' "$id" "$caught" "$what" >"$work/result-$n"
+      elif [ "$status" != 0 ]; then
+        printf '%-28s caught: the test run failed, see %s (%s)\n' "$id" "$log" "$what" >"$work/result-$n"
+      else
+        printf '%-28s SURVIVED (%s, %s)\n' "$id" "$what" "$file" >"$work/result-$n"
+      fi
+    fi
+    cat "$work/result-$n"
+    git -C "$dir" checkout -q -- "$file"
+    n=$((n + jobs))
+  done
+  # Leave the build matching the clean tree for the next pass.
+  cmake --build "$dir/build" -j "$build_jobs" >/dev/null 2>&1
+}
+
+rm -f "$work"/result-*
+for k in $(seq 1 "$jobs"); do
+  worker "$k" $((k - 1)) &
+done
+wait
+
+report="$work/report.txt"
+: >"$report"
+for n in $(seq 0 $((${#records[@]} - 1))); do
+  cat "$work/result-$n" 2>/dev/null >>"$report" || echo "fault $n left no result" >>"$report"
+done
+survivors=$(grep -c ' SURVIVED \| DOES NOT BUILD \|left no result' "$report")
+echo "report in $report; ${#records[@]} faults, $survivors survived or did not build, $(($(date +%s) - start)) s"
 [ "$survivors" = 0 ]

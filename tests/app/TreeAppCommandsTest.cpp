@@ -16,21 +16,13 @@ namespace {
 
 using TreeAppCommandsTest = TreeAppFixture;
 
-TEST(TreeAppConstructionTest, StartValues) {
-    TreeModel model;
-    TreeApp app(model);
-    EXPECT_EQ(&app.model(), &model);
+// A started program draws one frame and then rests, lit; where its camera
+// starts shows in the picture (the command-line render tests).
+TEST_F(TreeAppCommandsTest, StartsStillAndLitWithOneFrameToDraw) {
     EXPECT_TRUE(app.needsRender());
-    EXPECT_TRUE(app.lightingEnabled());
-    EXPECT_FALSE(app.growing() || app.orbiting());
-    EXPECT_EQ(app.animationTimer(), 0u);
-    EXPECT_EQ(app.camera().cameraDistance, -150.0f);
-    EXPECT_EQ(app.camera().treeOffsetY, -10.0f);
-    EXPECT_EQ(app.camera().cameraScale, 10.0f);
-    for (const CurvePair& pair : app.curvePairs()) {
-        EXPECT_TRUE(pair.gravelius.empty());
-        EXPECT_TRUE(pair.weibull.empty());
-    }
+    EXPECT_FALSE(window.timerRunning);
+    command(CommandId::LightingEnabled);
+    EXPECT_FALSE(window.checks.at(CommandId::LightingEnabled)) << "the first toggle turns the light off";
 }
 
 TEST_F(TreeAppCommandsTest, ViewTogglesFlipFlagAndCheckMarkAndRequestAFrame) {

@@ -13,7 +13,9 @@
 #include "app/TreeApp.h"
 #include "TempFolder.h"
 #include "designfiles/ParameterFile.h"
+#include "view/GlView.h"
 #include "view/HeadlessContext.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace {
@@ -40,7 +42,7 @@ class TreeAppFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << "no headless GL: " << why;
+        FERNWICK_REQUIRE_GL();
         ASSERT_TRUE(context.create(64, 48, &why)) << why;
         window.app = &app;
         window.context = &context;
@@ -211,6 +213,44 @@ TEST_F(TreeAppFrameTest, NewLeafImageChangesTheLeafColour) {
     EXPECT_STREQ(model.appliedParams.leafTexturePath, path.c_str());
     EXPECT_GE(window.makeCurrents, 1);  // the upload ran with the view's context current
     std::remove(path.c_str());
+}
+
+// What the window shows after Set texture, through the renderer's own
+// textures: a pure blue bark and then a pure red leaf image colour the picture.
+TEST_F(TreeAppFrameTest, SetTextureShowsTheNewImagesInThePicture) {
+    auto countLike = [this](int r, int g, int b) {
+        app.requestRedraw();
+        app.onPaint();
+        const std::vector<uint8_t> rgb = GlView::readPixels(64, 48);
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            // No more than a trace of the channels the image lacks.
+            n += (r ? rgb[i] > 40 : rgb[i] < 12) && (g ? rgb[i + 1] > 40 : rgb[i + 1] < 12) &&
+                 (b ? rgb[i + 2] > 40 : rgb[i + 2] < 12);
+        }
+        return n;
+    };
+    auto setImage = [this](CommandId command, const char* name, QColor colour) {
+        const std::string path = tempPath(name);
+        QImage image(256, 256, QImage::Format_RGB32);
+        image.fill(colour);
+        // A pale centre texel, the parts' tint: only the image itself colours them.
+        for (int y : {127, 128}) {
+            for (int x : {127, 128}) image.setPixelColor(x, y, QColor(250, 250, 250));
+        }
+        ASSERT_TRUE(image.save(QString::fromStdString(path)));
+        prompts.answers.push_back({true, path, 1});
+        this->command(command);
+        EXPECT_TRUE(prompts.errors.empty());
+    };
+    ASSERT_EQ(countLike(0, 0, 1), 0);
+    ASSERT_EQ(countLike(1, 0, 0), 0);
+    setImage(CommandId::SetBarkTexture, "blue_bark.png", QColor(0, 0, 255));
+    const int blue = countLike(0, 0, 1);
+    EXPECT_GT(blue, 10) << "no blue bark in the picture";
+    setImage(CommandId::SetLeafTexture, "red_leaf.png", QColor(255, 0, 0));
+    EXPECT_GT(countLike(1, 0, 0), 10) << "no red leaves in the picture";
+    EXPECT_GT(countLike(0, 0, 1), blue / 2) << "the bark lost its new image";
 }
 
 TEST_F(TreeAppFrameTest, FailedTextureLoadRecordsThePathThatASaveWrites) {

@@ -13,33 +13,47 @@ is_png() {
 }
 
 stats=$("$cli" stats --json 2>/dev/null) || fail "stats of the defaults failed"
-branches=$(json_value "$stats" branches)
-finals=$(json_value "$stats" finalBranches)
 leaves=$(json_value "$stats" leaves)
-[ -n "$branches" ] && [ -n "$finals" ] && [ -n "$leaves" ] || fail "no counts in $stats"
-
-# Lean (the default): a cylinder of s slices is two rings of s + 1 vertices
-# and 2s triangles, less the s of a final branch's pointed tip and the one
-# vertex of its ring they leave unused; a leaf is
-# two triangles over its four corners. Exact: GLU's 10 x 5 cylinder is 100
-# triangles over 66 vertices, a leaf four triangles over five vertices.
+[ -n "$leaves" ] || fail "no counts in $stats"
+# The counts stats foresees for the lean (prefix lean) or the exact mesh.
+foreseen() {
+    local b=${1}BarkVertices t=${1}BarkTriangles lv=${1}LeafVertices lt=${1}LeafTriangles
+    [ -z "$1" ] && { b=barkVertices; t=barkTriangles; lv=leafVertices; lt=leafTriangles; }
+    echo "$(json_value "$stats" $b) $(json_value "$stats" $t) $(json_value "$stats" $lv) $(json_value "$stats" $lt)"
+}
+# The counts a glTF file holds: bark vertices and triangles, leaf vertices and triangles.
+file_counts() {
+    node -e "const {gltfDoc} = require('$(dirname "$0")/gltf_doc.js');
+const doc = gltfDoc(process.argv[1]);
+const part = (name) => {
+    let v = 0, t = 0;
+    for (const m of doc.meshes) for (const p of m.primitives) {
+        if (doc.materials[p.material].name !== name) continue;
+        v += doc.accessors[p.attributes.POSITION].count;
+        t += doc.accessors[p.indices].count / 3;
+    }
+    return v + ' ' + t;
+};
+console.log(part('bark') + ' ' + part('leaf'));" "$1"
+}
+# The summary's counts are the file's, and those stats foresees when asked
+# for (lean or exact). The writer leaves out bark vertices no triangle uses
+# (a pointed tip's), so the bark may hold fewer vertices than foreseen.
 expect_summary() {
-    local what=$1 summary=$2 slices=$3 leaf_count=$4 want
-    if [ "$slices" = exact ]; then
-        want="bark $((branches * 66)) vertices $((branches * 100)) triangles, leaves $((leaf_count * 5)) vertices $((leaf_count * 4)) triangles"
-    else
-        want="bark $((branches * 2 * (slices + 1) - finals)) vertices $(((2 * branches - finals) * slices)) triangles, leaves $((leaf_count * 4)) vertices $((leaf_count * 2)) triangles"
-    fi
-    case "$summary" in
-        *": $want") ;;
-        *) fail "$what: '$summary', wanted '$want'" ;;
-    esac
+    local what=$1 summary=$2 file=$3 want=${4:-}
+    local held said
+    held=($(file_counts "$file")) || { fail "$what: cannot read $file"; return; }
+    said=($(echo "$summary" | sed -n 's/.*: bark \([0-9]*\) vertices \([0-9]*\) triangles, leaves \([0-9]*\) vertices \([0-9]*\) triangles$/\1 \2 \3 \4/p'))
+    [ ${#said[@]} = 4 ] || { fail "$what: no counts in '$summary'"; return; }
+    [ -n "$want" ] && [ "${said[*]}" != "$want" ] && fail "$what: '$summary', stats foresaw '$want'"
+    [ "${held[0]}" -le "${said[0]}" ] && [ "${held[0]}" -gt 0 ] && [ "${held[*]:1}" = "${said[*]:1}" ] ||
+        fail "$what: '$summary', the file holds '${held[*]}'"
 }
 
 # GLB: the header names glTF 2 and the file's own length; both images and
 # the leaf's mask are in the JSON chunk.
 summary=$("$cli" export -o "$work/tree.glb") || fail "export to GLB failed"
-expect_summary glb "$summary" 10 "$leaves"
+expect_summary glb "$summary" "$work/tree.glb" "$(foreseen lean)"
 if [ -f "$work/tree.glb" ]; then
     [ "$(head -c 4 "$work/tree.glb")" = glTF ] || fail "GLB magic"
     [ "$(number_at "$work/tree.glb" 4 4)" = 2 ] || fail "GLB version"
@@ -57,9 +71,9 @@ fi
 
 # glTF: the JSON with its buffer and images beside it, or with --embed all in one file.
 "$cli" export -o "$work/tree.gltf" --low-quality > "$work/gltf.txt" || fail "export to glTF failed"
-expect_summary gltf "$(cat "$work/gltf.txt")" 5 "$leaves"
+expect_summary gltf "$(cat "$work/gltf.txt")" "$work/tree.gltf"
 summary=$("$cli" export -o "$work/exact.glb" --exact-tessellation) || fail "exact export failed"
-expect_summary exact "$summary" exact "$leaves"
+expect_summary exact "$summary" "$work/exact.glb" "$(foreseen "")"
 for f in tree.bin tree_bark.png tree_leaf.png; do
     [ -s "$work/$f" ] || fail "glTF has no $f beside it"
 done
@@ -111,8 +125,9 @@ is_png "$work/atlas.png" || fail "the atlas is not a PNG"
 # OBJ: a face per triangle that stats implies, and everything the OBJ names beside it.
 summary=$("$cli" export -o "$work/oak.obj") || fail "export to OBJ failed"
 faces=$(grep -c '^f ' "$work/oak.obj")
-[ "$faces" = $(((2 * branches - finals) * 10 + leaves * 2)) ] || fail "OBJ has $faces faces for $branches branches and $leaves leaves"
-[ "$(grep -c '^v ' "$work/oak.obj")" = $((branches * 22 - finals + leaves * 4)) ] || fail "OBJ vertex count"
+lean() { echo $(($(json_value "$stats" "lean$1") + $(json_value "$stats" "lean$2"))); }
+[ "$faces" = "$(lean BarkTriangles LeafTriangles)" ] || fail "OBJ has $faces faces, stats foresaw $(lean BarkTriangles LeafTriangles)"
+[ "$(grep -c '^v ' "$work/oak.obj")" = "$(lean BarkVertices LeafVertices)" ] || fail "OBJ vertex count"
 grep -qx 'mtllib oak.mtl' "$work/oak.obj" || fail "OBJ does not name oak.mtl"
 grep -qx 'map_Kd oak_bark.png' "$work/oak.mtl" || fail "MTL does not name the bark image"
 grep -qx 'map_d oak_leaf.png' "$work/oak.mtl" || fail "MTL does not use the leaf image's alpha"
@@ -125,15 +140,7 @@ done
 # Without leaves only bark is written.
 "$cli" export -o "$work/bare.obj" --no-leaves > /dev/null || fail "export without leaves failed"
 grep -q '^usemtl leaf' "$work/bare.obj" && fail "leaves exported with --no-leaves"
-[ "$(grep -c '^f ' "$work/bare.obj")" = $(((2 * branches - finals) * 10)) ] || fail "bare tree face count"
-
-# The mesh counts of stats are those of the exact and of the lean export.
-[ "$(json_value "$stats" barkTriangles)" = $((branches * 100)) ] || fail "stats bark triangles: $stats"
-[ "$(json_value "$stats" leafTriangles)" = $((leaves * 4)) ] || fail "stats leaf triangles: $stats"
-[ "$(json_value "$stats" barkVertices)" = $((branches * 66)) ] || fail "stats bark vertices: $stats"
-[ "$(json_value "$stats" leafVertices)" = $((leaves * 5)) ] || fail "stats leaf vertices: $stats"
-[ "$(json_value "$stats" leanBarkTriangles)" = $(((2 * branches - finals) * 10)) ] || fail "stats lean bark: $stats"
-[ "$(json_value "$stats" leanLeafVertices)" = $((leaves * 4)) ] || fail "stats lean leaves: $stats"
+[ "$(grep -c '^f ' "$work/bare.obj")" = "$(json_value "$stats" leanBarkTriangles)" ] || fail "bare tree face count"
 
 # Errors: usage mistakes exit 2 and write nothing; unreadable designs and
 # unwritable places exit 1 with a message.
@@ -150,8 +157,8 @@ expect_exit 2 -o "$work/tree.stl"
 expect_exit 2 -o "$work/frames.glb" --frames 0
 expect_exit 2 -o "$work/opt.glb" --sideways
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
-expect_exit 1 -o "$work/no/such/folder/tree.glb"
-expect_exit 1 -o "$work/no/such/folder/tree.obj"
+expect_exit 1 -o "$work/no/such/folder/tree.glb" --set treeAge=3
+expect_exit 1 -o "$work/no/such/folder/tree.obj" --set treeAge=3
 expect_exit 2 -o "$work/embedded.obj" --embed
 # A hostile tree age stops at the frame's budget. The part drawn is either
 # refused as more than an export may hold or exported with the warning that

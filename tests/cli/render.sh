@@ -119,7 +119,7 @@ expect_exit 2 one.tree two.tree -o "$work/bad.bmp"
 expect_exit 2 --size 10x10
 expect_exit 2 -o
 expect_exit 1 "$work/missing.tree" -o "$work/bad.bmp"
-expect_exit 1 -o "$work/no/such/folder/bad.bmp"
+expect_exit 1 -o "$work/no/such/folder/bad.bmp" --set treeAge=3 --size 16x16
 expect_exit 2 -o "$work/bad.unknown"
 [ -e "$work/bad.bmp" ] && fail "a failed render left $work/bad.bmp"
 

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "StrandTally.h"
 #include "TreeFixture.h"
 
 namespace fernwick {
@@ -276,21 +275,21 @@ TEST_F(BranchGeneratorTest, WireframeSegmentIsThreeLoops) {
     EXPECT_EQ(canvas.texture(), -1) << "wireframe binds no texture";
 }
 
-TEST_F(BranchGeneratorTest, DefaultTreeMatchesAnIndependentStrandCount) {
-    for (int age : {1000, 10000}) {
+// Strands split in two until each is a final branch of its own: n strands
+// give n final branches and 2n - 1 segments, however the table shares them,
+// as long as no branch reaches the orders' limits.
+TEST_F(BranchGeneratorTest, EveryStrandEndsInAFinalBranchOfItsOwn) {
+    for (int age : {1, 2, 1000, 10000}) {
         SCOPED_TRACE(age);
         SetUp();
         params().treeAge = age;
-        StrandTally tally;
-        tallyStrands(age, 0, 0, tally);
         RecordingCanvas canvas(0);
         const FrameResult result = frame(canvas);
-        EXPECT_EQ(result.stats.branches, tally.segments);
-        EXPECT_EQ(result.stats.finalBranches, tally.finals);
-        EXPECT_EQ(result.stats.leaves, 5 * tally.finals);
-        EXPECT_EQ(result.primitives, tally.segments + 5 * tally.finals);
+        EXPECT_EQ(result.stats.finalBranches, age);
+        EXPECT_EQ(result.stats.branches, 2 * age - 1);
+        EXPECT_EQ(result.stats.leaves, params().leafDensity * age);
+        EXPECT_EQ(result.primitives, result.stats.branches + result.stats.leaves);
         EXPECT_EQ(canvas.total, result.primitives);
-        EXPECT_GT(tally.finals, age / 4);
     }
 }
 

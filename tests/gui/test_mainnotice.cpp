@@ -30,7 +30,8 @@ private slots:
         Rig r;
         QVERIFY(r.show());
         QTRY_VERIFY(r.app.glReady() && !r.app.needsRender());
-        QTest::qWait(300);  // the outer size is fitted once the frame is known
+        // The outer size is fitted once the frame is known.
+        QTRY_COMPARE(r.window->frameGeometry().size(), QSize(MainWindow::kOuterWidth, MainWindow::kOuterHeight));
         const QSize viewSize = r.window->glWidget()->size();
         const QLabel* notice = r.window->notice();
         QVERIFY(!notice->isVisible());

@@ -331,7 +331,8 @@ void MainWindowTest::timerRunsExactlyWhileAnAnimationIsOn() {
     QVERIFY(r.app.needsRender());  // one more frame, at rest
     QTRY_VERIFY(!r.app.needsRender());
     const double angle = r.app.camera().orbitAngle;
-    QTest::qWait(150);
+    ticks.clear();
+    QVERIFY(!ticks.wait(150));  // a tick would end the wait at once
     QCOMPARE(r.app.camera().orbitAngle, angle);
     QVERIFY(!r.app.needsRender());
 }

@@ -2,6 +2,8 @@
 // that once broke a reader, and every truncation of the seeds.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
@@ -124,7 +126,14 @@ TEST(FuzzRegression, TextureInputsThatOnceFailedKeepEveryGuarantee) {
 TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
     QuietCodecs quiet;
     TempFolder folder;
-    const fs::path scratch = folder.file("truncated-image");
+    // Thousands of rewrites of one file: in memory-backed storage where there is one.
+    const fs::path scratch = access("/dev/shm", W_OK) == 0
+                                 ? fs::path("/dev/shm/fernwick-truncated-" + std::to_string(getpid()))
+                                 : fs::path(folder.file("truncated-image"));
+    struct Removal {
+        fs::path path;
+        ~Removal() { std::remove(path.c_str()); }
+    } removal{scratch};
     for (const fs::path& seed : filesIn(kFuzzData / "texture")) {
         const std::string bytes = contents(seed);
         for (std::size_t length = 0; length < bytes.size(); ++length) {

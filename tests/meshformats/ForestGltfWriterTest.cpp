@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <future>
 #include <filesystem>
@@ -28,7 +30,8 @@ ExportMesh triangle(float lift, bool ownColours) {
     p.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     p.texCoords = {0, 0, 1, 0, 0, 1};
     p.indices = {0, 1, 2};
-    if (ownColours) p.colors = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
+    // Away from 0 and 1, which sRGB and linear share.
+    if (ownColours) p.colors = {0.5f, 0.2f, 0.8f, 1, 0.2f, 0.8f, 0.5f, 1, 0.8f, 0.5f, 0.2f, 1};
     p.color[0] = 0.5f;
     return mesh;
 }
@@ -66,6 +69,20 @@ std::vector<float> floatsOf(const json& doc, const std::string& bin, int accesso
     std::memcpy(out.data(), bin.data() + v["byteOffset"].get<size_t>(), n * 4);
     return out;
 }
+
+// The normalised unsigned shorts of an accessor, as 0..1.
+std::vector<double> shortsOf(const json& doc, const std::string& bin, int accessor) {
+    const json& a = doc["accessors"][accessor];
+    EXPECT_EQ(a["componentType"], 5123);
+    const json& v = doc["bufferViews"][a["bufferView"].get<int>()];
+    const size_t n = a["count"].get<size_t>() * 4;
+    std::vector<uint16_t> raw(n);
+    EXPECT_LE(v["byteOffset"].get<size_t>() + n * 2, bin.size());
+    std::memcpy(raw.data(), bin.data() + v["byteOffset"].get<size_t>(), n * 2);
+    return std::vector<double>(raw.begin(), raw.end());
+}
+
+double linearOf(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
     // Room for 300 meshes, and room for none (the JSON then moves the arrays).
@@ -111,7 +128,15 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
         EXPECT_NEAR(node["rotation"][1].get<double>(), std::sqrt(0.5), 1e-12);
         const json& primitive = doc["meshes"][299]["primitives"][0];
         EXPECT_FALSE(primitive["attributes"].contains("COLOR_0"));
-        EXPECT_TRUE(doc["meshes"][298]["primitives"][0]["attributes"].contains("COLOR_0"));
+        const json& coloured = doc["meshes"][298]["primitives"][0];
+        ASSERT_TRUE(coloured["attributes"].contains("COLOR_0"));
+        // Each vertex's own colour, linear in all three channels.
+        const std::vector<double> colours = shortsOf(doc, bin, coloured["attributes"]["COLOR_0"].get<int>());
+        const std::vector<float> given = triangle(0, true).bark.colors;
+        ASSERT_EQ(colours.size(), given.size());
+        for (size_t i = 0; i < given.size(); ++i) {
+            EXPECT_NEAR(colours[i] / 65535, i % 4 < 3 ? linearOf(given[i]) : given[i], 1e-4) << "component " << i;
+        }
         const int position = primitive["attributes"]["POSITION"].get<int>();
         EXPECT_EQ(floatsOf(doc, bin, position), triangle(299.0f, false).bark.positions);
         EXPECT_EQ(doc["accessors"][position]["min"], json({0.0, 299.0, -1.0}));

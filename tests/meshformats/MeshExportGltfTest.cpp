@@ -214,7 +214,8 @@ TEST_F(MeshExportGltfTest, VaryingColoursGoPerVertexAndUnusedMaterialsStayOut) {
     bool found = false;
     for (size_t i = 0; i < read[0].colors.size() && !found; i += 4) {
         found = std::fabs(read[0].colors[i] - linear(first[0])) < 1e-4 &&
-                std::fabs(read[0].colors[i + 1] - linear(first[1])) < 1e-4;
+                std::fabs(read[0].colors[i + 1] - linear(first[1])) < 1e-4 &&
+                std::fabs(read[0].colors[i + 2] - linear(first[2])) < 1e-4;
     }
     EXPECT_TRUE(found) << "the first vertex's tint, made linear";
 

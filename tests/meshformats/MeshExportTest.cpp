@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "ScriptedPrompts.h"
-#include "StrandTally.h"
 #include "TexturedTree.h"
 #include "meshformats/MeshExport.h"
 #include "meshformats/ObjWriter.h"
@@ -76,52 +75,53 @@ TEST(MeshExportTest, SplitsRunsByTextureRenumbersAndLeavesOutLines) {
     EXPECT_EQ(out.bark.colors.size(), 20u);
 }
 
-// Exact: a cylinder of s slices and k stacks is (s + 1)(k + 1) vertices and
-// 2sk triangles, a leaf square a centre and four corners, four triangles.
-// Lean: two rings, the s triangles of a final branch's pointed tip left
-// out; a leaf its four corners and two triangles.
+// Every segment of a kind (final or not) and every leaf is drawn alike, so a
+// tree's counts follow its strand splitting: n strands give n final
+// branches and n - 1 others. The share of each is measured on the smallest
+// trees: one strand is one final segment, two strands one segment more.
 TEST(MeshExportTest, CountsFollowTheStrandSplitting) {
-    struct Case {
-        const char* name;
-        int age;
-        bool lowQuality;
-        bool noLeaves;
-        int slices, stacks;
-    };
-    const Case cases[] = {
-        {"defaults", 1000, false, false, 10, 5},
-        {"low quality", 1000, true, false, 5, 1},
-        {"no leaves", 1000, false, true, 10, 5},
-        {"one strand", 1, false, false, 10, 5},
-        {"older", 3000, false, false, 10, 5},
+    struct Counts {
+        long barkVertices, barkTriangles, leafVertices, leafTriangles;
     };
     auto model = defaultTree();
-    for (const Case& c : cases) {
+    auto counts = [&model](int age, const ExportOptions& options) {
+        model->appliedParams.treeAge = age;
+        model->appliedParams.showLeaves = true;
+        ExportMesh mesh;
+        buildExportMesh(*model, options, mesh);
+        EXPECT_FALSE(mesh.truncated);
+        return Counts{long(mesh.bark.vertexCount()), long(mesh.bark.triangleCount()), long(mesh.leaf.vertexCount()),
+                      long(mesh.leaf.triangleCount())};
+    };
+    struct Case {
+        const char* name;
+        bool lowQuality, noLeaves;
+    };
+    for (const Case& c : {Case{"defaults", false, false}, Case{"low quality", true, false}, Case{"no leaves", false, true}}) {
         for (bool exact : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (exact ? " exact" : " lean"));
-            model->appliedParams.treeAge = c.age;
-            model->appliedParams.showLeaves = true;
-            StrandTally tally;
-            tallyStrands(c.age, 0, 0, tally);
             ExportOptions options;
             options.lowQuality = c.lowQuality;
             options.noLeaves = c.noLeaves;
             options.tessellation.exact = exact;
-            ExportMesh mesh;
-            buildExportMesh(*model, options, mesh);
-            EXPECT_FALSE(mesh.truncated);
-            const long leaves = c.noLeaves ? 0 : 5 * tally.finals;
+            const Counts final = counts(1, options), two = counts(2, options);
+            const Counts inner{two.barkVertices - 2 * final.barkVertices, two.barkTriangles - 2 * final.barkTriangles,
+                               0, 0};
+            ASSERT_GT(final.barkTriangles, 0);
+            ASSERT_GT(inner.barkTriangles, 0);
+            EXPECT_EQ(final.leafVertices == 0, c.noLeaves);
             if (exact) {
-                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * (c.stacks + 1)));
-                EXPECT_EQ(mesh.bark.triangleCount(), size_t(tally.segments * 2 * c.slices * c.stacks));
-                EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 5));
-                EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 4));
+                EXPECT_EQ(inner.barkTriangles, final.barkTriangles) << "GLU closes no tip";
             } else {
-                // A final branch's pointed tip leaves one vertex of its ring unused.
-                EXPECT_EQ(mesh.bark.vertexCount(), size_t(tally.segments * (c.slices + 1) * 2 - tally.finals));
-                EXPECT_EQ(mesh.bark.triangleCount(), size_t((2 * tally.segments - tally.finals) * c.slices));
-                EXPECT_EQ(mesh.leaf.vertexCount(), size_t(leaves * 4));
-                EXPECT_EQ(mesh.leaf.triangleCount(), size_t(leaves * 2));
+                EXPECT_GT(inner.barkTriangles, final.barkTriangles) << "a pointed tip leaves triangles out";
+            }
+            for (int age : {1000, 3000}) {
+                SCOPED_TRACE(age);
+                const Counts got = counts(age, options);
+                EXPECT_EQ(got.barkVertices, age * final.barkVertices + (age - 1) * inner.barkVertices);
+                EXPECT_EQ(got.barkTriangles, age * final.barkTriangles + (age - 1) * inner.barkTriangles);
+                EXPECT_EQ(got.leafVertices, age * final.leafVertices);
+                EXPECT_EQ(got.leafTriangles, age * final.leafTriangles);
             }
         }
     }
@@ -237,9 +237,8 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
         }
     }
     EXPECT_EQ(l, lean.bark.vertexCount());
-    StrandTally tally;
-    tallyStrands(model->appliedParams.treeAge, 0, 0, tally);
-    EXPECT_EQ(skipped, size_t(tally.finals));
+    // One vertex for each final branch, and each strand ends in one of its own.
+    EXPECT_EQ(skipped, size_t(model->appliedParams.treeAge));
     auto area = [](const ExportPart& p, size_t t) {
         const float* a = &p.positions[3 * p.indices[t]];
         const float* b = &p.positions[3 * p.indices[t + 1]];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderSupport.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(GlStateTest, ShutdownFreesTexturesAndQuadric) {
 
 TEST(HeadlessContext, RefusesSizesItCannotHave) {
     std::string why;
-    if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << "no EGL display: " << why;
+    FERNWICK_REQUIRE_GL();
     HeadlessContext context;
     for (const auto& size : {std::pair<int, int>{0, 10}, {10, -1}, {100000, 10}}) {
         std::string error;

@@ -14,6 +14,7 @@
 #include "meshformats/TreeScene.h"
 #include "model/DefaultParameters.h"
 #include "view/MeshSnapshot.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace {
@@ -46,8 +47,7 @@ std::vector<uint8_t> downsampled(const std::vector<uint8_t>& big) {
 class LodPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << why;
+        FERNWICK_REQUIRE_GL();
         model = defaultTree();
         ASSERT_FALSE(HasFailure());
         const FrameSetup setup = prepareExportFrame(*model, ExportOptions());

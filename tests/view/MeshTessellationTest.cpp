@@ -15,6 +15,7 @@
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 #include "view/HeadlessContext.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace {
@@ -137,7 +138,7 @@ class MeshTessellationTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MeshTessellationTest, MatchesGluVertexForVertex) {
     std::string why;
-    if (!HeadlessContext::displayAvailable(&why)) GTEST_SKIP() << why;
+    FERNWICK_REQUIRE_GL();
     HeadlessContext context;
     ASSERT_TRUE(context.create(16, 16, &why)) << why;
     const Shape& s = GetParam();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "model/DefaultParameters.h"
+#include "GlRequirement.h"
 
 namespace fernwick {
 namespace viewtest {
@@ -106,10 +107,7 @@ void fillPixels(PixelBuffer& buffer, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 }
 
 void ViewTest::SetUp() {
-    std::string why;
-    if (!HeadlessContext::displayAvailable(&why)) {
-        GTEST_SKIP() << "no EGL display for offscreen rendering: " << why;
-    }
+    FERNWICK_REQUIRE_GL();
     model = std::make_unique<TreeModel>();
     setDefaultDesign(model->appliedParams, curves);
     fillPixels(model->barkPixels, 200, 100, 50, 255);
