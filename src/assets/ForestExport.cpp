@@ -45,13 +45,15 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     const bool writing = !o.output.empty();
     std::vector<int> materials;
     if (writing) {
-        const auto container = fileExtensionLower(o.output) == "gltf" ? ForestGltfWriter::Container::Gltf
-                                                                      : ForestGltfWriter::Container::Glb;
+        const GltfOptions options(
+            fileExtensionLower(o.output) == "gltf" ? GltfContainer::GltfSeparate : GltfContainer::Glb, o.compress);
         const size_t levels = size_t(o.lods) + 1;
-        if (!writer.open(o.output, container, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
+        if (!writer.open(o.output, options, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
                          &result.error)) {
             return unwritable(result);
         }
+        writer.setSceneName("forest");
+        writer.setDesignText(o.designText);
         for (const auto& design : designs) {
             materials.push_back(writer.addImages(design->barkPixels, design->leafPixels, &result.error));
             if (materials.back() < 0) return unwritable(result);

@@ -27,11 +27,7 @@ bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std
     ExportScene scene;
     if (!treeExportScene(model, levels, designText, scene, result.error)) return false;
     if (!asBytes) return writeGltfScene(output, scene, options, &result.error);
-    // Bytes are wanted only as a GLB, which is one file: the first of the set.
-    std::vector<NamedFile> files;
-    if (!gltfSceneFiles(scene, options, "tree", files, &result.error)) return false;
-    result.glb = std::move(files.front().second);
-    return true;
+    return glbSceneBytes(scene, options, result.glb, &result.error);
 }
 
 }  // namespace

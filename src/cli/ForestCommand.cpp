@@ -47,6 +47,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addArea(command, o->width, o->depth, kMaxSide,
             "the ground to cover, centred on the origin (default: a square that fits the crowns)");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
+    command.add_flag("--compress", o->compress, "quantised, meshopt-compressed attributes, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
@@ -93,7 +94,8 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
 }
 
 // Reads each design once, refusing one whose tree would be too large.
-bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>& designs) {
+bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>& designs,
+                 std::string& designText) {
     CliPrompts prompts;
     const std::vector<std::string> paths = o.designs.empty() ? std::vector<std::string>{""} : o.designs;
     for (const std::string& path : paths) {
@@ -101,6 +103,8 @@ bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>
         CurvePairs curves;
         if (!loadDesign(path, *designs.back(), curves, prompts, o.settings)) return false;
         if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
+        // Only a forest of one design has a design to keep in the file.
+        designText = paths.size() == 1 ? designFileText(*designs.back(), curves) : std::string();
         const std::string tooLarge = forestDesignRefusal(*designs.back(), o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
@@ -120,9 +124,11 @@ int cannotWrite(const std::string& path, const std::string& error) {
 
 int runForest(const ForestOptions& o) {
     std::vector<std::unique_ptr<TreeModel>> designs;
-    if (!loadDesigns(o, designs)) return 1;
+    std::string designText;
+    if (!loadDesigns(o, designs, designText)) return 1;
 
     ForestExportOptions options = o;
+    options.designText = designText;
     // The count of distinct trees is the plan's, known from the first one built.
     std::unique_ptr<CliProgress> progress;
     const bool showProgress = CliProgress::shouldShow(o.quiet);

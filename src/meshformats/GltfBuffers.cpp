@@ -8,9 +8,17 @@ namespace fernwick {
 
 using namespace gltfcode;
 
+void GltfBuffers::pad() {
+    static const char zeros[4] = {0, 0, 0, 0};
+    const size_t n = size_t((4 - size_ % 4) % 4);
+    if (n) sink_(zeros, n);
+    size_ += n;
+}
+
 void GltfBuffers::append(const void* data, size_t size) {
-    data_.resize((data_.size() + 3) & ~size_t(3), '\0');
-    data_.append(static_cast<const char*>(data), size);
+    pad();
+    sink_(data, size);
+    size_ += size;
 }
 
 int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t count, int target,
@@ -26,7 +34,7 @@ int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t co
             encoded.resize(meshopt_encodeVertexBufferBound(count, stride));
             encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data, count, stride));
         }
-        const size_t offset = (data_.size() + 3) & ~size_t(3);
+        const uint64_t offset = (size_ + 3) & ~uint64_t(3);
         append(encoded.data(), encoded.size());
         fallbackSize_ = (fallbackSize_ + 3) & ~size_t(3);
         view["buffer"] = 1;
@@ -40,7 +48,7 @@ int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t co
                                                           {"count", count},   {"mode", mode}};
         fallbackSize_ += count * stride;
     } else {
-        const size_t offset = (data_.size() + 3) & ~size_t(3);
+        const uint64_t offset = (size_ + 3) & ~uint64_t(3);
         append(data, size);
         view["buffer"] = 0;
         view["byteOffset"] = offset;
@@ -93,10 +101,10 @@ int GltfBuffers::addIndices(const std::vector<uint32_t>& indices, size_t vertexC
 int GltfBuffers::addBytes(const std::string& bytes) { return addView(bytes.data(), bytes.size(), 0, 0, 0, nullptr); }
 
 void GltfBuffers::writeInto(nlohmann::json& doc, const std::string& bufferUri) {
-    data_.resize((data_.size() + 3) & ~size_t(3), '\0');
+    pad();
     // glTF allows no empty buffer: a scene of nothing has none.
-    if (data_.empty()) return;
-    nlohmann::json buffer = {{"byteLength", data_.size()}};
+    if (size_ == 0) return;
+    nlohmann::json buffer = {{"byteLength", size_}};
     if (!bufferUri.empty()) buffer["uri"] = bufferUri;
     doc["buffers"].push_back(buffer);
     if (compress_) {

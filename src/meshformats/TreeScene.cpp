@@ -14,7 +14,7 @@ namespace fernwick {
 
 namespace {
 
-int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, const std::string& png,
+int partMaterial(const MaterialAdder& addMaterial, const char* name, const ExportPart& part, const std::string& png,
                  bool masked, double cutoff) {
     SceneMaterial material;
     material.name = name;
@@ -31,7 +31,7 @@ int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, c
     material.alphaCutoff = cutoff;
     // Leaves and impostors are pictures on a clear ground: nothing to repeat.
     material.clamp = masked;
-    return scene.addMaterial(material);
+    return addMaterial(material);
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTesse
     }
 }
 
-int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
-                const TreeImages& images) {
+SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& levels, const TreeImages& images,
+                        const MaterialAdder& addMaterial) {
     SceneMesh mesh;
     mesh.name = name;
     for (const TreeLevel& level : levels) {
@@ -73,18 +73,24 @@ int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<T
         out.screenCoverage = level.screenCoverage;
         if (!level.mesh.bark.empty()) {
             out.primitives.push_back(
-                {partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5), level.mesh.bark});
+                {partMaterial(addMaterial, "bark", level.mesh.bark, images.barkPng, false, 0.5), level.mesh.bark});
         }
         if (!level.mesh.leaf.empty()) {
             const bool impostor = !level.atlasPng.empty();
-            out.primitives.push_back({partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+            out.primitives.push_back({partMaterial(addMaterial, impostor ? "impostor" : "leaf", level.mesh.leaf,
                                                    impostor ? level.atlasPng : images.leafPng, true,
                                                    impostor ? level.atlasCutoff : images.leafCutoff),
                                       level.mesh.leaf});
         }
         mesh.levels.push_back(std::move(out));
     }
-    return scene.addMesh(mesh);
+    return mesh;
+}
+
+int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
+                const TreeImages& images) {
+    return scene.addMesh(
+        treeSceneMesh(name, levels, images, [&scene](const SceneMaterial& m) { return scene.addMaterial(m); }));
 }
 
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix) {
@@ -98,7 +104,7 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
 bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
                      ExportScene& scene, std::string& error) {
     TreeImages images;
-    if (!encodeTreeImages(model, images)) {
+    if (!encodeTreeImages(model.barkPixels, model.leafPixels, images)) {
         error = "cannot encode the texture images as PNG";
         return false;
     }
@@ -108,11 +114,11 @@ bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& level
     return true;
 }
 
-bool encodeTreeImages(const TreeModel& model, TreeImages& images) {
+bool encodeTreeImages(const PixelBuffer& bark, const PixelBuffer& leafPixels, TreeImages& images) {
     // Leaves are drawn in the colour of the image's centre texel.
-    const MaskedLeafImage leaf(model.leafPixels.data(), kTextureSize, kTextureSize, &model.leafPixels[kCentreTexel]);
+    const MaskedLeafImage leaf(leafPixels.data(), kTextureSize, kTextureSize, &leafPixels[kCentreTexel]);
     images.leafCutoff = leaf.cutoff();
-    return encodeTexturePng(model.barkPixels, images.barkPng) &&
+    return encodeTexturePng(bark, images.barkPng) &&
            encodeRgbaPng(leaf.pixels().data(), kTextureSize, kTextureSize, images.leafPng);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct TreeImages {
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels);
 
+// Declares a material, or finds an equal one; returns its index.
+using MaterialAdder = std::function<int(const SceneMaterial&)>;
+
+// The tree's chain as one mesh, with bark and leaf materials made from the
+// images and each part's colour, declared through addMaterial.
+SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& levels, const TreeImages& images,
+                        const MaterialAdder& addMaterial);
+
 // Adds the tree's chain to scene as one mesh, with bark and leaf materials
 // made from the images and each part's colour, and returns its index
 // (equal trees share one).
@@ -52,7 +61,7 @@ bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& level
 // diamond between its edges' midpoints, the part of it a leaf shows.
 bool clearOutsideDiamond(const PixelBuffer& pixels);
 
-// PNG bytes of the model's two texture buffers. False when encoding fails.
-bool encodeTreeImages(const TreeModel& model, TreeImages& images);
+// PNG bytes of a tree's two texture buffers. False when encoding fails.
+bool encodeTreeImages(const PixelBuffer& bark, const PixelBuffer& leaf, TreeImages& images);
 
 }  // namespace fernwick
