@@ -61,9 +61,9 @@ std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, 
     return text + advice;
 }
 
-bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
-                       AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
-    ExportTessellation base = options.mesh.tessellation;
+bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
+                            ExportTessellation& base, std::string& error) {
+    base = options.mesh.tessellation;
     if (options.height > 0) {
         ExportMesh unscaled;
         buildExportFrame(model, setup, base, unscaled);
@@ -74,26 +74,41 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
         }
         base.scale = options.height / height;
     }
+    return true;
+}
+
+bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
+                   std::vector<double>& coverage, TreeLevel& impostor, std::string& error) {
+    if (!renderer) {
+        error = "no renderer to draw the impostor with";
+        return false;
+    }
+    const ImpostorLayout layout;
+    impostor = TreeLevel();
+    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff)) {
+        return false;
+    }
+    impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
+    // The impostor takes the last mesh level's lower bound of screen
+    // coverage as its own; that level now gives way to it at half the
+    // coverage of the level before it (or at kImpostorCoverage).
+    impostor.screenCoverage = coverage.back();
+    coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
+    return true;
+}
+
+bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
+                       AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
+    ExportTessellation base;
+    if (!exportBaseTessellation(model, setup, options, base, error)) return false;
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
     // A tree of nothing has no picture to put on quads.
     if (options.impostor && !boundsOf(levels[0].mesh).empty()) {
-        if (!renderer) {
-            error = "no renderer to draw the impostor with";
-            return false;
-        }
-        const ImpostorLayout layout;
+        std::vector<double> coverage;
+        for (const TreeLevel& level : levels) coverage.push_back(level.screenCoverage);
         TreeLevel impostor;
-        if (!impostorAtlasPng(model, levels[0].mesh, layout, *renderer, impostor.atlasPng, error,
-                              &impostor.atlasCutoff)) {
-            return false;
-        }
-        impostor.mesh.leaf = impostorQuads(boundsOf(levels[0].mesh), layout);
-        // The impostor takes the last mesh level's lower bound of screen
-        // coverage as its own; that level now gives way to it at half the
-        // coverage of the level before it (or at kImpostorCoverage).
-        impostor.screenCoverage = levels.back().screenCoverage;
-        levels.back().screenCoverage =
-            levels.size() == 1 ? kImpostorCoverage : levels[levels.size() - 2].screenCoverage / 2;
+        if (!impostorLevel(model, levels[0].mesh, renderer, coverage, impostor, error)) return false;
+        levels.back().screenCoverage = coverage.back();
         levels.push_back(std::move(impostor));
     }
     return true;

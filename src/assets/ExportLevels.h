@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 
 namespace fernwick {
 
+// What an export's data may take: the program, its libraries and the
+// generator's scratch stay within the rest of 2 GB.
+constexpr uint64_t kExportMemoryBudget = 1600ull << 20;
+
 // How one tree is exported: the frame and its tessellation, and what the
 // file holds beside LOD0.
 struct TreeExportOptions {
@@ -20,6 +25,7 @@ struct TreeExportOptions {
     long lods = 0;          // levels of detail below LOD0
     bool impostor = false;  // a last level of textured quads
     double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
+    uint64_t memoryBudget = kExportMemoryBudget;  // see planExportMemory
 };
 
 // The .tree text of the loaded design, as Save parameters would write it.
@@ -41,6 +47,17 @@ std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, 
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
                       AtlasRenderer& renderer, std::string& png, std::string& error,
                       double* maskCutoff = nullptr);
+
+// The tessellation of LOD0: the options', scaled to the height asked for.
+// False with the reason in error.
+bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
+                            ExportTessellation& base, std::string& error);
+
+// The impostor level of a tree whose LOD0 is lod0 (not empty), its atlas
+// drawn by renderer, and the screen coverages of the chain above it
+// (LOD0 first) moved to make room for it. False with the reason in error.
+bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
+                   std::vector<double>& coverage, TreeLevel& impostor, std::string& error);
 
 // LOD0 (scaled to the height asked for), the lower levels and the impostor
 // of the prepared frame; the impostor's atlas drawn by renderer, which

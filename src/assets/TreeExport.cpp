@@ -1,5 +1,7 @@
 #include "assets/TreeExport.h"
 
+#include "assets/ExportBudget.h"
+#include "assets/TreeLevelStream.h"
 #include "meshformats/GltfWriter.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"
@@ -15,15 +17,77 @@ MeshFormat meshFormatOf(const std::string& output) {
 
 namespace {
 
-bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
-               const TreeExportOptions& o, const std::string& output, bool asBytes, TreeExportResult& result) {
-    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
-    if (format == MeshFormat::Obj) return writeObjFiles(output, levels[0].mesh, model, &result.error, designText);
+GltfOptions gltfOptions(const TreeExportOptions& o, MeshFormat format) {
     GltfOptions options;
     options.compress = o.compress;
     options.container = format == MeshFormat::Glb ? GltfContainer::Glb
                         : o.embed                 ? GltfContainer::GltfEmbedded
                                                   : GltfContainer::GltfSeparate;
+    return options;
+}
+
+// False, refused, for a tree of no triangles.
+bool reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
+    if (mesh.triangleCount() == 0) {
+        result.failure = TreeExportResult::Failure::Refused;
+        result.error = "the tree has no triangles (see its tree age and trunk height); nothing was written";
+        return false;
+    }
+    result.truncated = mesh.truncated;
+    result.barkVertices = mesh.bark.vertexCount();
+    result.barkTriangles = mesh.bark.triangleCount();
+    result.leafVertices = mesh.leaf.vertexCount();
+    result.leafTriangles = mesh.leaf.triangleCount();
+    return true;
+}
+
+// A level at a time: LOD0 is built first (the impostor is drawn from it),
+// then the writer takes the levels in turn, each freed once written.
+bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string& designText,
+                    const TreeExportOptions& options, const std::string& output, bool asBytes,
+                    AtlasRenderer* renderer, TreeExportResult& result) {
+    result.failure = TreeExportResult::Failure::Refused;
+    ExportTessellation base;
+    if (!exportBaseTessellation(model, setup, options, base, result.error)) return false;
+    std::vector<LodSettings> chain = lodLevelSettings(model, base, static_cast<int>(options.lods));
+    TreeLevel lod0;
+    buildLodLevel(model, setup, chain[0], lod0);
+    if (!reportLod0(lod0.mesh, result)) return false;
+    std::vector<double> coverage;
+    for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
+    TreeLevel impostor;
+    const bool withImpostor = options.impostor && !boundsOf(lod0.mesh).empty();
+    if (withImpostor && !impostorLevel(model, lod0.mesh, renderer, coverage, impostor, result.error)) return false;
+
+    ExportScene scene;
+    scene.designText = designText;
+    TreeImages images;
+    if (!encodeTreeImages(model.barkPixels, model.leafPixels, images)) {
+        result.failure = TreeExportResult::Failure::Unwritable;
+        result.error = "cannot encode the texture images as PNG";
+        return false;
+    }
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, std::move(images));
+    if (withImpostor) levels.setImpostor(std::move(impostor), coverage);
+    levels.addToScene();
+    result.failure = TreeExportResult::Failure::Unwritable;
+    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
+    if (!writeGltfSceneStreamed(output, scene, gltfOptions(options, format), levels, asBytes ? &result.glb : nullptr,
+                                &result.error)) {
+        return false;
+    }
+    for (size_t k = 1; k < levels.triangles().size(); ++k) {
+        result.lowerLevels.push_back({levels.triangles()[k], levels.coverage()[k - 1]});
+    }
+    result.failure = TreeExportResult::Failure::None;
+    return true;
+}
+
+bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+               const TreeExportOptions& o, const std::string& output, bool asBytes, TreeExportResult& result) {
+    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
+    if (format == MeshFormat::Obj) return writeObjFiles(output, levels[0].mesh, model, &result.error, designText);
+    const GltfOptions options = gltfOptions(o, format);
     ExportScene scene;
     if (!treeExportScene(model, levels, designText, scene, result.error)) return false;
     if (!asBytes) return writeGltfScene(output, scene, options, &result.error);
@@ -41,22 +105,22 @@ bool exportTree(TreeModel& model, const std::string& designText, const TreeExpor
         result.failure = TreeExportResult::Failure::Refused;
         return false;
     }
+    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
+    const ExportMemoryPlan plan = planExportMemory(exportFootprint(counts, options, format, asBytes), format,
+                                                   asBytes, options.memoryBudget, result.error);
+    if (plan == ExportMemoryPlan::Refused) {
+        result.failure = TreeExportResult::Failure::Refused;
+        return false;
+    }
+    if (plan == ExportMemoryPlan::Streamed) {
+        return exportStreamed(model, setup, designText, options, output, asBytes, renderer, result);
+    }
     std::vector<TreeLevel> levels;
     if (!buildExportLevels(model, setup, options, renderer, levels, result.error)) {
         result.failure = TreeExportResult::Failure::Refused;
         return false;
     }
-    const ExportMesh& mesh = levels[0].mesh;
-    if (mesh.triangleCount() == 0) {
-        result.failure = TreeExportResult::Failure::Refused;
-        result.error = "the tree has no triangles (see its tree age and trunk height); nothing was written";
-        return false;
-    }
-    result.truncated = mesh.truncated;
-    result.barkVertices = mesh.bark.vertexCount();
-    result.barkTriangles = mesh.bark.triangleCount();
-    result.leafVertices = mesh.leaf.vertexCount();
-    result.leafTriangles = mesh.leaf.triangleCount();
+    if (!reportLod0(levels[0].mesh, result)) return false;
     for (size_t k = 1; k < levels.size(); ++k) {
         result.lowerLevels.push_back({levels[k].mesh.triangleCount(), levels[k - 1].screenCoverage});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "meshformats/GlbContainer.h"
@@ -17,6 +18,10 @@ using nlohmann::json;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Stands for an embedded buffer's base64 text until it is streamed in: no
+// base64 text has '@', and it is the document's last string that could.
+const char* const kEmbeddedData = "@buffer@";
 
 void multiply(const double* a, const double* b, double* out) {
     for (int c = 0; c < 4; ++c) {
@@ -94,28 +99,22 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
                             std::string* error) {
     path_ = path;
     options_ = options;
-    inMemory_ = path.empty() || options.container == GltfContainer::GltfEmbedded;
     if (path.empty()) options_.container = GltfContainer::Glb;
     memory_.clear();
     imagePairs_.clear();
-    doc_ = std::make_unique<Document>(options_.compress, [this](const void* data, size_t size) { append(data, size); });
+    doc_ = std::make_unique<Document>(options_.compress,
+                                      [this](const void* data, size_t size) { spool_.append(data, size); });
     reserved_ = 0;
-    if (inMemory_) return true;
     const bool glb = options_.container == GltfContainer::Glb;
-    const std::string target = glb ? path : folderPart(path) + sideName(stemPart(path) + ".bin");
+    // Arrays that end up inside another file are spooled beside nothing: a
+    // device's temporary lives in the temporary folder.
+    const bool aside = path.empty() || options_.container == GltfContainer::GltfEmbedded;
+    const std::string target = aside ? "/dev/null" : glb ? path : folderPart(path) + sideName(stemPart(path) + ".bin");
     if (!spool_.open(target, error)) return false;
     // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
-    if (glb && (meshes || nodes)) reserved_ = 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes);
+    if (glb && !aside && (meshes || nodes)) reserved_ = 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes);
     spool_.skip(reserved_);
     return true;
-}
-
-void ForestGltfWriter::append(const void* data, size_t size) {
-    if (inMemory_) {
-        memory_.append(static_cast<const char*>(data), size);
-    } else {
-        spool_.append(data, size);
-    }
 }
 
 uint64_t ForestGltfWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
@@ -167,33 +166,56 @@ int ForestGltfWriter::useMaterial(int m) {
 }
 
 int ForestGltfWriter::addMesh(const SceneMesh& mesh) {
+    std::vector<double> coverage;
+    for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
+    int index = -1;
+    addMesh(mesh.name, coverage, quantGridOf(mesh),
+            [&mesh](size_t k, SceneLevel& out, std::string&) {
+                out = mesh.levels[k];
+                return true;
+            },
+            index, nullptr);
+    return index;
+}
+
+bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
+                               const LevelBuilder& build, int& index, std::string* error) {
     Document& d = *doc_;
     Chain chain;
-    chain.grid = quantGridOf(mesh);
+    chain.grid = grid;
+    chain.coverage = coverage;
+    index = -1;
     bool any = false;
-    for (size_t k = 0; k < mesh.levels.size(); ++k) {
+    for (size_t k = 0; k < coverage.size(); ++k) {
+        SceneLevel level;
+        std::string failure;
+        if (!build(k, level, failure)) {
+            if (error) *error = failure;
+            return false;
+        }
         json primitives = json::array();
-        for (const ScenePrimitive& p : mesh.levels[k].primitives) {
+        for (ScenePrimitive& p : level.primitives) {
             if (p.part.empty()) continue;
             const int material = useMaterial(p.material);
-            json primitive = encodePrimitive(d.buffers, p.part, material, options_.compress ? &chain.grid : nullptr);
+            json primitive =
+                encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
             if (material < 0) primitive.erase("material");
             primitives.push_back(primitive);
         }
-        chain.coverage.push_back(mesh.levels[k].screenCoverage);
         // A glTF mesh needs a primitive: an empty level places nothing.
         if (primitives.empty()) {
             chain.meshes.push_back(-1);
             continue;
         }
-        const std::string name = mesh.levels.size() > 1 ? mesh.name + "_LOD" + std::to_string(k) : mesh.name;
+        const std::string levelName = coverage.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
         chain.meshes.push_back(static_cast<int>(d.meshes.size()));
-        d.meshes.push_back({{"name", name}, {"primitives", primitives}});
+        d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
         any = true;
     }
-    if (!any) return -1;
+    if (!any) return true;
     d.chains.push_back(chain);
-    return static_cast<int>(d.chains.size() - 1);
+    index = static_cast<int>(d.chains.size() - 1);
+    return true;
 }
 
 int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
@@ -310,12 +332,11 @@ std::string ForestGltfWriter::documentText(std::string* error) {
     if (!used.empty()) gltf["extensionsUsed"] = used;
     if (!required.empty()) gltf["extensionsRequired"] = required;
 
-    d.buffers.pad();
     std::string uri;
     if (options_.container == GltfContainer::GltfSeparate) {
         uri = sideName(stemPart(path_) + ".bin");
     } else if (options_.container == GltfContainer::GltfEmbedded) {
-        uri = "data:application/octet-stream;base64," + base64(memory_);
+        uri = std::string("data:application/octet-stream;base64,") + kEmbeddedData;
     }
     d.buffers.writeInto(gltf, uri);
     try {
@@ -331,19 +352,43 @@ bool ForestGltfWriter::finish(std::string* error) {
     std::string text = documentText(error);
     if (text.empty()) return false;
     if (options_.container == GltfContainer::Glb) return finishGlb(std::move(text), error);
+    if (options_.container == GltfContainer::GltfEmbedded) return finishEmbedded(text, error);
     // The .gltf, its .bin and its images as one set: all new or all as they were.
     FileSetWriter set;
     set.add(path_, std::move(text));
     const std::string folder = folderPart(path_);
     for (NamedFile& image : doc_->sideImages) set.add(folder + image.first, std::move(image.second));
-    if (inMemory_) return set.commit(error);
     return spool_.handOver(set, error) && set.commit(error);
+}
+
+bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* error) {
+    SpoolFile out;
+    if (!out.open(path_, error)) return false;
+    const size_t at = text.rfind(kEmbeddedData);
+    if (at == std::string::npos) {
+        out.append(text.data(), text.size());
+    } else {
+        out.append(text.data(), at);
+        // Three bytes at a time across the spool's chunks.
+        std::string pending;
+        const bool read = spool_.readFrom(0, [&](const char* data, size_t n) {
+            pending.append(data, n);
+            const std::string encoded = base64(pending.substr(0, pending.size() / 3 * 3));
+            out.append(encoded.data(), encoded.size());
+            pending.erase(0, pending.size() / 3 * 3);
+        }, error);
+        if (!read) return false;
+        const std::string rest = base64(pending) + text.substr(at + std::strlen(kEmbeddedData));
+        out.append(rest.data(), rest.size());
+    }
+    spool_.discard();
+    return out.commit(error);
 }
 
 bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
     const uint64_t arrays = binarySize();
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = !inMemory_ && reserved_ > 0 && glbframe::kFramingBytes + text.size() <= reserved_;
+    const bool inPlace = reserved_ > 0 && glbframe::kFramingBytes + text.size() <= reserved_;
     text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
     const uint64_t total = glbframe::kFramingBytes + text.size() + arrays;
     if (total > kGlbLimit) {
@@ -354,12 +399,12 @@ bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
         return false;
     }
     const std::string head = glbHead(text, arrays > 0, arrays);
-    if (inMemory_) {
-        memory_.insert(0, head);
-        if (path_.empty()) return true;
-        FileSetWriter set;
-        set.add(path_, memory_);
-        return set.commit(error);
+    if (path_.empty()) {
+        memory_ = head;
+        const bool read =
+            spool_.readFrom(0, [this](const char* data, size_t n) { memory_.append(data, n); }, error);
+        spool_.discard();
+        return read;
     }
     if (inPlace) {
         spool_.writeAt(0, head.data(), head.size());

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "meshformats/ExportScene.h"
+#include "meshformats/GltfPrimitive.h"
 #include "meshformats/TreeScene.h"
 #include "safewrite/SpoolFile.h"
 
@@ -31,12 +33,12 @@ struct GltfOptions {
 using NamedFile = std::pair<std::string, std::string>;
 
 // The one glTF 2.0 writer: a tree is a forest of one. Each mesh's arrays
-// go out as soon as the mesh is added (to a spool file, or to memory for a
-// .gltf with data URIs and for bytes), so memory holds the JSON and the
-// tree at hand only. A .glb gets its header and JSON in front of the
-// arrays; a .gltf is the JSON with NAME.bin and its images beside it, all
-// replaced as one set. Nothing is replaced until finish succeeds; the
-// targets are treated as FileSetWriter treats its files.
+// go to a spool file as soon as the mesh is added, so memory holds the JSON
+// and the level at hand only. A .glb gets its header and JSON in front of
+// the arrays; a .gltf is the JSON with NAME.bin and its images beside it,
+// all replaced as one set, or with its arrays streamed into it as base64.
+// Nothing is replaced until finish succeeds; the targets are treated as
+// FileSetWriter treats its files.
 class ForestGltfWriter {
 public:
     // What a .glb can hold: its lengths are 32-bit.
@@ -49,13 +51,14 @@ public:
     // of a .glb, so that it is written in place and the arrays are not
     // copied; a document that outgrows it (or 0, 0: none kept) still comes
     // out right, copied, its JSON then padded to whole words only. An empty
-    // path keeps a .glb in memory, for bytes().
+    // path makes a .glb for bytes() instead of a file.
     bool open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
               std::string* error);
     // The .tree text of the design, kept in the asset's extras; and the
     // scene's name. Both may be set until finish.
     void setDesignText(const std::string& text) { designText_ = text; }
     void setSceneName(const std::string& name) { sceneName_ = name; }
+    bool compressed() const { return options_.compress; }
 
     // A material, or an equal one already declared; its index for
     // ScenePrimitive::material. It (and its image) is written only once a
@@ -64,6 +67,12 @@ public:
     // A mesh's chain of levels, written now; an index for addNode, or -1
     // when no level has anything in it.
     int addMesh(const SceneMesh& mesh);
+    // The same with the levels made one at a time by build (coverage: one
+    // per level), each encoded and let go before the next, on the grid of
+    // the whole chain (used when compressing). False with build's reason.
+    using LevelBuilder = std::function<bool(size_t level, SceneLevel& out, std::string& error)>;
+    bool addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
+                 const LevelBuilder& build, int& index, std::string* error);
 
     // A tree's images, made ready for the file (the leaf for the client's
     // own mipmaps); an index for addTree, or -1 when they cannot be encoded.
@@ -90,22 +99,21 @@ private:
     struct Document;
     struct Chain;
     struct Placement;
-    void append(const void* data, size_t size);
     int useMaterial(int declared);
     // Where a placement's node goes: nodes by mesh, each with its transform.
     void writeNodes();
     void writeNode(const Placement& placement);
     std::string documentText(std::string* error);
     bool finishGlb(std::string text, std::string* error);
+    bool finishEmbedded(const std::string& text, std::string* error);
 
     std::unique_ptr<Document> doc_;
     std::string path_;
     GltfOptions options_;
     std::string designText_;
     std::string sceneName_ = "scene";
-    bool inMemory_ = false;
-    std::string memory_;  // the arrays, or after finish the .glb, when in memory
-    SpoolFile spool_;     // the arrays otherwise, after reserved_ bytes
+    std::string memory_;  // the .glb after finish, when asked for as bytes
+    SpoolFile spool_;     // the arrays, after reserved_ bytes
     uint64_t reserved_ = 0;
     std::vector<TreeImages> imagePairs_;
 };

@@ -87,6 +87,10 @@ QuantGrid quantGridOf(const SceneMesh& mesh) {
             }
         }
     }
+    return quantGridOfBox(lo, hi);
+}
+
+QuantGrid quantGridOfBox(const double* lo, const double* hi) {
     QuantGrid grid;
     double extent = 0;
     for (int k = 0; k < 3; ++k) {
@@ -161,8 +165,7 @@ json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
 
 }  // namespace
 
-json encodePrimitive(GltfBuffers& buffers, const ExportPart& source, int material, const QuantGrid* grid) {
-    ExportPart part = source;
+json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid) {
     optimizePartOrder(part);
     json attributes;
     attributes["POSITION"] = positionsAccessor(buffers, part, grid);

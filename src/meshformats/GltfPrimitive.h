@@ -50,7 +50,11 @@ QuantGrid quantGridOf(const SceneMesh& mesh);
 // in vertex cache and fetch order: floats without a grid; with one,
 // positions as 16-bit grid steps, normals as bytes and texture coordinates
 // within 0..1 as 16-bit fractions (KHR_mesh_quantization). Varying colours
-// become COLOR_0, made linear; wind data _FERNWICK_WIND.
-nlohmann::json encodePrimitive(GltfBuffers& buffers, const ExportPart& part, int material, const QuantGrid* grid);
+// become COLOR_0, made linear; wind data _FERNWICK_WIND. Taken by value:
+// a part moved in is put in order where it is, without a copy.
+nlohmann::json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid);
+
+// The grid of a box of positions, as quantGridOf makes it.
+QuantGrid quantGridOfBox(const double* low, const double* high);
 
 }  // namespace fernwick

@@ -6,24 +6,50 @@ namespace fernwick {
 
 namespace {
 
-bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, std::string* error) {
+// Feeds the meshes the scene's nodes place, each once, to the writer, the
+// levels from source when given, and finishes it.
+bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, SceneLevelSource* source, std::string* error) {
     writer.setDesignText(scene.designText);
+    // The writer's index of each of the scene's materials; a source adds
+    // materials to the scene as it builds its levels.
     std::vector<int> materials;
-    for (const SceneMaterial& m : scene.materials) materials.push_back(writer.addMaterial(m));
-    // Each mesh once, whatever number of nodes place it, and only if one does.
+    auto materialOf = [&](int m) {
+        while (materials.size() < scene.materials.size()) {
+            materials.push_back(writer.addMaterial(scene.materials[materials.size()]));
+        }
+        return m >= 0 && static_cast<size_t>(m) < materials.size() ? materials[m] : -1;
+    };
     std::vector<int> chains(scene.meshes.size(), -2);
     for (const SceneNode& node : scene.nodes) {
         if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= scene.meshes.size()) continue;
         int& chain = chains[node.mesh];
         if (chain == -2) {
-            SceneMesh mesh = scene.meshes[node.mesh];
-            for (SceneLevel& level : mesh.levels) {
-                for (ScenePrimitive& p : level.primitives) {
-                    const bool known = p.material >= 0 && static_cast<size_t>(p.material) < materials.size();
-                    p.material = known ? materials[p.material] : -1;
+            const size_t m = static_cast<size_t>(node.mesh);
+            const SceneMesh& mesh = scene.meshes[m];
+            std::vector<double> coverage;
+            for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
+            QuantGrid grid;
+            std::string failure;
+            if (!source) {
+                grid = quantGridOf(mesh);
+            } else if (writer.compressed()) {
+                double low[3], high[3];
+                if (!source->box(m, low, high, failure)) {
+                    if (error) *error = failure;
+                    return false;
                 }
+                grid = quantGridOfBox(low, high);
             }
-            chain = writer.addMesh(mesh);
+            auto build = [&](size_t k, SceneLevel& out, std::string& why) {
+                if (source) {
+                    if (!source->build(m, k, out, why)) return false;
+                } else {
+                    out = mesh.levels[k];
+                }
+                for (ScenePrimitive& p : out.primitives) p.material = materialOf(p.material);
+                return true;
+            };
+            if (!writer.addMesh(mesh.name, coverage, grid, build, chain, error)) return false;
         }
         writer.addNode(node.name, chain, node.matrix);
     }
@@ -36,16 +62,27 @@ bool writeGltfScene(const std::string& path, const ExportScene& scene, const Glt
                     std::string* error) {
     ForestGltfWriter writer;
     // No room kept: a scene's JSON is padded to whole words only.
-    return writer.open(path, options, 0, 0, error) && writeScene(writer, scene, error);
+    return writer.open(path, options, 0, 0, error) && writeScene(writer, scene, nullptr, error);
 }
 
 bool glbSceneBytes(const ExportScene& scene, const GltfOptions& options, std::string& glb, std::string* error) {
     ForestGltfWriter writer;
     if (!writer.open("", GltfOptions(GltfContainer::Glb, options.compress), 0, 0, error) ||
-        !writeScene(writer, scene, error)) {
+        !writeScene(writer, scene, nullptr, error)) {
         return false;
     }
     glb = writer.bytes();
+    return true;
+}
+
+bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, const GltfOptions& options,
+                            SceneLevelSource& source, std::string* glb, std::string* error) {
+    ForestGltfWriter writer;
+    const GltfOptions encoding = glb ? GltfOptions(GltfContainer::Glb, options.compress) : options;
+    if (!writer.open(glb ? "" : path, encoding, 0, 0, error) || !writeScene(writer, scene, &source, error)) {
+        return false;
+    }
+    if (glb) *glb = writer.bytes();
     return true;
 }
 

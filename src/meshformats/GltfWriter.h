@@ -17,4 +17,25 @@ bool writeGltfScene(const std::string& path, const ExportScene& scene, const Glt
 // The same scene as the bytes of a .glb.
 bool glbSceneBytes(const ExportScene& scene, const GltfOptions& options, std::string& glb, std::string* error);
 
+// Makes a scene's levels as the writer comes to them, so that a long chain
+// is never held whole: each level is built just before it is encoded and
+// let go right after. The scene's meshes then hold only their levels'
+// screen coverages.
+class SceneLevelSource {
+public:
+    virtual ~SceneLevelSource() = default;
+    // Level `level` of mesh `mesh`; the materials its primitives name must be
+    // in the scene by then. False with the reason in error.
+    virtual bool build(size_t mesh, size_t level, SceneLevel& out, std::string& error) = 0;
+    // The box of the positions of every level of the mesh, for the grid of
+    // a compressed export (asked for only then).
+    virtual bool box(size_t mesh, double* low, double* high, std::string& error) = 0;
+};
+
+// writeGltfScene with the levels from source, so memory holds one level at
+// a time. The bytes are those writeGltfScene writes. With glb given, the
+// GLB is left there and nothing is written to path.
+bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, const GltfOptions& options,
+                            SceneLevelSource& source, std::string* glb, std::string* error);
+
 }  // namespace fernwick

@@ -49,41 +49,55 @@ bool clearOutsideDiamond(const PixelBuffer& pixels) {
     return true;
 }
 
-void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
-                    std::vector<TreeLevel>& levels) {
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods) {
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // A leaf may be drawn as one triangle round the diamond its image shows
     // only when the image is transparent outside that diamond.
     const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
     for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
+    return chain;
+}
+
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
+    buildExportFrame(model, setup, settings.tessellation, level.mesh);
+    simplifyPart(level.mesh.bark, settings.barkKept);
+    level.screenCoverage = settings.screenCoverage;
+}
+
+void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
+                    std::vector<TreeLevel>& levels) {
+    const std::vector<LodSettings> chain = lodLevelSettings(model, base, lods);
     levels.assign(chain.size(), TreeLevel());
-    for (size_t k = 0; k < chain.size(); ++k) {
-        buildExportFrame(model, setup, chain[k].tessellation, levels[k].mesh);
-        simplifyPart(levels[k].mesh.bark, chain[k].barkKept);
-        levels[k].screenCoverage = chain[k].screenCoverage;
+    for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
+}
+
+SceneLevel treeSceneLevel(const MaterialAdder& addMaterial, TreeLevel level, const TreeImages& images) {
+    SceneLevel out;
+    out.screenCoverage = level.screenCoverage;
+    if (!level.mesh.bark.empty()) {
+        const int material = partMaterial(addMaterial, "bark", level.mesh.bark, images.barkPng, false, 0.5);
+        out.primitives.push_back({material, std::move(level.mesh.bark)});
     }
+    if (!level.mesh.leaf.empty()) {
+        const bool impostor = !level.atlasPng.empty();
+        const int material = partMaterial(addMaterial, impostor ? "impostor" : "leaf", level.mesh.leaf,
+                                          impostor ? level.atlasPng : images.leafPng, true,
+                                          impostor ? level.atlasCutoff : images.leafCutoff);
+        out.primitives.push_back({material, std::move(level.mesh.leaf)});
+    }
+    return out;
+}
+
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images) {
+    return treeSceneLevel([&scene](const SceneMaterial& m) { return scene.addMaterial(m); }, std::move(level),
+                          images);
 }
 
 SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& levels, const TreeImages& images,
                         const MaterialAdder& addMaterial) {
     SceneMesh mesh;
     mesh.name = name;
-    for (const TreeLevel& level : levels) {
-        SceneLevel out;
-        out.screenCoverage = level.screenCoverage;
-        if (!level.mesh.bark.empty()) {
-            out.primitives.push_back(
-                {partMaterial(addMaterial, "bark", level.mesh.bark, images.barkPng, false, 0.5), level.mesh.bark});
-        }
-        if (!level.mesh.leaf.empty()) {
-            const bool impostor = !level.atlasPng.empty();
-            out.primitives.push_back({partMaterial(addMaterial, impostor ? "impostor" : "leaf", level.mesh.leaf,
-                                                   impostor ? level.atlasPng : images.leafPng, true,
-                                                   impostor ? level.atlasCutoff : images.leafCutoff),
-                                      level.mesh.leaf});
-        }
-        mesh.levels.push_back(std::move(out));
-    }
+    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(addMaterial, level, images));
     return mesh;
 }
 

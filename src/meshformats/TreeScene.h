@@ -7,6 +7,7 @@
 #include "meshformats/ExportScene.h"
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/LodChain.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
@@ -34,6 +35,9 @@ struct TreeImages {
 // lower levels draw a leaf as one triangle where the leaf image allows.
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels);
+// The same a level at a time: the chain's settings, then any level of it.
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods);
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
 
 // Declares a material, or finds an equal one; returns its index.
 using MaterialAdder = std::function<int(const SceneMaterial&)>;
@@ -48,6 +52,11 @@ SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& l
 // (equal trees share one).
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const TreeImages& images);
+
+// One level as addTreeMesh adds it, its parts moved in, its materials
+// declared through addMaterial (or added to scene).
+SceneLevel treeSceneLevel(const MaterialAdder& addMaterial, TreeLevel level, const TreeImages& images);
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images);
 
 // Places a mesh as a named node; matrix column-major, identity when null.
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix = nullptr);

@@ -95,13 +95,18 @@ bool SpoolFile::fail(std::string* error) {
 }
 
 bool SpoolFile::copyTo(SpoolFile& out, uint64_t offset, std::string* error) {
+    return readFrom(offset, [&out](const char* data, size_t n) { out.append(data, n); }, error);
+}
+
+bool SpoolFile::readFrom(uint64_t offset, const std::function<void(const char*, size_t)>& sink,
+                         std::string* error) {
     if (!file_ || errno_ || std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
         if (!errno_) errno_ = errno;
         return fail(error);
     }
     std::vector<char> chunk(1 << 20);
     size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) out.append(chunk.data(), n);
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) sink(chunk.data(), n);
     if (std::ferror(file_)) {
         errno_ = errno ? errno : EIO;
         return fail(error);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace fernwick {
@@ -38,6 +39,8 @@ public:
 
     // Appends this file's bytes from offset on to out.
     bool copyTo(SpoolFile& out, uint64_t offset, std::string* error);
+    // Hands this file's bytes from offset on to sink, a chunk at a time.
+    bool readFrom(uint64_t offset, const std::function<void(const char*, size_t)>& sink, std::string* error);
     // Flushes to disk and renames over the target.
     bool commit(std::string* error);
     // Flushes to disk and gives the file to set, to be committed with

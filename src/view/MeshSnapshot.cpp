@@ -53,8 +53,16 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
             glEnableClientState(GL_COLOR_ARRAY);
             glColorPointer(4, GL_FLOAT, 0, p.part.colors.data());
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.part.indices.size()), GL_UNSIGNED_INT,
-                       p.part.indices.data());
+        // In runs of triangles, each sent on before the next: a software
+        // driver holds a draw's copies of the arrays and its binned
+        // triangles until then, which for a whole large part is gigabytes.
+        constexpr size_t kRun = 3 * 65536;
+        const size_t n = p.part.indices.size();
+        for (size_t first = 0; first < n; first += kRun) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(std::min(kRun, n - first)), GL_UNSIGNED_INT,
+                           p.part.indices.data() + first);
+            glFinish();
+        }
         glDisableClientState(GL_COLOR_ARRAY);
     }
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -1,0 +1,92 @@
+#include "assets/TreeLevelStream.h"
+
+#include <utility>
+
+namespace fernwick {
+
+TreeLevelStream::TreeLevelStream(TreeModel& model, const FrameSetup& setup, std::vector<LodSettings> chain,
+                                 TreeLevel lod0, ExportScene& scene, TreeImages images)
+    : model_(model), setup_(setup), chain_(std::move(chain)), lod0_(std::move(lod0)), scene_(scene),
+      images_(std::move(images)) {
+    triangles_.assign(chain_.size(), 0);
+    triangles_[0] = lod0_.mesh.triangleCount();
+    for (const LodSettings& level : chain_) coverage_.push_back(level.screenCoverage);
+}
+
+void TreeLevelStream::setImpostor(TreeLevel impostor, const std::vector<double>& coverage) {
+    impostor_ = std::move(impostor);
+    hasImpostor_ = true;
+    coverage_ = coverage;
+    coverage_.push_back(impostor_.screenCoverage);
+    triangles_.push_back(impostor_.mesh.triangleCount());
+}
+
+void TreeLevelStream::addToScene() {
+    SceneMesh mesh;
+    mesh.name = "tree";
+    for (size_t k = 0; k < levelCount(); ++k) {
+        SceneLevel level;
+        level.screenCoverage = coverage_[k];
+        mesh.levels.push_back(level);
+    }
+    scene_.meshes.push_back(mesh);
+    addTreeNode(scene_, "tree", static_cast<int>(scene_.meshes.size() - 1));
+}
+
+void TreeLevelStream::buildLower(size_t level, TreeLevel& out) {
+    buildLodLevel(model_, setup_, chain_[level], out);
+    triangles_[level] = out.mesh.triangleCount();
+}
+
+bool TreeLevelStream::build(size_t, size_t level, SceneLevel& out, std::string& error) {
+    TreeLevel built;
+    if (level == 0) {
+        built = std::move(lod0_);
+        lod0_ = TreeLevel();
+    } else if (level < chain_.size()) {
+        buildLower(level, built);
+    } else if (hasImpostor_ && level == chain_.size()) {
+        built = impostor_;
+    } else {
+        error = "no level " + std::to_string(level) + " in the tree's chain";
+        return false;
+    }
+    out = treeSceneLevel(scene_, std::move(built), images_);
+    return true;
+}
+
+namespace {
+
+// Widens low..high to hold the positions of the parts the scene would keep.
+void extend(const ExportMesh& mesh, double* low, double* high, bool& any) {
+    for (const ExportPart* part : {&mesh.bark, &mesh.leaf}) {
+        if (part->empty()) continue;
+        for (size_t i = 0; i + 3 <= part->positions.size(); i += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const double v = part->positions[i + k];
+                if (!any || v < low[k]) low[k] = v;
+                if (!any || v > high[k]) high[k] = v;
+            }
+            any = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool TreeLevelStream::box(size_t, double* low, double* high, std::string&) {
+    // Each lower level is built twice, once for its box and once to be
+    // written: holding them all would cost what streaming saves.
+    bool any = false;
+    for (int k = 0; k < 3; ++k) low[k] = high[k] = 0;
+    extend(lod0_.mesh, low, high, any);
+    for (size_t level = 1; level < chain_.size(); ++level) {
+        TreeLevel built;
+        buildLower(level, built);
+        extend(built.mesh, low, high, any);
+    }
+    if (hasImpostor_) extend(impostor_.mesh, low, high, any);
+    return true;
+}
+
+}  // namespace fernwick

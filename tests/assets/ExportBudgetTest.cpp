@@ -1,0 +1,87 @@
+#include "assets/ExportBudget.h"
+
+#include <gtest/gtest.h>
+
+#include "assets/TreeExport.h"
+
+namespace fernwick {
+namespace {
+
+MeshCounts leanCounts(int64_t vertices, int64_t triangles) {
+    MeshCounts counts;
+    counts.leanLeafVertices = vertices;
+    counts.leanLeafTriangles = triangles;
+    return counts;
+}
+
+TreeExportOptions mix(long lods, bool wind, bool embed) {
+    TreeExportOptions options;
+    options.lods = lods;
+    options.mesh.tessellation.wind = wind;
+    options.embed = embed;
+    return options;
+}
+
+// Every level, the wind data and an embedded copy weigh on what is held:
+// a budget between a mix without and with one of them holds the first and
+// streams the second.
+TEST(ExportBudgetTest, LevelsWindDataAndAnEmbeddedCopyEachTipHeldIntoStreamed) {
+    const MeshCounts counts = leanCounts(1000000, 500000);
+    const struct {
+        const char* what;
+        TreeExportOptions without, with;
+        MeshFormat format;
+    } cases[] = {
+        {"levels", mix(0, false, false), mix(4, false, false), MeshFormat::Glb},
+        {"wind data", mix(2, false, false), mix(2, true, false), MeshFormat::Glb},
+        {"embedded copy", mix(2, false, false), mix(2, false, true), MeshFormat::Gltf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExportFootprint small = exportFootprint(counts, c.without, c.format, false);
+        const ExportFootprint large = exportFootprint(counts, c.with, c.format, false);
+        ASSERT_LT(small.held, large.held);
+        std::string refusal;
+        EXPECT_EQ(planExportMemory(small, c.format, false, small.held, refusal), ExportMemoryPlan::Held);
+        EXPECT_EQ(planExportMemory(large, c.format, false, small.held, refusal), ExportMemoryPlan::Streamed);
+        EXPECT_TRUE(refusal.empty()) << refusal;
+    }
+    // Streaming holds one level whatever the chain's length, and less than holding.
+    const ExportFootprint one = exportFootprint(counts, mix(0, false, false), MeshFormat::Glb, false);
+    const ExportFootprint five = exportFootprint(counts, mix(4, false, true), MeshFormat::Gltf, false);
+    EXPECT_EQ(one.streamed, five.streamed);
+    EXPECT_LT(one.streamed, one.held);
+    // Each vertex weighs more than its positions alone, the wind data included.
+    EXPECT_GE(exportFootprint(counts, mix(0, true, false), MeshFormat::Glb, false).level, 1000000u * (32 + 12));
+}
+
+TEST(ExportBudgetTest, WhatCannotBeStreamedWithinTheBudgetIsRefusedSayingWhatHelps) {
+    const MeshCounts counts = leanCounts(1000000, 500000);
+    const struct {
+        const char* what;
+        MeshFormat format;
+        bool asBytes;
+        const char* advice;
+    } cases[] = {
+        {"a glb", MeshFormat::Glb, false, "lower the tree age"},
+        {"an obj, held whole", MeshFormat::Obj, false, "write a .glb or .gltf"},
+        {"a glb to standard output, held whole", MeshFormat::Glb, true, "rather than standard output"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExportFootprint f = exportFootprint(counts, mix(4, true, false), c.format, c.asBytes);
+        // Enough for one level and its encoding, not for a copy of the file.
+        const uint64_t budget = c.format == MeshFormat::Glb && !c.asBytes ? f.streamed - 1 : 2 * f.level;
+        std::string refusal;
+        EXPECT_EQ(planExportMemory(f, c.format, c.asBytes, budget, refusal), ExportMemoryPlan::Refused);
+        EXPECT_NE(refusal.find("memory"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.advice), std::string::npos) << refusal;
+    }
+    // An OBJ that fits is held: it has no streamed way.
+    const ExportFootprint obj = exportFootprint(counts, mix(0, false, false), MeshFormat::Obj, false);
+    std::string refusal;
+    EXPECT_EQ(planExportMemory(obj, MeshFormat::Obj, false, obj.held, refusal), ExportMemoryPlan::Held);
+}
+
+}  // namespace
+}  // namespace fernwick
