@@ -93,6 +93,16 @@ TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
                     EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
                 }
             }
+            // The same level-of-detail group: LOD0 naming the lower levels.
+            const auto lowerLevels = [](const tinygltf::Model& model) {
+                for (const tinygltf::Node& node : model.nodes) {
+                    const auto lod = node.extensions.find("MSFT_lod");
+                    if (lod != node.extensions.end()) return lod->second.Get("ids").ArrayLen();
+                }
+                return size_t(0);
+            };
+            EXPECT_EQ(lowerLevels(a), size_t(lods));
+            EXPECT_EQ(lowerLevels(b), size_t(lods));
             // Drawn: the export's tree turned by the forest's yaw and moved to its spot.
             const std::vector<ReadPrimitive> drawnA = readPrimitives(a), drawnB = readPrimitives(b);
             ASSERT_EQ(drawnA.size(), drawnB.size());
