@@ -40,7 +40,7 @@ void copyDesign(const TreeModel& from, TreeModel& to) {
 
 std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& materials) {
+                                   const std::vector<int>& images) {
     // Two trees ahead per worker keep every worker busy while the writer
     // catches up, and bound what waits.
     OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
@@ -79,14 +79,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
         tree.counts.truncated = lod0.truncated;
         if (writer) {
-            std::vector<const ExportMesh*> meshes;
-            std::vector<double> coverage;
-            for (const TreeLevel& level : slot.levels) {
-                meshes.push_back(&level.mesh);
-                coverage.push_back(level.screenCoverage);
-            }
-            tree.mesh = writer->addChain("tree_mesh_" + std::to_string(i), meshes, coverage,
-                                         materials[plan.meshes[i].design]);
+            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images[plan.meshes[i].design]);
         }
         if (budgeted) {
             // The slot's arrays go with its share of the budget.

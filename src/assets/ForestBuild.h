@@ -36,10 +36,10 @@ struct ForestBuildSettings {
 // Builds every distinct tree of the plan on a pool of threads, each with a
 // model of its own, and hands each mesh to the writer (when given) in plan
 // order, at most a few trees ahead, so that memory holds only the trees
-// under construction. materials[d] is design d's material pair in the file.
+// under construction. images[d] is design d's image pair in the file.
 std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& materials);
+                                   const std::vector<int>& images);
 
 // Copies what a tree is drawn from (design, images) into a model of its own.
 void copyDesign(const TreeModel& from, TreeModel& to);

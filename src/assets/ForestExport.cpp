@@ -83,14 +83,16 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     ForestGltfWriter writer;
     std::vector<int> materials;
     if (writing) {
-        const auto container = glb ? ForestGltfWriter::Container::Glb : ForestGltfWriter::Container::Gltf;
+        const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
         const size_t levels = size_t(o.lods) + 1;
         // Instanced, a distinct tree is one node with its levels, however often planted.
         const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
-        if (!writer.open(o.output, container, plan.meshes.size() * levels, nodes * (levels + 1),
+        if (!writer.open(o.output, options, plan.meshes.size() * levels, nodes * (levels + 1),
                          &result.error)) {
             return unwritable(result);
         }
+        writer.setSceneName("forest");
+        writer.setDesignText(o.designText);
         for (const auto& design : designs) {
             materials.push_back(writer.addImages(design->barkPixels, design->leafPixels, &result.error));
             if (materials.back() < 0) return unwritable(result);
@@ -128,7 +130,7 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
         std::vector<std::vector<InstancePlacement>> placements(plan.meshes.size());
         for (size_t i = 0; i < plan.trees.size(); ++i) {
             const ForestPlan::Tree& t = plan.trees[i];
-            placements[t.mesh].push_back({result.spots[i].x, result.spots[i].z, t.yaw, t.scale});
+            placements[t.mesh].push_back({result.spots[i].x, 0.0, result.spots[i].z, t.yaw, t.scale});
         }
         for (size_t m = 0; m < plan.meshes.size(); ++m) {
             writer.addInstanced("variant_" + std::to_string(m), result.built[m].mesh, placements[m]);

@@ -24,6 +24,10 @@ struct ForestExportOptions {
     double width = 0.0;               // 0: an area that fits the crowns
     double depth = 0.0;
     long lods = 0;  // levels of detail below LOD0 per tree
+    bool compress = false;  // quantised and meshopt-compressed, as export's
+    // The .tree text kept in the file, as export keeps it: set for a forest
+    // of one design; a forest of several has no one design to keep.
+    std::string designText;
     long jobs = 0;  // trees built at once; 0: one per core
     long variants = 8;         // distinct trees per design when varied; 0: every tree its own
     double scaleSpread = 0.0;  // each tree's size within 1 -+ this

@@ -62,7 +62,7 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
     ExportScene scene;
     scene.designText = designText;
     TreeImages images;
-    if (!encodeTreeImages(model, images)) {
+    if (!encodeTreeImages(model.barkPixels, model.leafPixels, images)) {
         result.failure = TreeExportResult::Failure::Unwritable;
         result.error = "cannot encode the texture images as PNG";
         return false;
@@ -91,11 +91,7 @@ bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std
     ExportScene scene;
     if (!treeExportScene(model, levels, designText, scene, result.error)) return false;
     if (!asBytes) return writeGltfScene(output, scene, options, &result.error);
-    // Bytes are wanted only as a GLB, which is one file: the first of the set.
-    std::vector<NamedFile> files;
-    if (!gltfSceneFiles(scene, options, "tree", files, &result.error)) return false;
-    result.glb = std::move(files.front().second);
-    return true;
+    return glbSceneBytes(scene, options, result.glb, &result.error);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addAmount(command, "--scale-spread", o->scaleSpread, 0.9, "each tree's size drawn within 1 -+ AMOUNT (default 0)");
     command.add_flag("--gpu-instancing", o->gpuInstancing,
                      "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes");
+    command.add_flag("--compress", o->compress, "quantised, meshopt-compressed attributes, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
@@ -99,7 +100,8 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
 }
 
 // Reads each design once, refusing one whose tree would be too large.
-bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>& designs) {
+bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>& designs,
+                 std::string& designText) {
     CliPrompts prompts;
     const std::vector<std::string> paths = o.designs.empty() ? std::vector<std::string>{""} : o.designs;
     for (const std::string& path : paths) {
@@ -107,6 +109,8 @@ bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>
         CurvePairs curves;
         if (!loadDesign(path, *designs.back(), curves, prompts, o.settings)) return false;
         if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
+        // Only a forest of one design has a design to keep in the file.
+        designText = paths.size() == 1 ? designFileText(*designs.back(), curves) : std::string();
         const std::string tooLarge = forestDesignRefusal(*designs.back(), o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
@@ -126,9 +130,11 @@ int cannotWrite(const std::string& path, const std::string& error) {
 
 int runForest(const ForestOptions& o) {
     std::vector<std::unique_ptr<TreeModel>> designs;
-    if (!loadDesigns(o, designs)) return 1;
+    std::string designText;
+    if (!loadDesigns(o, designs, designText)) return 1;
 
     ForestExportOptions options = o;
+    options.designText = designText;
     // The count of distinct trees is the plan's, known from the first one built.
     std::unique_ptr<CliProgress> progress;
     const bool showProgress = CliProgress::shouldShow(o.quiet);

@@ -5,305 +5,461 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "safewrite/FileSetWriter.h"
-#include "meshformats/GltfWriter.h"
 #include "meshformats/GlbContainer.h"
+#include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
-#include "images/MaskedLeafImage.h"
+#include "safewrite/FileNames.h"
+#include "safewrite/FileSetWriter.h"
 
 namespace fernwick {
 
 using nlohmann::json;
 
 namespace {
-using namespace gltfcode;
 
-// The file name of path without its folder.
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+constexpr double kPi = 3.14159265358979323846;
+
+// Stands for an embedded buffer's base64 text until it is streamed in: no
+// base64 text has '@', and it is the document's last string that could.
+const char* const kEmbeddedData = "@buffer@";
+
+void multiply(const double* a, const double* b, double* out) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
+            out[c * 4 + r] = s;
+        }
+    }
 }
+
+// File names the .gltf gives its neighbours: blanks would trouble some readers.
+std::string sideName(std::string name) {
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t' || c == '/'; }, '_');
+    return name;
+}
+
+std::string base64(const std::string& in) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < in.size(); i += 3) {
+        const uint32_t b0 = static_cast<unsigned char>(in[i]);
+        const uint32_t b1 = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : 0;
+        const uint32_t b2 = i + 2 < in.size() ? static_cast<unsigned char>(in[i + 2]) : 0;
+        const uint32_t v = (b0 << 16) | (b1 << 8) | b2;
+        out += table[(v >> 18) & 63];
+        out += table[(v >> 12) & 63];
+        out += i + 1 < in.size() ? table[(v >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? table[v & 63] : '=';
+    }
+    return out;
+}
+
 }  // namespace
 
 struct ForestGltfWriter::Document {
-    json views = json::array();
-    json accessors = json::array();
+    explicit Document(bool compress, GltfBuffers::Sink sink) : buffers(compress, std::move(sink)) {}
+    GltfBuffers buffers;
     json images = json::array();
     json textures = json::array();
     json materials = json::array();
     json meshes = json::array();
     json nodes = json::array();
+    std::vector<json> sceneNodes;
+    bool lods = false;
+    // Declared materials, with their index in the file once used (-1 before).
+    std::vector<SceneMaterial> declared;
+    std::vector<int> written;
+    // Each image's bytes and clamping, once however many materials use it.
+    std::vector<std::pair<std::string, bool>> imageKeys;
+    std::vector<NamedFile> sideImages;  // beside a .gltf
+    std::vector<Chain> chains;
+    std::vector<Placement> placements;
+    bool instanced = false;
 };
 
-ForestGltfWriter::ForestGltfWriter() : doc_(new Document) {}
+struct ForestGltfWriter::Chain {
+    std::vector<int> meshes;  // per level; -1 for an empty one
+    std::vector<double> coverage;
+    QuantGrid grid;
+};
+
+struct ForestGltfWriter::Placement {
+    std::string name;
+    int chain = -1;
+    bool standing = false;  // by x, z and yaw rather than matrix
+    double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double x = 0, z = 0, yawDegrees = 0, scale = 1;
+    // Drawn once per placement on the GPU: the EXT_mesh_gpu_instancing
+    // object, its accessors already written.
+    json instancing;
+};
+
+ForestGltfWriter::ForestGltfWriter() = default;
 ForestGltfWriter::~ForestGltfWriter() = default;
 
-bool ForestGltfWriter::open(const std::string& path, Container container, size_t meshes, size_t nodes,
+bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
                             std::string* error) {
     path_ = path;
-    container_ = container;
-    *doc_ = Document();
-    images_.clear();
-    cutoffs_.clear();
+    options_ = options;
+    if (path.empty()) options_.container = GltfContainer::Glb;
+    memory_.clear();
     imagePairs_.clear();
-    materialKeys_.clear();
-    chains_.clear();
-    sceneNodes_.clear();
-    lods_ = false;
-    instanced_ = false;
-    if (!spool_.open(container == Container::Gltf ? binPath() : path, error)) return false;
+    doc_ = std::make_unique<Document>(options_.compress,
+                                      [this](const void* data, size_t size) { spool_.append(data, size); });
+    reserved_ = 0;
+    const bool glb = options_.container == GltfContainer::Glb;
+    // Arrays that end up inside another file are spooled beside nothing: a
+    // device's temporary lives in the temporary folder.
+    const bool aside = path.empty() || options_.container == GltfContainer::GltfEmbedded;
+    const std::string target = aside ? "/dev/null" : glb ? path : folderPart(path) + sideName(stemPart(path) + ".bin");
+    if (!spool_.open(target, error)) return false;
     // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
-    reserved_ = container == Container::Glb ? 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes) : 0;
+    if (glb && !aside && (meshes || nodes)) reserved_ = 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes);
     spool_.skip(reserved_);
     return true;
 }
 
-std::string ForestGltfWriter::binPath() const {
-    const size_t dot = path_.rfind('.');
-    const size_t slash = path_.rfind('/');
-    const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasDot ? path_.substr(0, dot) : path_) + ".bin";
+uint64_t ForestGltfWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
+
+int ForestGltfWriter::addMaterial(const SceneMaterial& material) {
+    Document& d = *doc_;
+    for (size_t i = 0; i < d.declared.size(); ++i) {
+        if (d.declared[i] == material) return static_cast<int>(i);
+    }
+    d.declared.push_back(material);
+    d.written.push_back(-1);
+    return static_cast<int>(d.declared.size() - 1);
 }
 
-int ForestGltfWriter::addView(const void* data, size_t size, int target) {
-    spool_.pad(4);
-    json view = {{"buffer", 0}, {"byteOffset", binarySize()}, {"byteLength", size}};
-    if (target) view["target"] = target;
-    spool_.append(data, size);
-    doc_->views.push_back(view);
-    return static_cast<int>(doc_->views.size() - 1);
-}
-
-int ForestGltfWriter::addAccessor(const std::vector<float>& values, int components, const char* type,
-                                  bool bounds) {
-    const size_t count = values.size() / components;
-    json accessor = {{"bufferView", addView(values.data(), values.size() * sizeof(float), kArrayBuffer)},
-                     {"componentType", kFloat},
-                     {"count", count},
-                     {"type", type}};
-    if (bounds && count > 0) {
-        // Required for POSITION; exact floats, so the validator finds them equal.
-        std::vector<float> low(values.begin(), values.begin() + components), high = low;
-        for (size_t i = 0; i < values.size(); ++i) {
-            float& l = low[i % components];
-            float& h = high[i % components];
-            if (values[i] < l) l = values[i];
-            if (values[i] > h) h = values[i];
+int ForestGltfWriter::useMaterial(int m) {
+    Document& d = *doc_;
+    if (m < 0 || static_cast<size_t>(m) >= d.declared.size()) return -1;
+    if (d.written[m] >= 0) return d.written[m];
+    const SceneMaterial& material = d.declared[m];
+    int texture = -1;
+    if (!material.png.empty()) {
+        const std::pair<std::string, bool> key(material.png, material.clamp);
+        const auto found = std::find(d.imageKeys.begin(), d.imageKeys.end(), key);
+        texture = static_cast<int>(found - d.imageKeys.begin());
+        if (found == d.imageKeys.end()) {
+            json image = {{"name", material.name}};
+            if (options_.container == GltfContainer::GltfSeparate) {
+                // Images of different trees may share a material's name.
+                std::string file = sideName(stemPart(path_) + "_" + material.name + ".png");
+                for (int n = 2; std::any_of(d.sideImages.begin(), d.sideImages.end(),
+                                            [&](const NamedFile& f) { return f.first == file; });
+                     ++n) {
+                    file = sideName(stemPart(path_) + "_" + material.name + "_" + std::to_string(n) + ".png");
+                }
+                image["uri"] = file;
+                d.sideImages.emplace_back(file, material.png);
+            } else {
+                image["bufferView"] = d.buffers.addBytes(material.png);
+                image["mimeType"] = "image/png";
+            }
+            d.images.push_back(image);
+            d.textures.push_back({{"sampler", material.clamp ? 1 : 0}, {"source", texture}});
+            d.imageKeys.push_back(key);
         }
-        accessor["min"] = low;
-        accessor["max"] = high;
     }
-    doc_->accessors.push_back(accessor);
-    return static_cast<int>(doc_->accessors.size() - 1);
+    d.written[m] = static_cast<int>(d.materials.size());
+    d.materials.push_back(materialJson(material, texture));
+    return d.written[m];
 }
 
-int ForestGltfWriter::addIndices(const std::vector<uint32_t>& indices) {
-    doc_->accessors.push_back(
-        {{"bufferView", addView(indices.data(), indices.size() * sizeof(uint32_t), kElementArrayBuffer)},
-         {"componentType", kUnsignedInt},
-         {"count", indices.size()},
-         {"type", "SCALAR"}});
-    return static_cast<int>(doc_->accessors.size() - 1);
-}
-
-int ForestGltfWriter::addImage(const PixelBuffer& pixels, bool clamp, std::string* error) {
-    for (size_t i = 0; i < images_.size(); ++i) {
-        if (images_[i] == pixels) return static_cast<int>(i);
-    }
-    // The leaf ready for the client's own mipmaps, with its cutoff.
-    // Leaves are drawn in the colour of the image's centre texel.
-    const MaskedLeafImage masked(pixels.data(), kTextureSize, kTextureSize, &pixels[kCentreTexel]);
-    std::string png;
-    const bool encoded = clamp ? encodeRgbaPng(masked.pixels().data(), kTextureSize, kTextureSize, png)
-                               : encodeTexturePng(pixels, png);
-    if (!encoded) {
-        if (error) *error = "cannot encode a texture image as PNG";
-        return -1;
-    }
-    const int index = static_cast<int>(images_.size());
-    doc_->images.push_back({{"bufferView", addView(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
-    doc_->textures.push_back({{"sampler", clamp ? 1 : 0}, {"source", index}});
-    images_.push_back(pixels);
-    cutoffs_.push_back(masked.cutoff());
+int ForestGltfWriter::addMesh(const SceneMesh& mesh) {
+    std::vector<double> coverage;
+    for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
+    int index = -1;
+    addMesh(mesh.name, coverage, quantGridOf(mesh),
+            [&mesh](size_t k, SceneLevel& out, std::string&) {
+                out = mesh.levels[k];
+                return true;
+            },
+            index, nullptr);
     return index;
 }
 
+bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
+                               const LevelBuilder& build, int& index, std::string* error) {
+    Document& d = *doc_;
+    Chain chain;
+    chain.grid = grid;
+    chain.coverage = coverage;
+    index = -1;
+    bool any = false;
+    for (size_t k = 0; k < coverage.size(); ++k) {
+        SceneLevel level;
+        std::string failure;
+        if (!build(k, level, failure)) {
+            if (error) *error = failure;
+            return false;
+        }
+        json primitives = json::array();
+        for (ScenePrimitive& p : level.primitives) {
+            if (p.part.empty()) continue;
+            const int material = useMaterial(p.material);
+            json primitive =
+                encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
+            if (material < 0) primitive.erase("material");
+            primitives.push_back(primitive);
+        }
+        // A glTF mesh needs a primitive: an empty level places nothing.
+        if (primitives.empty()) {
+            chain.meshes.push_back(-1);
+            continue;
+        }
+        const std::string levelName = coverage.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
+        chain.meshes.push_back(static_cast<int>(d.meshes.size()));
+        d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
+        any = true;
+    }
+    if (!any) return true;
+    d.chains.push_back(chain);
+    index = static_cast<int>(d.chains.size() - 1);
+    return true;
+}
+
 int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
-    const int barkImage = addImage(bark, false, error);
-    const int leafImage = barkImage < 0 ? -1 : addImage(leaf, true, error);
-    if (leafImage < 0) return -1;
-    imagePairs_.emplace_back(barkImage, leafImage);
+    TreeImages images;
+    if (!encodeTreeImages(bark, leaf, images)) {
+        if (error) *error = "cannot encode a texture image as PNG";
+        return -1;
+    }
+    imagePairs_.push_back(std::move(images));
     return static_cast<int>(imagePairs_.size() - 1);
 }
 
-int ForestGltfWriter::materialFor(int image, const ExportPart& part, bool leaf) {
-    static const float kWhite[4] = {1, 1, 1, 1};
-    MaterialKey key{image, leaf, {}};
-    std::memcpy(key.tint, part.colors.empty() ? part.color : kWhite, sizeof key.tint);
-    for (size_t i = 0; i < materialKeys_.size(); ++i) {
-        const MaterialKey& k = materialKeys_[i];
-        if (k.image == image && k.leaf == leaf && std::memcmp(k.tint, key.tint, sizeof key.tint) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    SceneMaterial material;
-    material.name = leaf ? "leaf" : "bark";
-    std::memcpy(material.color, key.tint, sizeof material.color);
-    material.masked = leaf;
-    if (leaf) {
-        // Under a mask the window's translucency cannot survive: what passes
-        // is whole; the leaf's colour is already in its image.
-        std::fill(material.color, material.color + 4, 1.0f);
-        material.alphaCutoff = cutoffs_[image];
-    }
-    doc_->materials.push_back(materialJson(material, image));
-    materialKeys_.push_back(key);
-    return static_cast<int>(materialKeys_.size() - 1);
+int ForestGltfWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
+    return addMesh(treeSceneMesh(name, levels, imagePairs_.at(images),
+                                 [this](const SceneMaterial& m) { return addMaterial(m); }));
 }
 
-int ForestGltfWriter::addColors(const std::vector<float>& colors) {
-    const std::vector<uint16_t> q = linearColors16(colors);
-    doc_->accessors.push_back({{"bufferView", addView(q.data(), q.size() * sizeof(uint16_t), kArrayBuffer)},
-                               {"componentType", kUnsignedShort},
-                               {"normalized", true},
-                               {"count", q.size() / 4},
-                               {"type", "VEC4"}});
-    return static_cast<int>(doc_->accessors.size() - 1);
+int ForestGltfWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
+    std::vector<TreeLevel> levels(1);
+    levels[0].mesh = mesh;
+    return addTree(name, levels, images);
 }
 
-int ForestGltfWriter::addMesh(const std::string& name, const ExportMesh& mesh, int images) {
-    return addChain(name, {&mesh}, {0.0}, images);
-}
-
-int ForestGltfWriter::addChain(const std::string& name, const std::vector<const ExportMesh*>& levels,
-                               const std::vector<double>& coverage, int images) {
-    Chain chain;
-    bool any = false;
-    for (size_t k = 0; k < levels.size(); ++k) {
-        const std::string levelName = levels.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
-        chain.meshes.push_back(addGltfMesh(levelName, *levels[k], images));
-        chain.coverage.push_back(k < coverage.size() ? coverage[k] : 0.0);
-        any = any || chain.meshes.back() >= 0;
-    }
-    if (!any) return -1;
-    chains_.push_back(chain);
-    return static_cast<int>(chains_.size() - 1);
-}
-
-int ForestGltfWriter::addGltfMesh(const std::string& name, const ExportMesh& mesh, int images) {
-    json primitives = json::array();
-    const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
-    for (int k = 0; k < 2; ++k) {
-        const ExportPart& part = *parts[k];
-        if (part.empty()) continue;
-        const int image = k ? imagePairs_[images].second : imagePairs_[images].first;
-        json attributes = {{"POSITION", addAccessor(part.positions, 3, "VEC3", true)},
-                           {"NORMAL", addAccessor(part.normals, 3, "VEC3", false)},
-                           {"TEXCOORD_0", addAccessor(part.texCoords, 2, "VEC2", false)}};
-        if (!part.colors.empty()) attributes["COLOR_0"] = addColors(part.colors);
-        primitives.push_back({{"attributes", attributes},
-                              {"indices", addIndices(part.indices)},
-                              {"material", materialFor(image, part, k == 1)},
-                              {"mode", kTriangles}});
-    }
-    if (primitives.empty()) return -1;
-    doc_->meshes.push_back({{"name", name}, {"primitives", primitives}});
-    return static_cast<int>(doc_->meshes.size() - 1);
+void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* matrix) {
+    Placement p;
+    p.name = name;
+    p.chain = mesh;
+    if (matrix) std::copy(matrix, matrix + 16, p.matrix);
+    doc_->placements.push_back(p);
 }
 
 void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
                                double scale) {
-    json node = {{"name", name}, {"translation", {x, 0.0, z}}};
-    if (yawDegrees != 0) {
-        const double half = yawDegrees * 3.14159265358979323846 / 360.0;
-        node["rotation"] = {0.0, std::sin(half), 0.0, std::cos(half)};
-    }
-    if (scale != 1.0) node["scale"] = {scale, scale, scale};
-    const Chain* chain = mesh >= 0 ? &chains_[mesh] : nullptr;
-    if (chain && chain->meshes.size() == 1) {
-        node["mesh"] = chain->meshes[0];
-    } else if (chain) {
-        node["children"] = addLodChildren(doc_->nodes, name, chain->meshes, chain->coverage, nullptr);
-        lods_ = true;
-    }
-    sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
-    doc_->nodes.push_back(node);
+    Placement p;
+    p.name = name;
+    p.chain = mesh;
+    p.standing = true;
+    p.x = x;
+    p.z = z;
+    p.yawDegrees = yawDegrees;
+    p.scale = scale;
+    doc_->placements.push_back(p);
 }
 
 void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
                                     const std::vector<InstancePlacement>& placements) {
-    if (mesh < 0 || placements.empty()) return;
-    const Chain& chain = chains_[mesh];
-    // Instance attributes are not vertex attributes: their views have no target.
-    auto addAccessor = [this](const std::vector<float>& values, int components, const char* type) {
-        doc_->accessors.push_back({{"bufferView", addView(values.data(), values.size() * sizeof(float), 0)},
-                                   {"componentType", kFloat},
-                                   {"count", values.size() / components},
-                                   {"type", type}});
-        return static_cast<int>(doc_->accessors.size() - 1);
-    };
-    const json extension = instancingExtension(placements, addAccessor);
-    json node = {{"name", name}};
-    if (chain.meshes.size() == 1) {
-        node["mesh"] = chain.meshes[0];
-        node["extensions"]["EXT_mesh_gpu_instancing"] = extension;
-    } else {
-        node["children"] = addLodChildren(doc_->nodes, name, chain.meshes, chain.coverage, nullptr);
-        for (int child : node["children"]) {
-            if (doc_->nodes[child].contains("mesh")) {
-                doc_->nodes[child]["extensions"]["EXT_mesh_gpu_instancing"] = extension;
-            }
+    Document& d = *doc_;
+    if (mesh < 0 || static_cast<size_t>(mesh) >= d.chains.size() || placements.empty()) return;
+    const Chain& chain = d.chains[mesh];
+    std::vector<InstancePlacement> copies = placements;
+    if (options_.compress) {
+        // The instance is the last transform before the mesh, so the
+        // dequantising corner and step go into each copy's own.
+        const double* o = chain.grid.origin;
+        for (InstancePlacement& c : copies) {
+            const double turn = c.yawDegrees * kPi / 180.0;
+            c.x += c.scale * (o[0] * std::cos(turn) + o[2] * std::sin(turn));
+            c.y += c.scale * o[1];
+            c.z += c.scale * (-o[0] * std::sin(turn) + o[2] * std::cos(turn));
+            c.scale *= chain.grid.step;
         }
-        lods_ = true;
     }
-    instanced_ = true;
-    sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
-    doc_->nodes.push_back(node);
+    Placement p;
+    p.name = name;
+    p.chain = mesh;
+    p.instancing = instancingExtension(copies, [&d](const std::vector<float>& values, int components,
+                                                   const char* type) {
+        return d.buffers.addPlainFloats(values, components, type);
+    });
+    d.instanced = true;
+    d.placements.push_back(p);
 }
 
-bool ForestGltfWriter::finish(std::string* error) {
-    spool_.pad(4);
-    json gltf = {{"asset", {{"version", "2.0"}, {"generator", "Fernwick"}}}, {"scene", 0}};
-    gltf["scenes"] = json::array({{{"name", "forest"}}});
-    if (!sceneNodes_.empty()) gltf["scenes"][0]["nodes"] = sceneNodes_;
-    std::vector<std::string> used;
-    if (lods_) used.push_back("MSFT_lod");
-    if (instanced_) used.push_back("EXT_mesh_gpu_instancing");
-    if (!used.empty()) gltf["extensionsUsed"] = used;
+void ForestGltfWriter::writeNodes() {
+    for (const Placement& p : doc_->placements) writeNode(p);
+}
+
+void ForestGltfWriter::writeNode(const Placement& p) {
+    Document& d = *doc_;
+    const Chain* chain = p.chain >= 0 && static_cast<size_t>(p.chain) < d.chains.size() ? &d.chains[p.chain] : nullptr;
+    // Quantised positions are grid steps from the mesh's corner; the node
+    // that draws them scales and moves them back.
+    double dequantise[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const bool quantised = options_.compress && chain;
+    if (quantised) {
+        dequantise[0] = dequantise[5] = dequantise[10] = chain->grid.step;
+        for (int k = 0; k < 3; ++k) dequantise[12 + k] = chain->grid.origin[k];
+    }
+    const bool single = chain && chain->meshes.size() == 1;
+    json node = {{"name", p.name}};
+    if (!p.instancing.is_null()) {
+        if (single && chain->meshes[0] >= 0) {
+            node["mesh"] = chain->meshes[0];
+            node["extensions"]["EXT_mesh_gpu_instancing"] = p.instancing;
+        } else if (chain && !single) {
+            node["children"] = addLodChildren(d.nodes, p.name, chain->meshes, chain->coverage, nullptr);
+            for (int child : node["children"]) {
+                if (d.nodes[child].contains("mesh")) d.nodes[child]["extensions"]["EXT_mesh_gpu_instancing"] = p.instancing;
+            }
+            d.lods = true;
+        }
+        d.sceneNodes.push_back(static_cast<int>(d.nodes.size()));
+        d.nodes.push_back(node);
+        return;
+    }
+    if (p.standing) {
+        const double turn = p.yawDegrees * kPi / 180.0;
+        double t[3] = {p.x, 0.0, p.z};
+        if (single && quantised) {
+            // The grid's corner turned with the tree; its step a uniform scale.
+            const double* o = chain->grid.origin;
+            t[0] += p.scale * (o[0] * std::cos(turn) + o[2] * std::sin(turn));
+            t[1] += p.scale * o[1];
+            t[2] += p.scale * (-o[0] * std::sin(turn) + o[2] * std::cos(turn));
+            const double step = p.scale * chain->grid.step;
+            node["scale"] = {step, step, step};
+        } else if (p.scale != 1.0) {
+            node["scale"] = {p.scale, p.scale, p.scale};
+        }
+        node["translation"] = {t[0], t[1], t[2]};
+        if (p.yawDegrees != 0) node["rotation"] = {0.0, std::sin(turn / 2), 0.0, std::cos(turn / 2)};
+    } else if (single) {
+        double m[16];
+        multiply(p.matrix, dequantise, m);
+        setMatrix(node, m);
+    } else {
+        setMatrix(node, p.matrix);
+    }
+    if (single && chain->meshes[0] >= 0) {
+        node["mesh"] = chain->meshes[0];
+    } else if (chain && !single) {
+        node["children"] = addLodChildren(d.nodes, p.name, chain->meshes, chain->coverage,
+                                          quantised ? dequantise : nullptr);
+        d.lods = true;
+    }
+    d.sceneNodes.push_back(static_cast<int>(d.nodes.size()));
+    d.nodes.push_back(node);
+}
+
+std::string ForestGltfWriter::documentText(std::string* error) {
+    Document& d = *doc_;
+    writeNodes();
+    json gltf;
+    gltf["asset"] = {{"version", "2.0"}, {"generator", "Fernwick"}};
+    if (!designText_.empty()) gltf["asset"]["extras"] = {{"fernwickDesign", designText_}};
+    gltf["scenes"] = json::array({{{"name", sceneName_}}});
+    if (!d.sceneNodes.empty()) gltf["scenes"][0]["nodes"] = d.sceneNodes;
+    gltf["scene"] = 0;
     // glTF forbids empty arrays.
-    const std::pair<const char*, const json*> parts[] = {
-        {"nodes", &doc_->nodes},         {"meshes", &doc_->meshes},       {"materials", &doc_->materials},
-        {"textures", &doc_->textures},   {"images", &doc_->images},       {"accessors", &doc_->accessors},
-        {"bufferViews", &doc_->views}};
+    const std::pair<const char*, const json*> parts[] = {{"nodes", &d.nodes},         {"meshes", &d.meshes},
+                                                         {"materials", &d.materials}, {"textures", &d.textures},
+                                                         {"images", &d.images}};
     for (const auto& part : parts) {
         if (!part.second->empty()) gltf[part.first] = *part.second;
     }
-    if (!doc_->textures.empty()) {
-        gltf["samplers"] = treeSamplers();
+    if (!d.textures.empty()) gltf["samplers"] = treeSamplers();
+    std::vector<std::string> used, required;
+    if (d.lods) used.push_back("MSFT_lod");
+    if (d.instanced) used.push_back("EXT_mesh_gpu_instancing");
+    if (options_.compress) {
+        required = {"KHR_mesh_quantization", "EXT_meshopt_compression"};
+        used.insert(used.end(), required.begin(), required.end());
     }
-    json buffer = {{"byteLength", binarySize()}};
-    if (container_ == Container::Gltf) buffer["uri"] = baseName(binPath());
-    if (binarySize() > 0) gltf["buffers"] = json::array({buffer});
-    std::string text = gltf.dump();
+    if (!used.empty()) gltf["extensionsUsed"] = used;
+    if (!required.empty()) gltf["extensionsRequired"] = required;
 
-    if (container_ == Container::Gltf) {
-        // The pair as one set: both new or both as they were.
-        FileSetWriter set;
-        set.add(path_, std::move(text));
-        return spool_.handOver(set, error) && set.commit(error);
+    std::string uri;
+    if (options_.container == GltfContainer::GltfSeparate) {
+        uri = sideName(stemPart(path_) + ".bin");
+    } else if (options_.container == GltfContainer::GltfEmbedded) {
+        uri = std::string("data:application/octet-stream;base64,") + kEmbeddedData;
     }
+    d.buffers.writeInto(gltf, uri);
+    try {
+        // A design's bytes that are not UTF-8 are replaced rather than refused.
+        return gltf.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("cannot encode the glTF document: ") + e.what();
+        return std::string();
+    }
+}
+
+bool ForestGltfWriter::finish(std::string* error) {
+    std::string text = documentText(error);
+    if (text.empty()) return false;
+    if (options_.container == GltfContainer::Glb) return finishGlb(std::move(text), error);
+    if (options_.container == GltfContainer::GltfEmbedded) return finishEmbedded(text, error);
+    // The .gltf, its .bin and its images as one set: all new or all as they were.
+    FileSetWriter set;
+    set.add(path_, std::move(text));
+    const std::string folder = folderPart(path_);
+    for (NamedFile& image : doc_->sideImages) set.add(folder + image.first, std::move(image.second));
+    return spool_.handOver(set, error) && set.commit(error);
+}
+
+bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* error) {
+    SpoolFile out;
+    if (!out.open(path_, error)) return false;
+    const size_t at = text.rfind(kEmbeddedData);
+    if (at == std::string::npos) {
+        out.append(text.data(), text.size());
+    } else {
+        out.append(text.data(), at);
+        // Three bytes at a time across the spool's chunks.
+        std::string pending;
+        const bool read = spool_.readFrom(0, [&](const char* data, size_t n) {
+            pending.append(data, n);
+            const std::string encoded = base64(pending.substr(0, pending.size() / 3 * 3));
+            out.append(encoded.data(), encoded.size());
+            pending.erase(0, pending.size() / 3 * 3);
+        }, error);
+        if (!read) return false;
+        const std::string rest = base64(pending) + text.substr(at + std::strlen(kEmbeddedData));
+        out.append(rest.data(), rest.size());
+    }
+    spool_.discard();
+    return out.commit(error);
+}
+
+bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
+    const uint64_t arrays = binarySize();
     // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = glbframe::kFramingBytes + text.size() <= reserved_;
+    const bool inPlace = reserved_ > 0 && glbframe::kFramingBytes + text.size() <= reserved_;
     text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
-    const uint64_t total = glbframe::kFramingBytes + text.size() + binarySize();
+    const uint64_t total = glbframe::kFramingBytes + text.size() + arrays;
     if (total > kGlbLimit) {
         if (error) {
-            *error = "the forest needs " + std::to_string(total) +
+            *error = "the scene needs " + std::to_string(total) +
                      " bytes, more than the 4294967295 a .glb can hold; write a .gltf instead";
         }
         return false;
     }
-    const std::string head = glbHead(text, true, binarySize());
+    const std::string head = glbHead(text, arrays > 0, arrays);
+    if (path_.empty()) {
+        memory_ = head;
+        const bool read =
+            spool_.readFrom(0, [this](const char* data, size_t n) { memory_.append(data, n); }, error);
+        spool_.discard();
+        return read;
+    }
     if (inPlace) {
         spool_.writeAt(0, head.data(), head.size());
         return spool_.commit(error);

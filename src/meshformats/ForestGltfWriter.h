@@ -1,27 +1,47 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "meshformats/ExportScene.h"
 #include "meshformats/GltfInstancing.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/GltfPrimitive.h"
+#include "meshformats/TreeScene.h"
 #include "safewrite/SpoolFile.h"
-#include "model/TreeModel.h"
 
 namespace fernwick {
 
-// glTF 2.0 of many trees, written in pieces: each mesh's arrays go to a
-// spool file as soon as the mesh is added, so memory holds the JSON and the
-// tree at hand only. A .glb gets its header and JSON in front of a copy of
-// the spool; a .gltf is the JSON with the spool renamed to NAME.bin beside
-// it, the two replaced as one set. Nothing is replaced until finish
-// succeeds; the targets are treated as FileSetWriter treats its files.
+enum class GltfContainer {
+    Glb,           // one binary file
+    GltfSeparate,  // NAME.gltf with NAME.bin and the images beside it
+    GltfEmbedded,  // one .gltf with everything in data URIs
+};
+
+struct GltfOptions {
+    GltfOptions(GltfContainer container = GltfContainer::Glb, bool compress = false)
+        : container(container), compress(compress) {}
+    GltfContainer container;
+    // KHR_mesh_quantization and EXT_meshopt_compression; without it the
+    // attributes are floats, but still in vertex cache and fetch order.
+    bool compress;
+};
+
+// A file and its bytes; names are relative to the folder of the main file.
+using NamedFile = std::pair<std::string, std::string>;
+
+// The one glTF 2.0 writer: a tree is a forest of one. Each mesh's arrays
+// go to a spool file as soon as the mesh is added, so memory holds the JSON
+// and the level at hand only. A .glb gets its header and JSON in front of
+// the arrays; a .gltf is the JSON with NAME.bin and its images beside it,
+// all replaced as one set, or with its arrays streamed into it as base64.
+// Nothing is replaced until finish succeeds; the targets are treated as
+// FileSetWriter treats its files.
 class ForestGltfWriter {
 public:
-    enum class Container { Glb, Gltf };
     // What a .glb can hold: its lengths are 32-bit.
     static constexpr uint64_t kGlbLimit = 0xffffffffull;
 
@@ -30,23 +50,45 @@ public:
 
     // Room for the JSON of this many meshes and nodes is kept at the front
     // of a .glb, so that it is written in place and the arrays are not
-    // copied; a document that outgrows it still comes out right, copied.
-    bool open(const std::string& path, Container container, size_t meshes, size_t nodes, std::string* error);
+    // copied; a document that outgrows it (or 0, 0: none kept) still comes
+    // out right, copied, its JSON then padded to whole words only. An empty
+    // path makes a .glb for bytes() instead of a file.
+    bool open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
+              std::string* error);
+    // The .tree text of the design, kept in the asset's extras; and the
+    // scene's name. Both may be set until finish.
+    void setDesignText(const std::string& text) { designText_ = text; }
+    void setSceneName(const std::string& name) { sceneName_ = name; }
+    bool compressed() const { return options_.compress; }
 
-    // A pair of bark and leaf images, each stored once however many pairs
-    // use it. The pair's index, or -1 when an image cannot be encoded.
+    // A material, or an equal one already declared; its index for
+    // ScenePrimitive::material. It (and its image) is written only once a
+    // primitive uses it.
+    int addMaterial(const SceneMaterial& material);
+    // A mesh's chain of levels, written now; an index for addNode, or -1
+    // when no level has anything in it.
+    int addMesh(const SceneMesh& mesh);
+    // The same with the levels made one at a time by build (coverage: one
+    // per level), each encoded and let go before the next, on the grid of
+    // the whole chain (used when compressing). False with build's reason.
+    using LevelBuilder = std::function<bool(size_t level, SceneLevel& out, std::string& error)>;
+    bool addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
+                 const LevelBuilder& build, int& index, std::string* error);
+
+    // A tree's images, made ready for the file (the leaf for the client's
+    // own mipmaps); an index for addTree, or -1 when they cannot be encoded.
     int addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error);
-    // A mesh with a primitive per non-empty part, textured with the given
-    // image pair; -1 for a mesh with nothing in it. A part of one colour
-    // gets it as its material's tint, shared by all parts of that colour.
-    int addMesh(const std::string& name, const ExportMesh& mesh, int images);
-    int addChain(const std::string& name, const std::vector<const ExportMesh*>& levels,
-                 const std::vector<double>& coverage, int images);
+    // A tree's chain with bark and leaf materials from the given images
+    // and its parts' colours (see addMesh).
+    int addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images);
+    int addTree(const std::string& name, const ExportMesh& mesh, int images);
+
+    // Places mesh (-1: an empty node). By a column-major matrix (null: the
+    // identity), or standing at (x, 0, z) turned by yaw degrees about +y.
     // A chain's node holds a child NAME_LODk per level, LOD0 naming the
-    // others in MSFT_lod and carrying their screen coverages, as the
-    // single-tree export writes it.
-    // A tree standing at (x, 0, z), turned by yaw degrees about +y and
-    // scaled about its foot; mesh -1 leaves the node empty.
+    // others in MSFT_lod and carrying their screen coverages.
+    void addNode(const std::string& name, int mesh, const double* matrix);
+    // Standing trees may be scaled about their foot.
     void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees, double scale = 1.0);
     // One node drawing the chain once per placement on the GPU
     // (EXT_mesh_gpu_instancing); with levels, each level's child carries
@@ -54,44 +96,32 @@ public:
     void addInstanced(const std::string& name, int mesh, const std::vector<InstancePlacement>& placements);
 
     // The bytes of the arrays so far.
-    uint64_t binarySize() const { return spool_.size() - reserved_; }
+    uint64_t binarySize() const;
     bool finish(std::string* error);
+    // The .glb, after a finish of one opened with an empty path.
+    const std::string& bytes() const { return memory_; }
 
 private:
     struct Document;
-    int addView(const void* data, size_t size, int target);
-    int addAccessor(const std::vector<float>& values, int components, const char* type, bool bounds);
-    int addIndices(const std::vector<uint32_t>& indices);
-    int addColors(const std::vector<float>& colors);
-    // clamp: the leaf's sampler; an image shared with the bark keeps the bark's.
-    int addImage(const PixelBuffer& pixels, bool clamp, std::string* error);
-    int materialFor(int image, const ExportPart& part, bool leaf);
-    int addGltfMesh(const std::string& name, const ExportMesh& mesh, int images);  // -1 when empty
-
-    struct Chain {
-        std::vector<int> meshes;  // per level; -1 for an empty one
-        std::vector<double> coverage;
-    };
-    std::vector<Chain> chains_;
-    std::vector<int> sceneNodes_;
-    bool lods_ = false;
-    bool instanced_ = false;
-    std::string binPath() const;  // NAME.bin beside a .gltf
+    struct Chain;
+    struct Placement;
+    int useMaterial(int declared);
+    // Where a placement's node goes: nodes by mesh, each with its transform.
+    void writeNodes();
+    void writeNode(const Placement& placement);
+    std::string documentText(std::string* error);
+    bool finishGlb(std::string text, std::string* error);
+    bool finishEmbedded(const std::string& text, std::string* error);
 
     std::unique_ptr<Document> doc_;
     std::string path_;
-    Container container_ = Container::Glb;
-    SpoolFile spool_;
-    uint64_t reserved_ = 0;  // bytes before the arrays: the .glb's header and JSON
-    std::vector<PixelBuffer> images_;
-    std::vector<double> cutoffs_;  // per image, for the leaf materials that use it
-    std::vector<std::pair<int, int>> imagePairs_;  // bark, leaf
-    struct MaterialKey {
-        int image;
-        bool leaf;
-        float tint[4];
-    };
-    std::vector<MaterialKey> materialKeys_;
+    GltfOptions options_;
+    std::string designText_;
+    std::string sceneName_ = "scene";
+    std::string memory_;  // the .glb after finish, when asked for as bytes
+    SpoolFile spool_;     // the arrays, after reserved_ bytes
+    uint64_t reserved_ = 0;
+    std::vector<TreeImages> imagePairs_;
 };
 
 }  // namespace fernwick

@@ -3,23 +3,22 @@
 #include <meshoptimizer.h>
 
 #include "meshformats/GlbContainer.h"
-#include "safewrite/SpoolFile.h"
 
 namespace fernwick {
 
 using namespace gltfcode;
 
+void GltfBuffers::pad() {
+    static const char zeros[4] = {0, 0, 0, 0};
+    const size_t n = size_t((4 - size_ % 4) % 4);
+    if (n) sink_(zeros, n);
+    size_ += n;
+}
+
 void GltfBuffers::append(const void* data, size_t size) {
-    static const char zeros[4] = {};
-    const size_t pad = static_cast<size_t>((4 - size_ % 4) % 4);
-    if (spool_) {
-        spool_->append(zeros, pad);
-        spool_->append(data, size);
-    } else {
-        data_.append(zeros, pad);
-        if (size) data_.append(static_cast<const char*>(data), size);
-    }
-    size_ += pad + size;
+    pad();
+    sink_(data, size);
+    size_ += size;
 }
 
 int GltfBuffers::addView(const void* data, size_t size, size_t stride, size_t count, int target,
@@ -75,6 +74,16 @@ int GltfBuffers::addAttribute(const void* data, size_t count, size_t stride, int
     return static_cast<int>(accessors_.size() - 1);
 }
 
+int GltfBuffers::addPlainFloats(const std::vector<float>& values, int components, const char* type) {
+    nlohmann::json accessor;
+    accessor["bufferView"] = addView(values.data(), values.size() * sizeof(float), 0, 0, 0, nullptr);
+    accessor["componentType"] = kFloat;
+    accessor["count"] = values.size() / size_t(components);
+    accessor["type"] = type;
+    accessors_.push_back(accessor);
+    return static_cast<int>(accessors_.size() - 1);
+}
+
 int GltfBuffers::addIndices(const std::vector<uint32_t>& indices, size_t vertexCount) {
     nlohmann::json accessor;
     // 65535 is the restart value glTF forbids in an index list.
@@ -102,7 +111,7 @@ int GltfBuffers::addIndices(const std::vector<uint32_t>& indices, size_t vertexC
 int GltfBuffers::addBytes(const std::string& bytes) { return addView(bytes.data(), bytes.size(), 0, 0, 0, nullptr); }
 
 void GltfBuffers::writeInto(nlohmann::json& doc, const std::string& bufferUri) {
-    append(nullptr, 0);
+    pad();
     // glTF allows no empty buffer: a scene of nothing has none.
     if (size_ == 0) return;
     nlohmann::json buffer = {{"byteLength", size_}};

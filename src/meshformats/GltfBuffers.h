@@ -1,22 +1,22 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace fernwick {
 
-class SpoolFile;
-
 // The binary side of a glTF document: the one buffer, its views and the
 // accessors over them. With compression every vertex stream and index list
 // is encoded with meshoptimizer into the real buffer, and the views point
 // into a fallback buffer that holds no bytes (EXT_meshopt_compression).
+// The bytes go to sink as they come, so a large scene need not be held.
 class GltfBuffers {
 public:
-    explicit GltfBuffers(bool compress) : compress_(compress) {}
-    // The bytes go to spool as they come instead of being held; data() then stays empty.
-    void spoolTo(SpoolFile& spool) { spool_ = &spool; }
+    using Sink = std::function<void(const void* data, size_t size)>;
+    GltfBuffers(bool compress, Sink sink) : compress_(compress), sink_(std::move(sink)) {}
 
     // A vertex stream of count elements of stride bytes (a multiple of 4).
     // componentType and type are glTF's; min and max are written when given.
@@ -25,13 +25,17 @@ public:
                      const std::vector<double>* max = nullptr);
     // Triangle indices, 16-bit when every index fits.
     int addIndices(const std::vector<uint32_t>& indices, size_t vertexCount);
+    // Floats that are no vertex stream (instance placements): a view of
+    // their own with no target, never compressed.
+    int addPlainFloats(const std::vector<float>& values, int components, const char* type);
     // Raw bytes (an image) as a view of their own, never compressed.
     int addBytes(const std::string& bytes);
 
-    // Pads the buffer to whole words and puts buffers, bufferViews and
-    // accessors into the document; bufferUri empty for a GLB's own chunk.
+    // Zeros up to whole words, as a buffer ends.
+    void pad();
+    // Pads the buffer and puts buffers, bufferViews and accessors into the
+    // document; bufferUri empty for a GLB's own chunk.
     void writeInto(nlohmann::json& doc, const std::string& bufferUri);
-    const std::string& data() const { return data_; }
     uint64_t size() const { return size_; }
 
 private:
@@ -39,8 +43,7 @@ private:
     void append(const void* data, size_t size);
 
     bool compress_;
-    SpoolFile* spool_ = nullptr;
-    std::string data_;
+    Sink sink_;
     uint64_t size_ = 0;
     size_t fallbackSize_ = 0;
     nlohmann::json views_ = nlohmann::json::array();

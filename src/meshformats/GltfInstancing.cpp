@@ -9,7 +9,7 @@ nlohmann::json instancingExtension(const std::vector<InstancePlacement>& placeme
     std::vector<float> translation, rotation, scale;
     bool turned = false, scaled = false;
     for (const InstancePlacement& p : placements) {
-        translation.insert(translation.end(), {float(p.x), 0.0f, float(p.z)});
+        translation.insert(translation.end(), {float(p.x), float(p.y), float(p.z)});
         const double half = p.yawDegrees * 3.14159265358979323846 / 360.0;
         rotation.insert(rotation.end(), {0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))});
         const float s = float(p.scale);

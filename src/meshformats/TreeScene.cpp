@@ -14,7 +14,7 @@ namespace fernwick {
 
 namespace {
 
-int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, const std::string& png,
+int partMaterial(const MaterialAdder& addMaterial, const char* name, const ExportPart& part, const std::string& png,
                  bool masked, double cutoff) {
     SceneMaterial material;
     material.name = name;
@@ -31,7 +31,7 @@ int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, c
     material.alphaCutoff = cutoff;
     // Leaves and impostors are pictures on a clear ground: nothing to repeat.
     material.clamp = masked;
-    return scene.addMaterial(material);
+    return addMaterial(material);
 }
 
 }  // namespace
@@ -48,16 +48,16 @@ void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTesse
     for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
 }
 
-SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images) {
+SceneLevel treeSceneLevel(const MaterialAdder& addMaterial, TreeLevel level, const TreeImages& images) {
     SceneLevel out;
     out.screenCoverage = level.screenCoverage;
     if (!level.mesh.bark.empty()) {
-        const int material = partMaterial(scene, "bark", level.mesh.bark, images.barkPng, false, 0.5);
+        const int material = partMaterial(addMaterial, "bark", level.mesh.bark, images.barkPng, false, 0.5);
         out.primitives.push_back({material, std::move(level.mesh.bark)});
     }
     if (!level.mesh.leaf.empty()) {
         const bool impostor = !level.atlasPng.empty();
-        const int material = partMaterial(scene, impostor ? "impostor" : "leaf", level.mesh.leaf,
+        const int material = partMaterial(addMaterial, impostor ? "impostor" : "leaf", level.mesh.leaf,
                                           impostor ? level.atlasPng : images.leafPng, true,
                                           impostor ? level.atlasCutoff : images.leafCutoff);
         out.primitives.push_back({material, std::move(level.mesh.leaf)});
@@ -65,12 +65,23 @@ SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages&
     return out;
 }
 
-int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
-                const TreeImages& images) {
+SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images) {
+    return treeSceneLevel([&scene](const SceneMaterial& m) { return scene.addMaterial(m); }, std::move(level),
+                          images);
+}
+
+SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& levels, const TreeImages& images,
+                        const MaterialAdder& addMaterial) {
     SceneMesh mesh;
     mesh.name = name;
-    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(scene, level, images));
-    return scene.addMesh(mesh);
+    for (const TreeLevel& level : levels) mesh.levels.push_back(treeSceneLevel(addMaterial, level, images));
+    return mesh;
+}
+
+int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
+                const TreeImages& images) {
+    return scene.addMesh(
+        treeSceneMesh(name, levels, images, [&scene](const SceneMaterial& m) { return scene.addMaterial(m); }));
 }
 
 void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const double* matrix) {
@@ -84,7 +95,7 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
 bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
                      ExportScene& scene, std::string& error) {
     TreeImages images;
-    if (!encodeTreeImages(model, images)) {
+    if (!encodeTreeImages(model.barkPixels, model.leafPixels, images)) {
         error = "cannot encode the texture images as PNG";
         return false;
     }
@@ -94,11 +105,11 @@ bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& level
     return true;
 }
 
-bool encodeTreeImages(const TreeModel& model, TreeImages& images) {
+bool encodeTreeImages(const PixelBuffer& bark, const PixelBuffer& leafPixels, TreeImages& images) {
     // Leaves are drawn in the colour of the image's centre texel.
-    const MaskedLeafImage leaf(model.leafPixels.data(), kTextureSize, kTextureSize, &model.leafPixels[kCentreTexel]);
+    const MaskedLeafImage leaf(leafPixels.data(), kTextureSize, kTextureSize, &leafPixels[kCentreTexel]);
     images.leafCutoff = leaf.cutoff();
-    return encodeTexturePng(model.barkPixels, images.barkPng) &&
+    return encodeTexturePng(bark, images.barkPng) &&
            encodeRgbaPng(leaf.pixels().data(), kTextureSize, kTextureSize, images.leafPng);
 }
 

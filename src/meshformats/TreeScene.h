@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,23 @@ void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTesse
 // then any level of it.
 void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
 
+// Declares a material, or finds an equal one; returns its index.
+using MaterialAdder = std::function<int(const SceneMaterial&)>;
+
+// The tree's chain as one mesh, with bark and leaf materials made from the
+// images and each part's colour, declared through addMaterial.
+SceneMesh treeSceneMesh(const std::string& name, const std::vector<TreeLevel>& levels, const TreeImages& images,
+                        const MaterialAdder& addMaterial);
+
 // Adds the tree's chain to scene as one mesh, with bark and leaf materials
 // made from the images and each part's colour, and returns its index
 // (equal trees share one).
 int addTreeMesh(ExportScene& scene, const std::string& name, const std::vector<TreeLevel>& levels,
                 const TreeImages& images);
 
-// One level as addTreeMesh adds it, its parts moved in, its materials added to scene.
+// One level as addTreeMesh adds it, its parts moved in, its materials
+// declared through addMaterial (or added to scene).
+SceneLevel treeSceneLevel(const MaterialAdder& addMaterial, TreeLevel level, const TreeImages& images);
 SceneLevel treeSceneLevel(ExportScene& scene, TreeLevel level, const TreeImages& images);
 
 // Places a mesh as a named node; matrix column-major, identity when null.
@@ -46,7 +57,7 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
 bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
                      ExportScene& scene, std::string& error);
 
-// PNG bytes of the model's two texture buffers. False when encoding fails.
-bool encodeTreeImages(const TreeModel& model, TreeImages& images);
+// PNG bytes of a tree's two texture buffers. False when encoding fails.
+bool encodeTreeImages(const PixelBuffer& bark, const PixelBuffer& leaf, TreeImages& images);
 
 }  // namespace fernwick

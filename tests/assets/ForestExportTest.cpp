@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "GltfReadBack.h"
 #include "TempFolder.h"
 #include "TexturedTree.h"
 #include "assets/TreeExport.h"
@@ -13,13 +15,6 @@ namespace fernwick {
 namespace {
 
 using nlohmann::json;
-
-json glbJson(const std::string& bytes) {
-    uint32_t length = 0;
-    if (bytes.size() < 20) return json();
-    std::memcpy(&length, bytes.data() + 12, 4);
-    return json::parse(bytes.substr(20, length));
-}
 
 // The default design, young so that it builds in a moment, as a forest's designs.
 std::vector<std::unique_ptr<TreeModel>> youngDefault() {
@@ -40,35 +35,91 @@ ForestExportOptions forestOf(long count, const std::string& output) {
 
 // A forest of one unvaried tree is the export of that tree, placed: the same
 // materials, samplers and level-of-detail chain, whichever writer wrote it.
-TEST(ForestExportTest, AForestOfOneHasTheExportsMaterialsAndLevels) {
+// The bytes an accessor reads, after any decompression.
+std::string accessorBytes(const tinygltf::Model& model, int index) {
+    const tinygltf::Accessor& a = model.accessors[index];
+    const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
+    const size_t size = a.count * size_t(a.ByteStride(v));
+    const auto* data = model.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A forest of one unvaried tree is the export of that tree, placed: the
+// same meshes, accessor for accessor, the same materials and images, and
+// the same drawn tree once its node's place and turn are undone.
+TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
     const auto designs = youngDefault();
-    TreeExportOptions single;
-    single.lods = 1;
-    TreeExportResult tree;
-    ASSERT_TRUE(exportTree(*designs[0], "", single, "tree.glb", true, nullptr, tree)) << tree.error;
+    for (const bool compress : {false, true}) {
+        for (const long lods : {0L, 1L}) {
+            SCOPED_TRACE((compress ? "compressed, lods " : "plain, lods ") + std::to_string(lods));
+            TempFolder folder;
+            TreeExportOptions single;
+            single.lods = lods;
+            single.compress = compress;
+            TreeExportResult tree;
+            ASSERT_TRUE(exportTree(*designs[0], "", single, folder.file("tree.glb"), false, nullptr, tree))
+                << tree.error;
+            ForestExportOptions options = forestOf(1, folder.file("forest.glb"));
+            options.lods = lods;
+            options.compress = compress;
+            ForestExportResult forest;
+            ASSERT_TRUE(exportForest(designs, options, forest)) << forest.error;
 
-    TempFolder folder;
-    ForestExportOptions options = forestOf(1, folder.file("forest.glb"));
-    options.lods = 1;
-    ForestExportResult forest;
-    ASSERT_TRUE(exportForest(designs, options, forest)) << forest.error;
-
-    const json a = glbJson(tree.glb), b = glbJson(readBytes(options.output));
-    ASSERT_TRUE(a.is_object() && b.is_object());
-    EXPECT_EQ(a["materials"], b["materials"]);
-    EXPECT_EQ(a["samplers"], b["samplers"]);
-    EXPECT_EQ(a["meshes"].size(), b["meshes"].size());
-    for (size_t m = 0; m < a["meshes"].size(); ++m) {
-        EXPECT_EQ(a["meshes"][m]["primitives"].size(), b["meshes"][m]["primitives"].size()) << "mesh " << m;
-    }
-    const auto lodOf = [](const json& doc) {
-        for (const json& node : doc["nodes"]) {
-            if (node.contains("extensions")) return node["extensions"]["MSFT_lod"]["ids"].size();
+            tinygltf::Model a, b;
+            std::string error;
+            ASSERT_TRUE(loadGltf(folder.file("tree.glb"), a, error)) << error;
+            ASSERT_TRUE(loadGltf(options.output, b, error)) << error;
+            EXPECT_EQ(a.materials, b.materials);
+            EXPECT_EQ(a.samplers, b.samplers);
+            ASSERT_EQ(a.images.size(), b.images.size());
+            for (size_t i = 0; i < a.images.size(); ++i) EXPECT_EQ(a.images[i].image, b.images[i].image);
+            EXPECT_EQ(a.extensionsRequired, b.extensionsRequired);
+            ASSERT_EQ(a.meshes.size(), size_t(lods + 1));
+            ASSERT_EQ(a.meshes.size(), b.meshes.size());
+            for (size_t m = 0; m < a.meshes.size(); ++m) {
+                ASSERT_EQ(a.meshes[m].primitives.size(), b.meshes[m].primitives.size()) << "mesh " << m;
+                for (size_t p = 0; p < a.meshes[m].primitives.size(); ++p) {
+                    const tinygltf::Primitive& pa = a.meshes[m].primitives[p];
+                    const tinygltf::Primitive& pb = b.meshes[m].primitives[p];
+                    EXPECT_EQ(pa.material, pb.material);
+                    ASSERT_EQ(pa.attributes.size(), pb.attributes.size());
+                    for (const auto& attribute : pa.attributes) {
+                        ASSERT_TRUE(pb.attributes.count(attribute.first)) << attribute.first;
+                        const int other = pb.attributes.at(attribute.first);
+                        EXPECT_EQ(a.accessors[attribute.second], b.accessors[other]) << attribute.first;
+                        EXPECT_EQ(accessorBytes(a, attribute.second), accessorBytes(b, other)) << attribute.first;
+                    }
+                    EXPECT_EQ(a.accessors[pa.indices], b.accessors[pb.indices]);
+                    EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
+                }
+            }
+            // The same level-of-detail group: LOD0 naming the lower levels.
+            const auto lowerLevels = [](const tinygltf::Model& model) {
+                for (const tinygltf::Node& node : model.nodes) {
+                    const auto lod = node.extensions.find("MSFT_lod");
+                    if (lod != node.extensions.end()) return lod->second.Get("ids").ArrayLen();
+                }
+                return size_t(0);
+            };
+            EXPECT_EQ(lowerLevels(a), size_t(lods));
+            EXPECT_EQ(lowerLevels(b), size_t(lods));
+            // Drawn: the export's tree turned by the forest's yaw and moved to its spot.
+            const std::vector<ReadPrimitive> drawnA = readPrimitives(a), drawnB = readPrimitives(b);
+            ASSERT_EQ(drawnA.size(), drawnB.size());
+            const double turn = forest.plan.trees[0].yaw * 3.14159265358979323846 / 180.0;
+            const double x = forest.spots[0].x, z = forest.spots[0].z;
+            for (size_t p = 0; p < drawnA.size(); ++p) {
+                const std::vector<float>& pa = drawnA[p].positions;
+                const std::vector<float>& pb = drawnB[p].positions;
+                ASSERT_EQ(pa.size(), pb.size());
+                for (size_t i = 0; i + 2 < pa.size(); i += 3) {
+                    EXPECT_NEAR(pb[i], pa[i] * std::cos(turn) + pa[i + 2] * std::sin(turn) + x, 1e-3);
+                    EXPECT_NEAR(pb[i + 1], pa[i + 1], 1e-3);
+                    ASSERT_NEAR(pb[i + 2], -pa[i] * std::sin(turn) + pa[i + 2] * std::cos(turn) + z, 1e-3);
+                }
+            }
         }
-        return size_t(0);
-    };
-    EXPECT_EQ(lodOf(a), 1u);
-    EXPECT_EQ(lodOf(b), 1u);
+    }
 }
 
 TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten) {

@@ -36,8 +36,13 @@ if (new Set(trees.map(t => t.seed)).size !== 24) throw "two trees share a seed";
 node -e "$glb_json"'
 const trees = JSON.parse(require("fs").readFileSync(process.argv[2]));
 if (doc.nodes.length !== 24 || doc.meshes.length !== 24) throw "nodes " + doc.nodes.length;
+if (!doc.asset.extras || !doc.asset.extras.fernwickDesign) throw "the design is not inside";
 doc.nodes.forEach((n, i) => {
     if (n.name !== trees[i].name || n.mesh !== trees[i].mesh) throw "node " + i + " is not its listed tree";
+    // The list counts the vertices the file holds.
+    const held = doc.meshes[n.mesh].primitives.map(p => doc.accessors[p.attributes.POSITION].count);
+    if (held[0] !== trees[i].barkVertices || held[1] !== trees[i].leafVertices)
+        throw "node " + i + " holds " + held + " vertices, listed " + [trees[i].barkVertices, trees[i].leafVertices];
     if (Math.abs(n.translation[0] - trees[i].x) > 1e-9 || Math.abs(n.translation[2] - trees[i].z) > 1e-9)
         throw "node " + i + " stands elsewhere than listed";
 });' "$work/f.glb" "$work/list.json" || fail "the file's nodes disagree with the list"
@@ -58,6 +63,9 @@ if (forest !== alone) throw "forest " + forest + " alone " + alone;' "$work/f.gl
 "$cli" forest -o "$work/woods.gltf" --count 6 --variation 0 "$presets/oak.tree" "$presets/spruce.tree" \
     --list > "$work/two.json" || fail "forest of two designs failed"
 [ -s "$work/woods.bin" ] || fail "no woods.bin beside woods.gltf"
+grep -q '"uri":"woods_leaf.png"' "$work/woods.gltf" && [ -s "$work/woods_leaf.png" ] ||
+    fail "the images are not beside woods.gltf"
+grep -q fernwickDesign "$work/woods.gltf" && fail "a forest of two designs keeps one of them"
 node -e '
 const trees = JSON.parse(require("fs").readFileSync(0));
 trees.forEach((t, i) => {
@@ -128,9 +136,24 @@ cmp -s "$work/v0.glb" "$work/v12.glb" || fail "as many variants as trees is not 
 grep -q 'write a .gltf' "$work/err" || fail "huge .glb: $(cat "$work/err")"
 [ -e "$work/huge.glb" ] && fail "huge .glb: a file was written"
 
+# Compressed as export's: quantised and meshopt-encoded, a fraction of the plain size.
+"$cli" forest -o "$work/small.glb" --count 24 --seed 5 --compress > /dev/null || fail "forest --compress failed"
+"$cli" forest -o "$work/small.gltf" --count 3 --lods 1 --compress "$presets/oak.tree" > /dev/null ||
+    fail "forest --compress --lods to .gltf failed"
+node -e "$glb_json"'
+if (JSON.stringify(doc.extensionsRequired) !== JSON.stringify(["KHR_mesh_quantization", "EXT_meshopt_compression"]))
+    throw "required: " + doc.extensionsRequired;
+const plain = require("fs").statSync(process.argv[2]).size, small = require("fs").statSync(process.argv[1]).size;
+if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain;' "$work/small.glb" "$work/f.glb" ||
+    fail "--compress: not compressed"
+
+# Compressed and instanced at once: the dequantising step lives in each copy's own transform.
+"$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
+    --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
+
 # The Khronos validator finds nothing wrong.
 if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" "$work/lods.glb" \
-        "$work/shared.glb" "$work/inst.gltf" \
+        "$work/shared.glb" "$work/inst.gltf" "$work/small.glb" "$work/small.gltf" "$work/inst-small.glb" \
         > "$work/validator.txt" 2>&1; then
     fail "glTF validator: $(cat "$work/validator.txt")"
 fi

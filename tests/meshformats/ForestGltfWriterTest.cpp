@@ -92,17 +92,20 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
         const std::string path = folder.file("forest.glb");
         ForestGltfWriter writer;
         std::string error;
-        ASSERT_TRUE(writer.open(path, ForestGltfWriter::Container::Glb, room, room, &error)) << error;
+        ASSERT_TRUE(writer.open(path, GltfContainer::Glb, room, room, &error)) << error;
         PixelBuffer bark{}, leaf{};
         leaf[0] = 9;
         const int images = writer.addImages(bark, leaf, &error);
         ASSERT_EQ(writer.addImages(bark, leaf, &error), images + 1);
         for (int i = 0; i < 300; ++i) {
-            const int mesh = writer.addMesh("m" + std::to_string(i), triangle(float(i), i % 2 == 0), images);
+            ExportMesh tree = triangle(float(i), i % 2 == 0);
+            // One tree with leaves, so that the leaf's image is used.
+            if (i == 0) tree.leaf = tree.bark;
+            const int mesh = writer.addTree("m" + std::to_string(i), tree, images);
             ASSERT_EQ(mesh, i);
             writer.addNode("tree_" + std::to_string(i), mesh, i * 3.0, -1.0, i % 2 ? 90.0 : 0.0);
         }
-        writer.addNode("empty", writer.addMesh("nothing", ExportMesh(), images), 0, 0, 0);
+        writer.addNode("empty", writer.addTree("nothing", ExportMesh(), images), 0, 0, 0);
         ASSERT_TRUE(writer.finish(&error)) << error;
         EXPECT_EQ(folder.entryCount(), 1u);
 
@@ -110,9 +113,10 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
         std::string bin;
         readGlb(readBytes(path), doc, bin);
         EXPECT_EQ(doc["buffers"][0]["byteLength"].get<size_t>(), bin.size());
-        // Two images however often they are used; a material per image and tint.
+        // Two images however often they are used; a material per image and
+        // tint (the leaf's in its image).
         EXPECT_EQ(doc["images"].size(), 2u);
-        EXPECT_EQ(doc["materials"].size(), 2u);
+        EXPECT_EQ(doc["materials"].size(), 3u);
         // As a single export's: mipmapped, the bark repeating, the leaf clamped.
         ASSERT_EQ(doc["textures"].size(), 2u);
         for (int t = 0; t < 2; ++t) {
@@ -151,16 +155,18 @@ TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
     TempFolder folder;
     ForestGltfWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.open(folder.file("woods.gltf"), ForestGltfWriter::Container::Gltf, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.open(folder.file("woods.gltf"), GltfContainer::GltfSeparate, 1, 1, &error)) << error;
     PixelBuffer pixels{};
-    writer.addNode("tree_0", writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
+    writer.addNode("tree_0", writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
                    0, 0);
     ASSERT_TRUE(writer.finish(&error)) << error;
-    EXPECT_EQ(folder.entryCount(), 2u);
+    // The .gltf, its .bin and the one image used, beside it as export's are.
+    EXPECT_EQ(folder.entryCount(), 3u);
     const json doc = json::parse(readBytes(folder.file("woods.gltf")));
     EXPECT_EQ(doc["buffers"][0]["uri"], "woods.bin");
     EXPECT_EQ(doc["buffers"][0]["byteLength"].get<size_t>(), readBytes(folder.file("woods.bin")).size());
-    EXPECT_EQ(doc["images"].size(), 1u);
+    ASSERT_EQ(doc["images"].size(), 1u);
+    EXPECT_EQ(readBytes(folder.file(doc["images"][0]["uri"].get<std::string>())).substr(1, 3), "PNG");
 }
 
 TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
@@ -169,7 +175,7 @@ TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
     std::filesystem::create_symlink("real.glb", folder.file("link.glb"));
     ForestGltfWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.open(folder.file("link.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.open(folder.file("link.glb"), GltfContainer::Glb, 1, 1, &error)) << error;
     ASSERT_TRUE(writer.finish(&error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.glb")));
     EXPECT_EQ(readBytes(folder.file("real.glb")).substr(0, 4), "glTF");
@@ -180,26 +186,26 @@ TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
     std::string error;
     {
         ForestGltfWriter writer;
-        EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error));
+        EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), GltfContainer::Glb, 1, 1, &error));
         EXPECT_FALSE(error.empty());
     }
     writeBytes(folder.file("forest.glb"), "old");
     {
         ForestGltfWriter writer;
-        ASSERT_TRUE(writer.open(folder.file("forest.glb"), ForestGltfWriter::Container::Glb, 1, 1, &error));
+        ASSERT_TRUE(writer.open(folder.file("forest.glb"), GltfContainer::Glb, 1, 1, &error));
         PixelBuffer pixels{};
-        writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error));
+        writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error));
     }
     EXPECT_EQ(folder.entryCount(), 1u);
     EXPECT_EQ(readBytes(folder.file("forest.glb")), "old");
 }
 
 // A forest of one triangle; finish's result.
-bool writeOneTree(const std::string& path, ForestGltfWriter::Container container, std::string& error) {
+bool writeOneTree(const std::string& path, GltfContainer container, std::string& error) {
     ForestGltfWriter writer;
     if (!writer.open(path, container, 1, 1, &error)) return false;
     PixelBuffer pixels{};
-    writer.addNode("tree_0", writer.addMesh("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
+    writer.addNode("tree_0", writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
                    0, 0);
     return writer.finish(&error);
 }
@@ -209,15 +215,15 @@ TEST(ForestGltfWriter, AGltfThatCannotBeWrittenLeavesTheOldBinAsItWas) {
     std::filesystem::create_directory(folder.file("woods.gltf"));
     writeBytes(folder.file("woods.bin"), "precious");
     std::string error;
-    EXPECT_FALSE(writeOneTree(folder.file("woods.gltf"), ForestGltfWriter::Container::Gltf, error));
+    EXPECT_FALSE(writeOneTree(folder.file("woods.gltf"), GltfContainer::GltfSeparate, error));
     EXPECT_NE(error.find("woods.gltf"), std::string::npos) << error;
     EXPECT_EQ(readBytes(folder.file("woods.bin")), "precious");
     EXPECT_EQ(folder.entryCount(), 2u) << "a temporary was left";
 }
 
 TEST(ForestGltfWriter, AFifoIsWrittenIntoNotReplaced) {
-    for (const auto container : {ForestGltfWriter::Container::Glb, ForestGltfWriter::Container::Gltf}) {
-        const bool glb = container == ForestGltfWriter::Container::Glb;
+    for (const auto container : {GltfContainer::Glb, GltfContainer::GltfSeparate}) {
+        const bool glb = container == GltfContainer::Glb;
         SCOPED_TRACE(glb ? "glb" : "gltf");
         TempFolder folder;
         const std::string fifo = folder.file(glb ? "woods.glb" : "woods.gltf");
@@ -236,7 +242,7 @@ TEST(ForestGltfWriter, AFifoIsWrittenIntoNotReplaced) {
         struct stat info;
         ASSERT_EQ(stat(fifo.c_str(), &info), 0);
         EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced by a file";
-        EXPECT_EQ(folder.entryCount(), glb ? 1u : 2u) << "a temporary was left";
+        EXPECT_EQ(folder.entryCount(), glb ? 1u : 3u) << "a temporary was left";
     }
 }
 

@@ -108,6 +108,20 @@ void visit(const tinygltf::Model& model, int index, const double* parent, std::v
     const tinygltf::Node& node = model.nodes.at(index);
     double local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (node.matrix.size() == 16) std::copy(node.matrix.begin(), node.matrix.end(), local);
+    if (!node.translation.empty() || !node.rotation.empty() || !node.scale.empty()) {
+        // T * R * S, column-major.
+        const std::vector<double> t = node.translation.empty() ? std::vector<double>{0, 0, 0} : node.translation;
+        const std::vector<double> q = node.rotation.empty() ? std::vector<double>{0, 0, 0, 1} : node.rotation;
+        const std::vector<double> s = node.scale.empty() ? std::vector<double>{1, 1, 1} : node.scale;
+        const double x = q[0], y = q[1], z = q[2], w = q[3];
+        const double r[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),
+                             2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),
+                             2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y)};
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) local[c * 4 + k] = r[c * 3 + k] * s[c];
+        }
+        for (int k = 0; k < 3; ++k) local[12 + k] = t[k];
+    }
     double m[16];
     multiply(parent, local, m);
     if (node.mesh >= 0) {

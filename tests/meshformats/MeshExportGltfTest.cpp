@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         model = defaultTree();
         ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(encodeTreeImages(*model, images));
+        ASSERT_TRUE(encodeTreeImages(model->barkPixels, model->leafPixels, images));
         ASSERT_TRUE(dir.isValid());
     }
 
