@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "cli/BenchSchedule.h"
+#include "geometry/PrimitiveBudget.h"
+
+namespace fernwick {
+namespace {
+
+TEST(BenchSchedule, InterleavesOnlyWhileAllMeshesFitTheBudget) {
+    struct Case {
+        int64_t batched, glu;
+        bool wind;
+        int64_t budget;
+        bool interleaved;
+    };
+    // Without wind: the renderer's mesh, its still copy and GLU's; in the
+    // wind the renderer also builds the next frame beside the current one.
+    const Case cases[] = {
+        {100, 200, false, 400, true},  {100, 200, false, 399, false}, {100, 200, true, 400, false},
+        {100, 200, true, 500, true},   {0, 0, false, 1, true},        {0, 401, false, 400, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BenchSchedule(c.batched, c.glu, c.wind).interleaved(c.budget), c.interleaved)
+            << c.batched << " + " << c.glu << (c.wind ? " in the wind" : "") << " within " << c.budget;
+    }
+}
+
+TEST(BenchSchedule, DefaultBudgetKeepsOrdinaryTreesInTurnsAndLargestOneByOne) {
+    // The default tree's counts, as bench reports them.
+    const int64_t ordinaryGlu = BenchSchedule::gluMeshBytes(249890, 219900, 20000);
+    EXPECT_TRUE(BenchSchedule(8 << 20, ordinaryGlu, true).interleaved());
+    // A frame that takes the whole primitive budget, without GLU's mesh even.
+    EXPECT_FALSE(BenchSchedule(kPrimitiveBudget, 0, false).interleaved());
+    // GLU's mesh alone past the budget.
+    EXPECT_FALSE(BenchSchedule(0, BenchSchedule::gluMeshBytes(30000000, 30000000, 1), false).interleaved());
+}
+
+}  // namespace
+}  // namespace fernwick
