@@ -205,9 +205,9 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
 void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
     if (!GluTessellation::drawsDisk(innerRadius, outerRadius, slices, loops)) return;
     double grow = 1.0;
-    if (options_.leafKeep > 1 && texture_ == TextureSlot::Leaf) {
-        if (leafCount_++ % options_.leafKeep != 0) return;
-        grow = std::sqrt(static_cast<double>(options_.leafKeep));
+    if (texture_ == TextureSlot::Leaf) {
+        if (options_.leafKeep > 1 && leafCount_++ % options_.leafKeep != 0) return;
+        grow = std::sqrt(std::pow(double(std::max(1, options_.leafKeep)), 0.8) * options_.leafArea);
     }
     setMatrix(modelview);
     tessellation_.diskVertices(innerRadius * grow, outerRadius * grow, slices, loops, disk_);

@@ -20,7 +20,13 @@ struct ExportTessellation {
     double thinRadius = 0.0;   // cylinders thinner than this (before scale) get thinSlices
     int thinSlices = 3;
     double dropRadius = 0.0;   // bark thinner than this is left out; its leaves stay
-    int leafKeep = 1;          // one leaf in this many is kept, enlarged to the same area
+    // One leaf in this many is kept, enlarged by leafKeep^0.8 in area: the
+    // leaves of a twig overlap, so the kept one covers what they did.
+    int leafKeep = 1;
+    // Each leaf's area is multiplied by this: far away a leaf is a texel or
+    // two of its picture, all of it drawn, so it is shrunk to the share of
+    // its square the picture fills.
+    double leafArea = 1.0;
     // A leaf square as one triangle around the diamond its texture shows,
     // for leaf images clear outside that diamond (the writer clamps them).
     bool leafTriangles = false;

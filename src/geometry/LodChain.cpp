@@ -54,4 +54,25 @@ std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandT
     return chain;
 }
 
+double diamondFill(const PixelBuffer& leafPixels) {
+    size_t inside = 0, visible = 0;
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
+            if (std::fabs(u) + std::fabs(v) > 0.5) continue;
+            ++inside;
+            visible += leafPixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0;
+        }
+    }
+    return inside ? double(visible) / inside : 0.0;
+}
+
+void shapeLowerLeaves(std::vector<LodSettings>& chain, bool triangles, double fill) {
+    const double area = fill / (triangles ? 2 : 1);
+    for (size_t k = 1; k < chain.size(); ++k) {
+        chain[k].tessellation.leafTriangles = triangles;
+        if (area > 0) chain[k].tessellation.leafArea = area;
+    }
+}
+
 }  // namespace fernwick

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/ExportTessellation.h"
+#include "model/TreeModel.h"
 
 namespace fernwick {
 
@@ -23,5 +24,15 @@ struct LodSettings {
 std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandThickness, int lods);
 
 constexpr int kMaxLodLevels = 4;
+
+// The share of the diamond between a leaf square's edge midpoints (the part
+// of it a leaf shows) that the leaf image fills: alpha not 0.
+double diamondFill(const PixelBuffer& leafPixels);
+
+// Shapes the leaves of the levels below LOD0. They are seen from far, where
+// a client's small mipmaps draw a leaf's whole shape: each shrinks to the
+// share of it the image fills (a triangle round the diamond is twice the
+// diamond). With triangles, a leaf is one triangle round its diamond.
+void shapeLowerLeaves(std::vector<LodSettings>& chain, bool triangles, double fill);
 
 }  // namespace fernwick

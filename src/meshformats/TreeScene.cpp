@@ -53,8 +53,7 @@ std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTe
     std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
     // A leaf may be drawn as one triangle round the diamond its image shows
     // only when the image is transparent outside that diamond.
-    const bool leafTriangles = clearOutsideDiamond(model.leafPixels);
-    for (size_t k = 1; k < chain.size(); ++k) chain[k].tessellation.leafTriangles = leafTriangles;
+    shapeLowerLeaves(chain, clearOutsideDiamond(model.leafPixels), diamondFill(model.leafPixels));
     return chain;
 }
 

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "view/GlView.h"
 #include "view/HeadlessContext.h"
@@ -44,6 +45,16 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
         const GLint wrap = p.texture == objects.leafTexture ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (clientCutoff_ > 0) {
+            // The vertex alpha scales the texel's; the file's material has none.
+            const bool leaf = p.texture == objects.leafTexture;
+            if (leaf) glAlphaFunc(GL_GEQUAL, static_cast<GLfloat>(clientCutoff_ * p.part.colorOf(0)[3]));
+            if (leaf) {
+                glEnable(GL_ALPHA_TEST);
+            } else {
+                glDisable(GL_ALPHA_TEST);
+            }
+        }
         glVertexPointer(3, GL_FLOAT, 0, p.part.positions.data());
         glNormalPointer(GL_FLOAT, 0, p.part.normals.data());
         glTexCoordPointer(2, GL_FLOAT, 0, p.part.texCoords.data());
@@ -71,6 +82,24 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
     glBindTexture(GL_TEXTURE_2D, objects.leafTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void MeshSnapshot::drawLikeClient(const TreeModel& model, const uint8_t* leafRgba, double cutoff, int samples) {
+    context_->makeCurrent();
+    const GlObjects& objects = view_->objects();
+    const struct {
+        uint32_t texture;
+        const uint8_t* rgba;
+    } images[] = {{objects.barkTexture, model.barkPixels.data()}, {objects.leafTexture, leafRgba}};
+    for (const auto& image : images) {
+        glBindTexture(GL_TEXTURE_2D, image.texture);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, kTextureSize, kTextureSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, static_cast<GLfloat>(std::log2(std::max(1, samples))));
+    glDisable(GL_BLEND);
+    clientCutoff_ = cutoff;
 }
 
 std::vector<uint8_t> MeshSnapshot::read(bool alpha) const {

@@ -33,6 +33,13 @@ public:
     // height; white background. RGB, top row first.
     std::vector<uint8_t> atCoverage(const ExportMesh& mesh, const TreeBounds& bounds, double coverage);
 
+    // From now on, pictures as a glTF client draws the exported file: bark
+    // and leaf images with mipmaps averaged from them (the leaf's replaced
+    // by leafRgba, the file's image), leaves alpha-tested at cutoff instead
+    // of blended. Mip levels are chosen as for a picture `samples` times
+    // smaller each way, for pictures drawn large and averaged down.
+    void drawLikeClient(const TreeModel& model, const uint8_t* leafRgba, double cutoff, int samples);
+
     // The atlas of a cross impostor (see ImpostorLayout): each plane's view,
     // orthographic, lit from the viewer, on transparent black; alpha is 255
     // wherever the tree is. The context must be the atlas's size. RGBA, top
@@ -46,6 +53,7 @@ private:
 
     std::unique_ptr<HeadlessContext> context_;
     std::unique_ptr<GlView> view_;
+    double clientCutoff_ = 0.0;  // 0: the view's own blending
 };
 
 }  // namespace fernwick

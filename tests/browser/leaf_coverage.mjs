@@ -3,7 +3,7 @@
 // off, sky background) of the same design and size: the share of the
 // tree's pixels that are leaf within 20 %, their mean colour within 12
 // levels, close up and far away; along a chain of levels at each switch.
-// Usage: node leaf_coverage.mjs FERNWICK_CLI [WORK_DIR] [--levels]
+// Usage: node leaf_coverage.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,8 +11,7 @@ import path from 'node:path';
 import { browserTools, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
 
 const cli = process.argv[2];
-const kept = process.argv[3] && !process.argv[3].startsWith('--') ? process.argv[3] : null;
-const work = kept || fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-leaves-'));
+const work = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-leaves-'));
 fs.mkdirSync(work, { recursive: true });
 const run = (...args) => execFileSync(cli, args, { stdio: ['ignore', 'ignore', 'inherit'] });
 
@@ -90,12 +89,8 @@ for (const [name, design] of designs) {
           await page.evaluate(([s, b]) => window.measureModel(s, b), [size, far.background]));
 }
 
-// A chain of two lower levels and the impostor: at each switch LOD0 looks
-// like the window. With --levels the levels handing over and taking over
-// there, and the impostor like LOD2: those do not hold yet (the lower
-// levels' leaves, grown to stand for the ones left out, are drawn whole by
-// a client's far mipmaps).
-const allLevels = process.argv.includes('--levels');
+// A chain of two lower levels and the impostor: at each switch both the
+// level handing over and the one taking over look like the window.
 {
   const [name, design] = designs[0];
   await exportTree('chain', design, ['--lods', '2', '--impostor']);
@@ -109,7 +104,7 @@ const allLevels = process.argv.includes('--levels');
     const wins = [];
     for (const size of sizes) wins.push(await windowPicture(name, design, size));
     const win = pool(wins);
-    const levels = !allLevels ? [0] : to === 3 ? [from] : [from, to];
+    const levels = to === 3 ? [from] : [from, to];
     for (const level of levels) {
       const clients = [];
       for (const [i, size] of sizes.entries()) {
@@ -117,7 +112,7 @@ const allLevels = process.argv.includes('--levels');
       }
       compare(`chain LOD${level} at ${win.height} px tall`, win, pool(clients));
     }
-    if (to === 3 && allLevels) {
+    if (to === 3) {
       let lod = 0, impostor = 0;
       for (const [i, size] of sizes.entries()) {
         const bare = await page.evaluate(([s, b, l]) => window.measureModel(s, b, l), [size, wins[i].background, from]);
@@ -138,4 +133,4 @@ if (failures) {
   console.error(`${failures} check(s) failed; pictures and files in ${work}`);
   process.exit(1);
 }
-if (!kept) fs.rmSync(work, { recursive: true, force: true });
+if (!process.argv[3]) fs.rmSync(work, { recursive: true, force: true });

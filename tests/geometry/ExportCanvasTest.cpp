@@ -137,7 +137,16 @@ TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
     canvas.bindTexture(TextureSlot::Leaf);
     for (int i = 0; i < 8; ++i) canvas.disk(Mat4::identity(), 0, 0.1, 4, 1);
     EXPECT_EQ(mesh.leaf.triangleCount(), 4u);  // two of eight leaves, two triangles each
-    EXPECT_NEAR(area(mesh.leaf), 8 * 2 * 0.1 * 0.1, 1e-6);
+    // A leaf's cluster overlaps itself: the kept leaves cover less than the
+    // sum of all, 4^0.8 leaves each; leafArea shrinks them further.
+    const double grown = std::pow(4.0, 0.8);
+    EXPECT_NEAR(area(mesh.leaf), 2 * grown * 2 * 0.1 * 0.1, 1e-6);
+    t.leafArea = 0.5;
+    ExportMesh shrunk;
+    ExportCanvas half(t, shrunk);
+    for (int i = 0; i < 8; ++i) half.disk(Mat4::identity(), 0, 0.1, 4, 1);
+    EXPECT_NEAR(area(shrunk.leaf), 0.5 * area(mesh.leaf), 1e-6);
+    t.leafArea = 1;
 
     // As one triangle each, the same texture mapping round the leaf's diamond.
     t.leafTriangles = true;
@@ -146,7 +155,8 @@ TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
     one.disk(Mat4::identity(), 0, 0.1, 4, 1);
     ASSERT_EQ(triangles.leaf.triangleCount(), 1u);
     for (size_t v = 0; v < 3; ++v) {
-        EXPECT_NEAR(triangles.leaf.texCoords[2 * v], 0.5 + triangles.leaf.positions[3 * v] / (2 * 0.2), 1e-6);
+        EXPECT_NEAR(triangles.leaf.texCoords[2 * v],
+                    0.5 + triangles.leaf.positions[3 * v] / (2 * 0.1 * std::sqrt(grown)), 1e-6);
     }
 }
 
@@ -167,6 +177,29 @@ TEST(LodChain, LevelsTakeOverAtFallingCoveragesAndKeepTheBaseSettings) {
     }
     EXPECT_EQ(lodChain(base, 0.01, 0).size(), 1u);
     EXPECT_EQ(lodChain(base, 0.01, 99).size(), size_t(kMaxLodLevels + 1));
+}
+
+TEST(LodChain, LowerLevelsShrinkTheirLeavesToTheShareOfTheDiamondTheImageFills) {
+    PixelBuffer pixels{};
+    EXPECT_EQ(diamondFill(pixels), 0.0);
+    // The upper half visible: half of the diamond, whatever lies outside it.
+    for (size_t i = 3; i < pixels.size() / 2; i += 4) pixels[i] = 255;
+    EXPECT_NEAR(diamondFill(pixels), 0.5, 0.01);
+
+    const struct {
+        bool triangles;
+        double fill, area;
+    } cases[] = {{false, 0.6, 0.6}, {true, 0.6, 0.3}, {true, 0.0, 1.0}};
+    for (const auto& c : cases) {
+        std::vector<LodSettings> chain = lodChain(ExportTessellation(), 0.01, 2);
+        shapeLowerLeaves(chain, c.triangles, c.fill);
+        EXPECT_EQ(chain[0].tessellation.leafArea, 1.0);  // LOD0 is drawn close up, as the window
+        EXPECT_FALSE(chain[0].tessellation.leafTriangles);
+        for (size_t k = 1; k < chain.size(); ++k) {
+            EXPECT_DOUBLE_EQ(chain[k].tessellation.leafArea, c.area);
+            EXPECT_EQ(chain[k].tessellation.leafTriangles, c.triangles);
+        }
+    }
 }
 
 }  // namespace

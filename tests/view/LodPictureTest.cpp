@@ -1,5 +1,6 @@
 // Each level of detail of the default tree, drawn by the headless renderer
-// at the distance where it takes over, against LOD0 drawn there; and the
+// as a client draws the exported file (mipmapped, leaves alpha-tested) at
+// the distance where it takes over, against LOD0 drawn there; and the
 // impostor's atlas shows the tree in every cell.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "RenderSupport.h"
 #include "TexturedTree.h"
 #include "meshformats/MeshExport.h"
+#include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
 #include "meshformats/TreeScene.h"
 #include "model/DefaultParameters.h"
@@ -63,6 +65,10 @@ TEST_F(LodPictureTest, LevelsWhereTheyTakeOverStayCloseToLod0) {
     MeshSnapshot snapshot;
     std::string error;
     ASSERT_TRUE(snapshot.create(*model, kSide * kSamples, kSide * kSamples, &error)) << error;
+    // The lower levels are files' levels: only clients draw them, all with
+    // mipmaps, where a far leaf shows its whole shape.
+    const MaskedLeafImage leaf(model->leafPixels.data(), kTextureSize, kTextureSize);
+    snapshot.drawLikeClient(*model, leaf.pixels().data(), leaf.cutoff(), kSamples);
     const TreeBounds bounds = boundsOf(levels[0].mesh);
     for (size_t k = 1; k < levels.size(); ++k) {
         SCOPED_TRACE("LOD" + std::to_string(k));
@@ -83,9 +89,12 @@ TEST_F(LodPictureTest, LevelsWhereTheyTakeOverStayCloseToLod0) {
         std::printf("LOD%zu at %.2f of the height: %ld tree pixels, %ld differ by more than 8, %ld by more than 32\n",
                     k, coverage, tree, over8, over32);
         EXPECT_GT(tree, kSide * kSide * coverage * coverage / 40) << "the tree is drawn";
-        // LOD1 keeps to 2 % of the tree's pixels; LOD2, with a quarter of the
-        // leaves and no twigs, differs in about a sixth and is held there.
-        EXPECT_LE(over32, k == 1 ? tree / 50 : tree / 5);
+        // Alpha-tested, a leaf is whole or absent, so every leaf the thinning
+        // moves differs in each pixel it covers: LOD1 (a quarter of the
+        // leaves) differs in about a seventh of the tree's pixels and is
+        // held to a fifth (as drawn at full size its leaves would differ in
+        // two fifths); LOD2, a few dozen pixels tall, in about a third.
+        EXPECT_LE(over32, k == 1 ? tree / 5 : tree * 2 / 5);
         if (HasFailure()) {
             viewtest::keepImage(full, "lod0_at_" + std::to_string(k));
             viewtest::keepImage(low, "lod" + std::to_string(k));
