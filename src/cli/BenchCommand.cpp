@@ -326,6 +326,9 @@ RendererTimes timeOneByOne(const BenchOptions& o, TreeModel& model, GlView& view
         fast.release();
     }
     t.diff = PictureDiff::between(immediatePicture, batchedPicture);
+    // Not kept beside GLU's mesh: at the largest size they are half a gigabyte.
+    std::vector<uint8_t>().swap(immediatePicture);
+    std::vector<uint8_t>().swap(batchedPicture);
     {
         MeshRenderer gluStill;
         MeshCanvas gluCanvas;
@@ -416,7 +419,8 @@ int runBench(const BenchOptions& o) {
     const ImmediateCount count = countImmediate(*model, start);
     ModeResult immediate = count.result;
     const BenchSchedule schedule(
-        count.cost, BenchSchedule::gluMeshBytes(immediate.vertices, immediate.triangles, count.primitives), o.wind);
+        count.cost, BenchSchedule::gluMeshBytes(immediate.vertices, immediate.triangles, count.primitives), o.wind,
+        int64_t(o.width) * o.height);
     const bool interleaved = schedule.interleaved(int64_t(o.memoryBudgetMiB) << 20);
     const RendererTimes t = interleaved ? timeInTurns(o, *model, view, start, painter)
                                         : timeOneByOne(o, *model, view, start, painter);

@@ -18,11 +18,12 @@ public:
     // batchedBytes: what the frame took of the primitive budget, which is
     // at least the batched renderer's mesh; gluBytes: GLU's triangles as a
     // mesh; wind: whether the renderer builds the next frame beside the
-    // current one.
-    BenchSchedule(int64_t batchedBytes, int64_t gluBytes, bool wind);
+    // current one; pixels: the picture's, which the GL holds twice (colour
+    // and depth) and bench twice more (the two pictures compared).
+    BenchSchedule(int64_t batchedBytes, int64_t gluBytes, bool wind, int64_t pixels = 0);
 
     // All modes' meshes alive together: the batched renderer's (twice in the
-    // wind), the still copy of it for the floor, and GLU's.
+    // wind), the still copy of it for the floor, and GLU's; and the pictures.
     int64_t interleavedBytes() const;
     bool interleaved(int64_t budget = kMemoryBudget) const { return interleavedBytes() <= budget; }
 
@@ -33,6 +34,7 @@ private:
     int64_t batchedBytes_;
     int64_t gluBytes_;
     bool wind_;
+    int64_t pixels_;
 };
 
 }  // namespace fernwick
