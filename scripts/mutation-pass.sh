@@ -82,7 +82,7 @@ geometry-variation-paths ~~ src/geometry/BranchGenerator.cpp ~~ minor.path = var
 geometry-forest-gap ~~ src/geometry/ForestLayout.cpp ~~ if (dx * dx + dz * dz < gap * gap) return false; ~~ if (dx * dx + dz * dz < gap * gap / 4) return false; ~~ formula: forest trees overlap
 geometry-impostor-flip ~~ src/geometry/ImpostorQuads.cpp ~~ part.texCoords.push_back(float(c[1] > 0 ? t0 : t1)); ~~ part.texCoords.push_back(float(c[1] > 0 ? t1 : t0)); ~~ swapped: impostor upside down
 geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1 == lods ? kCullCoverage : shape.screenCoverage; ~~ level.screenCoverage = shape.screenCoverage; ~~ dropped case: the last level vanishes at its table value
-cli-impostor-handover ~~ src/cli/ExportLevels.cpp ~~ levels[levels.size() - 2].screenCoverage / 2; ~~ levels[levels.size() - 2].screenCoverage / 4; ~~ constant: the impostor takes over too late
+cli-impostor-handover ~~ src/assets/ExportLevels.cpp ~~ coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2; ~~ coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 4; ~~ constant: the impostor takes over too late
 files-forest-material-image ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (k.image == image && k.leaf == leaf && ~~ if (k.leaf == leaf && ~~ dropped check: forest trees of one tint share one design's bark
 files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = i % 4 < 3 ? linearFromSrgb(c) ~~ const double v = i % 4 < 2 ? linearFromSrgb(c) ~~ comparison: exported and forest vertex blue left in sRGB
 files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
@@ -94,6 +94,17 @@ files-set-rollback ~~ src/safewrite/FileSetWriter.cpp ~~ rename(e.backup.c_str()
 files-quote-delete ~~ src/designfiles/QuotedText.cpp ~~ if (c >= 0x20 && c < 0x7f) { ~~ if (c >= 0x20 && c <= 0x7f) { ~~ comparison: DEL shown raw in messages
 app-failed-save-discards ~~ src/app/TreeApp.cpp ~~ case SaveChangesAnswer::Save: return saveDesign(); ~~ case SaveChangesAnswer::Save: saveDesign(); return true; ~~ dropped check: a failed save still discards the design
 app-dialog-folders ~~ src/app/gui/DialogFolders.cpp ~~ case FileKind::Exports: return QStringLiteral("folders/exports"); ~~ case FileKind::Exports: return QStringLiteral("folders/images"); ~~ wrong key: exports open in the images folder
+assets-budget-held ~~ src/assets/ExportBudget.cpp ~~ if (footprint.held <= budget) return ExportMemoryPlan::Held; ~~ if (footprint.held <= 2 * budget) return ExportMemoryPlan::Held; ~~ formula: an export twice the memory budget is held whole
+images-leaf-cutoff ~~ src/images/MaskedLeafImage.cpp ~~ cutoff = std::min(cutoff, sorted[want - 1] - kRoundingMargin); ~~ (nothing) ~~ dropped step: the mask cutoff ignores the leaf image's mip levels
+view-detail-threshold ~~ src/view/InteractiveDetail.cpp ~~ return exactMs_ > kFrameBudgetMs; ~~ return false; ~~ dropped case: a slow frame never turns screen-sized during a drag
+geometry-screen-slices ~~ src/geometry/ScreenDetail.cpp ~~ slices = std::min(slices, step.slices); ~~ (nothing) ~~ dropped step: screen-sized cylinders keep every slice
+safewrite-signal-unlink ~~ src/safewrite/TemporaryFiles.cpp ~~ if (slot.state.load(std::memory_order_acquire) == kHeld) unlink(slot.path); ~~ (nothing) ~~ dropped step: a signal leaves the temporaries behind
+meshformats-folder-design ~~ src/meshformats/MeshDesign.cpp ~~ if (!statted || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) { ~~ if (!statted) { ~~ dropped check: a folder or a device is read as a mesh
+cli-number-sign ~~ src/cli/OptionNumbers.cpp ~~ if (text.empty() || !(isDigit(text[0]) || text[0] == '.')) return false; ~~ if (text.empty()) return false; ~~ dropped check: decimals with a sign or a blank accepted
+cli-design-output ~~ src/cli/CliOptions.cpp ~~ return "a design is written as .tree text; the output file must end in .tree: " + name; ~~ return std::string(); ~~ dropped check: design text written over a mesh or an image
+safewrite-set-lock ~~ src/safewrite/FileSetWriter.cpp ~~ while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) { ~~ while (false) { ~~ dropped step: two writers replace one pair at once
+cli-stdout-unchecked ~~ src/cli/CliMain.cpp ~~ if (flushed && !std::ferror(stdout) && std::cout.good()) return code; ~~ return code; ~~ dropped check: a full standard output reports success
+meshformats-repeated-triangles ~~ src/meshformats/MeshSimplify.cpp ~~     dropRepeatedTriangles(part);\n    optimizePartOrder(part); ~~     optimizePartOrder(part); ~~ dropped step: lower levels keep back-to-back triangles
 EOF
 }
 

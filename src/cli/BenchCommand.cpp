@@ -70,7 +70,8 @@ CliCommand::Runner declare(CLI::App& command) {
 
 CliCommand command("bench", "time the immediate and the batched renderer on a design", &declare);
 
-// What immediate mode sends for each primitive: GLU's quad strips and fans.
+// What the immediate renderer sends for each primitive: GLU's quad strips
+// and fans, and a leaf's four corners as a fan of two triangles.
 class GluCountCanvas : public Canvas {
 public:
     void setColor(float, float, float, float) override {}
@@ -84,6 +85,11 @@ public:
     void disk(const Mat4&, double inner, double outer, int slices, int loops) override {
         if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
         ++primitives;
+        if (StackRule{StackRule::Kind::One}.leafAsQuad(inner, slices, loops)) {
+            vertices += 4;
+            triangles += 2;
+            return;
+        }
         const int fanLoops = inner == 0.0 ? 1 : 0;
         vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
         triangles += GluTessellation::diskTriangleCount(inner, slices, loops);

@@ -36,31 +36,9 @@ int partMaterial(ExportScene& scene, const char* name, const ExportPart& part, c
 
 }  // namespace
 
-bool clearOutsideDiamond(const PixelBuffer& pixels) {
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            const double u = (x + 0.5) / kTextureSize - 0.5, v = (y + 0.5) / kTextureSize - 0.5;
-            const bool edge = x == 0 || y == 0 || x == kTextureSize - 1 || y == kTextureSize - 1;
-            if ((edge || std::fabs(u) + std::fabs(v) > 0.5) && pixels[(size_t(y) * kTextureSize + x) * 4 + 3] != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods) {
-    std::vector<LodSettings> chain = lodChain(base, model.workingParams.strandThickness, lods);
-    // A leaf may be drawn as one triangle round the diamond its image shows
-    // only when the image is transparent outside that diamond.
-    shapeLowerLeaves(chain, clearOutsideDiamond(model.leafPixels), diamondFill(model.leafPixels));
-    return chain;
-}
-
 void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
-    buildExportFrame(model, setup, settings.tessellation, level.mesh);
+    buildLodFrame(model, setup, settings, level);
     simplifyPart(level.mesh.bark, settings.barkKept);
-    level.screenCoverage = settings.screenCoverage;
 }
 
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,

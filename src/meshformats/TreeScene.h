@@ -4,22 +4,13 @@
 #include <vector>
 
 #include "meshformats/ExportScene.h"
+#include "meshformats/LodFrames.h"
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/LodChain.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
-
-// One level of a tree's chain as the generator built it.
-// An impostor level holds its quads as the leaf part, textured with its
-// own atlas instead of the leaf image.
-struct TreeLevel {
-    ExportMesh mesh;
-    double screenCoverage = 0.0;  // see SceneLevel
-    std::string atlasPng;         // set for an impostor
-    double atlasCutoff = 0.5;     // its alpha cutoff (see MaskedLeafImage)
-};
 
 // The images of a tree as written: the leaf made ready for the client's
 // own mipmaps, with the cutoff that goes with it.
@@ -34,8 +25,8 @@ struct TreeImages {
 // lower levels draw a leaf as one triangle where the leaf image allows.
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels);
-// The same a level at a time: the chain's settings, then any level of it.
-std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods);
+// The same a level at a time: the chain's settings (see lodLevelSettings),
+// then any level of it.
 void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
 
 // Adds the tree's chain to scene as one mesh, with bark and leaf materials
@@ -54,10 +45,6 @@ void addTreeNode(ExportScene& scene, const std::string& name, int mesh, const do
 // design's text in the file. False with the reason in error.
 bool treeExportScene(const TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
                      ExportScene& scene, std::string& error);
-
-// Whether a leaf image is clear (alpha 0) on its edges and outside the
-// diamond between its edges' midpoints, the part of it a leaf shows.
-bool clearOutsideDiamond(const PixelBuffer& pixels);
 
 // PNG bytes of the model's two texture buffers. False when encoding fails.
 bool encodeTreeImages(const TreeModel& model, TreeImages& images);

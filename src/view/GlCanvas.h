@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "geometry/Canvas.h"
+#include "geometry/MatrixStack.h"
+#include "geometry/MeshCanvas.h"
 #include "view/GlObjects.h"
 #include "view/GlQueueLimit.h"
 #include "view/TexturingSwitch.h"
@@ -13,11 +15,18 @@ namespace fernwick {
 // remembers the matrix, colour, texture and texturing switch it last gave
 // GL and skips calls that would not change them; beginFrame forgets all of
 // it, since anything may have happened to GL between frames.
+//
+// The matrices it is given place primitives in tree space; the camera set
+// for the frame takes them to the eye. Leaves are placed on the CPU by the
+// mesh canvas's own arithmetic, as the same two triangles over their four
+// corners, and sent to GL under the camera alone: where two leaves almost
+// coincide, which one is in front is decided by rounding, and both
+// renderers then round alike.
 class GlCanvas : public Canvas {
 public:
-    explicit GlCanvas(const GlObjects& objects) : objects_(objects) {}
+    explicit GlCanvas(const GlObjects& objects);
 
-    void beginFrame();
+    void beginFrame(const Mat4& camera = Mat4::identity());
     // Leaves texturing enabled again, as the fixed state has it.
     void endFrame();
 
@@ -32,10 +41,15 @@ public:
 
 private:
     void loadMatrix(const Mat4& m);
+    // The camera times a primitive's matrix, as GL would multiply them.
+    void loadPlaced(const Mat4& modelview);
     // Outlines carry no texture coordinates, so they are drawn untextured.
     void setTexturing(bool on);
 
     const GlObjects& objects_;
+    Mat4 camera_ = Mat4::identity();
+    MatrixStack placed_;
+    MeshCanvas leaves_;  // GLU's own disk, placed on the CPU
     Mat4 matrix_{};
     float color_[4] = {0, 0, 0, 0};
     uint32_t boundTexture_ = 0;

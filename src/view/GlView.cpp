@@ -173,8 +173,8 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
                                 double yaw, double orbit, bool growing) {
     clearBackground(model.renderState);
 
-    // The camera transform is built on the CPU stack the generator goes on
-    // with; GL receives it with the first primitive.
+    // The camera transform is built on the CPU stack; both renderers then
+    // generate the tree in tree space and leave the camera to GL.
     MatrixStack& stack = impl_->stack;
     stack = MatrixStack();
     stack.loadIdentity();
@@ -187,7 +187,8 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     if (impl_->kind == RendererKind::Batched) return impl_->batched.drawTree(model, stack.top(), growing);
 
     GlCanvas canvas(impl_->objects);
-    canvas.beginFrame();
+    canvas.beginFrame(stack.top());
+    stack.loadIdentity();
     FrameResult result = drawTree(model, stack, canvas, growing);
     canvas.endFrame();
     return result;

@@ -12,10 +12,14 @@ for mode in immediate batched floor gluFloor generate; do
             fail "no $mode.$key in: $json"
     done
 done
-# GLU's floor draws GLU's triangles; the batched renderer and its floor the
-# lean mesh, which has fewer.
+# GLU's floor draws GLU's triangles (four to a leaf); the immediate renderer
+# the same but two to a leaf; the batched renderer and its floor the lean
+# mesh, which has fewer.
 tri() { echo "$json" | tr -d '\n ' | sed -E "s/.*\"$1\":\{[^}]*\"triangles\":([0-9]+).*/\1/"; }
-[ "$(tri immediate)" = "$(tri gluFloor)" ] || fail "triangle counts differ: $(tri immediate) vs $(tri gluFloor)"
+leaves=$("$cli" stats | sed -n 's/^leaves: //p')
+[ -n "$leaves" ] && [ "$leaves" -gt 0 ] || fail "no leaves in stats"
+[ "$(tri immediate)" = "$(( $(tri gluFloor) - 2 * leaves ))" ] ||
+    fail "triangle counts differ: $(tri immediate) vs $(tri gluFloor) less two a leaf ($leaves leaves)"
 [ "$(tri batched)" = "$(tri floor)" ] || fail "triangle counts differ: $(tri batched) vs $(tri floor)"
 [ "$(tri batched)" -gt 0 ] 2>/dev/null || fail "no triangles drawn"
 [ "$(tri batched)" -lt "$(tri immediate)" ] || fail "the lean mesh is not leaner: $(tri batched)"

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderSupport.h"
+#include "geometry/MatrixStack.h"
+#include "geometry/MeshCanvas.h"
 #include "view/GlCanvas.h"
+#include "view/MeshRenderer.h"
 
 namespace fernwick {
 namespace {
@@ -96,6 +99,58 @@ TEST_F(GlCanvasTest, ABeginFrameForgetsWhatGlWasToldBefore) {
     const Image image = read();
     EXPECT_EQ(image.at(100, 100), (Rgb{0, 0, 255}));
     viewtest::keepIfFailed(image);
+}
+
+TEST_F(GlCanvasTest, AlmostCoincidentLeavesShowTheWinnerTheMeshShows) {
+    // Two leaves through one centre, the second turned by a hair about its
+    // own x axis: on either side of that line a different one is nearer by
+    // less than the depth buffer resolves, so rounding picks the winner.
+    MatrixStack stack;
+    stack.loadIdentity();
+    stack.translate(0.37f, -0.21f, 0.13f);
+    stack.rotate(33.3f, 0.3f, 1.0f, 0.2f);
+    const Mat4 first = stack.top();
+    stack.rotate(0.0007f, 1.0f, 0.0f, 0.0f);
+    const Mat4 second = stack.top();
+    stack.loadIdentity();
+    stack.translate(0.0f, 0.0f, -9.7f);
+    stack.rotate(17.0f, 1.0f, 0.0f, 0.0f);
+    stack.rotate(-41.0f, 0.0f, 1.0f, 0.0f);
+    const Mat4 camera = stack.top();
+    auto leaves = [&](Canvas& canvas) {
+        canvas.bindTexture(TextureSlot::Leaf);
+        canvas.setColor(1, 0, 0, 1);
+        canvas.disk(first, 0, 4, 4, 1);
+        canvas.setColor(0, 1, 0, 1);
+        canvas.disk(second, 0, 4, 4, 1);
+    };
+
+    GlCanvas canvas(view.objects());
+    canvas.beginFrame(camera);
+    leaves(canvas);
+    canvas.endFrame();
+    const Image immediate = read();
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    MeshCanvas mesh;
+    mesh.setStackRule(StackRule{StackRule::Kind::Adaptive});  // as the batched renderer has it
+    leaves(mesh);
+    MeshRenderer renderer;
+    renderer.init();
+    renderer.upload(mesh.mesh());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(camera.m);
+    renderer.draw(mesh.mesh(), MeshRenderer::Textures::perRun(view.objects().barkTexture,
+                                                                view.objects().leafTexture));
+    renderer.release();
+    const Image batched = read();
+
+    // Both leaves show, each over a good part of the picture.
+    EXPECT_GT(immediate.countUnlike(Rgb{255, 0, 0}), 2000);
+    EXPECT_GT(immediate.countUnlike(Rgb{0, 255, 0}), 2000);
+    EXPECT_EQ(viewtest::countDiffering(immediate, batched, 8), 0);
+    viewtest::keepIfFailed(immediate);
+    viewtest::keepIfFailed(batched);
 }
 
 }  // namespace

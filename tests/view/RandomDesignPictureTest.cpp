@@ -5,6 +5,7 @@
 // FERNWICK_RANDOM_SIZE; FERNWICK_RANDOM_SEEDS=24,50 names seeds).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -67,6 +68,24 @@ protected:
     }
 };
 
+// A broken picture's two renderings and where they differ (white over 32
+// levels, grey over 8), kept beside the other failures' pictures.
+void keepBroken(const std::vector<uint8_t>& reference, const std::vector<uint8_t>& batched, uint64_t seed,
+                const char* motion) {
+    const int side = int(fromEnvironment("FERNWICK_RANDOM_SIZE", 300));
+    std::vector<uint8_t> where(reference.size(), 0);
+    for (size_t i = 0; i + 2 < reference.size(); i += 3) {
+        int most = 0;
+        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(reference[i + c]) - int(batched[i + c])));
+        const uint8_t level = most > 32 ? 255 : most > 8 ? 128 : 0;
+        where[i] = where[i + 1] = where[i + 2] = level;
+    }
+    const std::string name = "random-" + std::to_string(seed) + "-" + motion;
+    viewtest::keepImage(viewtest::Image{side, side, reference}, name + "-immediate");
+    viewtest::keepImage(viewtest::Image{side, side, batched}, name + "-batched");
+    std::printf("pictures kept at %s\n", viewtest::keepImage(viewtest::Image{side, side, where}, name + "-where").c_str());
+}
+
 TEST_F(RandomDesignPictureTest, BatchedKeepsToThePictureRuleOnRandomDesigns) {
     // Chosen to cover every leaf type, young and old trees, hanging leaves.
     std::vector<uint64_t> seeds = {3, 11, 28, 41, 57};
@@ -106,7 +125,10 @@ TEST_F(RandomDesignPictureTest, BatchedKeepsToThePictureRuleOnRandomDesigns) {
                             static_cast<long long>(diff.over8), static_cast<long long>(diff.over32),
                             static_cast<long long>(diff.pixels), ok ? "ok" : "BROKEN");
             }
-            if (!ok) ++broken;
+            if (!ok) {
+                ++broken;
+                keepBroken(reference, batched, seed, m.name);
+            }
         }
     }
     if (broken) std::printf("%d of %zu pictures broke the rule\n", broken, seeds.size() * std::size(kMotions));

@@ -38,6 +38,38 @@ async function treePixels(page, sum = false) {
     }, sum);
 }
 
+// The bytes of window.fernwick.exportGlb(options), carried out of the page as base64.
+async function exportedGlb(page, options) {
+    const glb = await page.evaluate(async (options) => {
+        const bytes = new Uint8Array(await window.fernwick.exportGlb(options));
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+    }, options);
+    return Buffer.from(glb, 'base64');
+}
+
+// A GLB's levels of detail: the JSON of its nodes named tree_LODk, and the
+// triangles each holds in its own mesh and those of the nodes below it.
+function glbLevels(bytes) {
+    const json = JSON.parse(bytes.subarray(20, 20 + bytes.readUInt32LE(12)).toString('utf8'));
+    const triangles = (n) => {
+        const node = json.nodes[n];
+        let t = 0;
+        if (node.mesh !== undefined) {
+            for (const p of json.meshes[node.mesh].primitives) t += json.accessors[p.indices].count / 3;
+        }
+        for (const c of node.children || []) t += triangles(c);
+        return t;
+    };
+    const levels = [];
+    json.nodes.forEach((node, n) => {
+        const m = /^tree_LOD(\d+)$/.exec(node.name || '');
+        if (m) levels[Number(m[1])] = { node, index: n, triangles: triangles(n) };
+    });
+    return { json, levels };
+}
+
 // The next frame the page draws after an edit.
 async function nextFrame(page) {
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -144,15 +176,43 @@ async function main() {
 
         step('export');
         // A GLB of the exact tessellation, passed by the validator.
-        const glb = await page.evaluate(async () => {
-            const bytes = new Uint8Array(await window.fernwick.exportGlb({ exact: true }));
-            let text = '';
-            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            return btoa(text);
-        });
-        fs.writeFileSync(path.join(work, 'oak.glb'), Buffer.from(glb, 'base64'));
+        fs.writeFileSync(path.join(work, 'oak.glb'), await exportedGlb(page, { exact: true }));
         execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
             path.join(work, 'oak.glb')], { stdio: 'inherit' });
+
+        // With two lower levels: the command line's nodes, extension and
+        // coverage hints, and about its triangles at each level.
+        fs.writeFileSync(path.join(work, 'oak-lods.glb'), await exportedGlb(page, { lods: 2 }));
+        execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
+            path.join(work, 'oak-lods.glb')], { stdio: 'inherit' });
+        execFileSync(cli, ['export', path.join(presets, 'oak.tree'), '--lods', '2', '-o', path.join(work, 'cli-lods.glb')]);
+        const web = glbLevels(fs.readFileSync(path.join(work, 'oak-lods.glb')));
+        const native = glbLevels(fs.readFileSync(path.join(work, 'cli-lods.glb')));
+        assert.strictEqual(web.levels.length, 3, 'the page wrote LOD0 to LOD2');
+        assert.ok(web.json.extensionsUsed.includes('MSFT_lod'));
+        const tree = web.json.nodes.find((n) => n.name === 'tree');
+        assert.deepStrictEqual(tree.children, web.levels.map((l) => l.index), 'the levels are the children of "tree"');
+        assert.deepStrictEqual(web.levels[0].node.extensions.MSFT_lod.ids, [web.levels[1].index, web.levels[2].index]);
+        assert.deepStrictEqual(web.levels[0].node.extras.MSFT_screencoverage,
+            native.levels[0].node.extras.MSFT_screencoverage);
+        assert.strictEqual(native.levels.length, 3);
+        for (let k = 0; k < 3; ++k) {
+            const w = web.levels[k].triangles, n = native.levels[k].triangles;
+            assert.ok(Math.abs(w - n) <= 0.03 * n, `LOD${k}: the page has ${w} triangles, fernwick-cli ${n}`);
+        }
+        // The page's own control asks for the same.
+        await page.selectOption('#export-lods', '1');
+        const exporting = page.waitForEvent('download');
+        await page.click('#export');
+        await (await exporting).saveAs(path.join(work, 'button-lods.glb'));
+        const button = glbLevels(fs.readFileSync(path.join(work, 'button-lods.glb')));
+        assert.deepStrictEqual(button.levels.map((l) => l.triangles), web.levels.slice(0, 2).map((l) => l.triangles));
+        for (const lods of [5, -1, 1.5, 'two']) {
+            const refusal = await page.evaluate((lods) => window.fernwick.exportGlb({ lods }).then(() => '', (e) => e.message), lods);
+            assert.match(refusal, /^lods must be a whole number from 0 to 4/, `lods ${lods}`);
+        }
+        assert.ok(web.levels[2].triangles < web.levels[1].triangles && web.levels[1].triangles < web.levels[0].triangles,
+            'each level is lighter than the one before');
 
         step('bad design');
         // A malformed design, through the API and through the file picker, is

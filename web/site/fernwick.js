@@ -2,7 +2,7 @@
 // window.fernwick lets a script (or a test) drive it all.
 import { TreeView } from './view.js';
 import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
-import { meshToGlb } from './glb.js';
+import { levelsToGlb, meshToGlb } from './glb.js';
 
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 const BUNDLED = ['bark256.jpg', 'leaf256.jpg'];
@@ -266,15 +266,21 @@ async function boot() {
     });
 
     const exportGlb = async (options = {}) => {
-        const mesh = designer.exportMesh({
+        const meshOptions = {
             exact: !!options.exact, wind: !!options.wind, grow: !!options.grow,
             lowQuality: !!options.lowQuality, noLeaves: !!options.noLeaves, frames: options.frames || 1,
-        });
-        return meshToGlb(mesh, designer.pixels(true), designer.pixels(false), saveTree());
+        };
+        const lods = options.lods === undefined ? 0 : Number(options.lods);
+        if (!Number.isInteger(lods) || lods < 0 || lods > 4) {
+            throw new Error('lods must be a whole number from 0 to 4, not ' + options.lods);
+        }
+        const bark = designer.pixels(true), leaf = designer.pixels(false);
+        if (lods > 0) return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree());
+        return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree());
     };
     $('export').addEventListener('click', async () => {
         try {
-            const glb = await exportGlb({ exact: $('export-exact').checked });
+            const glb = await exportGlb({ exact: $('export-exact').checked, lods: Number($('export-lods').value) });
             download(glb, state.designName.replace(/\.tree$/i, '') + '.glb', 'model/gltf-binary');
         } catch (e) {
             showError('Cannot export the mesh: ' + e.message);

@@ -1,8 +1,13 @@
 // The core's export mesh as a GLB, written by three.js's exporter: the
 // core's own glTF writer needs meshoptimizer, which is not built for the
-// browser here. One node, a bark and a leaf primitive, their images.
+// browser here. One node, a bark and a leaf primitive, their images; with
+// levels of detail, the node "tree" holds tree_LOD0... as the command
+// line's files do, the lower levels' bark simplified by meshoptimizer's
+// own WebAssembly build as the command line simplifies it.
 import * as THREE from 'three';
 import { GLTFExporter } from './GLTFExporter.js';
+import { MeshoptEncoder } from './meshopt_encoder.js';
+import { MeshoptSimplifier } from './meshopt_simplifier.js';
 
 // glTF vertex colours are linear; the generator's tints are sRGB.
 function toLinear(c) {
@@ -41,6 +46,93 @@ function partMesh(part, name, texture, leaf) {
     const mesh = new THREE.Mesh(g, material);
     mesh.name = name;
     return mesh;
+}
+
+// Keeps one of the triangles that share their three corners, in either
+// winding: the sloppy simplifier leaves such pairs where it flattens a twig.
+function dropRepeatedTriangles(indices) {
+    const seen = new Set();
+    const out = [];
+    for (let t = 0; t + 3 <= indices.length; t += 3) {
+        const key = [indices[t], indices[t + 1], indices[t + 2]].sort((a, b) => a - b).join(',');
+        if (seen.has(key)) continue;
+        seen.add(key);
+        out.push(indices[t], indices[t + 1], indices[t + 2]);
+    }
+    return out;
+}
+
+// A part reordered for the GPU as the command line orders a simplified
+// level (the vertex cache, then fetch order), the unused vertices dropped.
+async function reorderPart(part, triangles) {
+    const indices = Uint32Array.from(triangles);
+    if (indices.length === 0) return { ...part, indices };
+    await MeshoptEncoder.ready;
+    const [remap, kept] = MeshoptEncoder.reorderMesh(indices, true, false);
+    const pick = (values, n) => {
+        if (values.length === 0) return values;
+        const out = new Float32Array(kept * n);
+        for (let v = 0; v < remap.length; ++v) {
+            if (remap[v] !== 0xffffffff) out.set(values.subarray(v * n, v * n + n), remap[v] * n);
+        }
+        return out;
+    };
+    return {
+        positions: pick(part.positions, 3), normals: pick(part.normals, 3),
+        texCoords: pick(part.texCoords, 2), colors: pick(part.colors, 4), indices,
+    };
+}
+
+// The bark kept to keep times its triangles, as the command line's
+// simplifier does it: sloppy (the segments share no vertices), error 1e-2.
+export async function simplifyPart(part, keep) {
+    if (keep >= 1 || part.indices.length === 0) return part;
+    await MeshoptSimplifier.ready;
+    const target = Math.floor((part.indices.length / 3) * keep) * 3;
+    const [indices] = MeshoptSimplifier.simplifySloppy(
+        Uint32Array.from(part.indices), part.positions, 3, null, target, 1e-2);
+    return reorderPart(part, dropRepeatedTriangles(indices));
+}
+
+function levelGroup(mesh, name, barkTexture, leafTexture) {
+    const group = new THREE.Group();
+    group.name = name;
+    if (mesh.bark.indices.length) group.add(partMesh(mesh.bark, 'bark', barkTexture, false));
+    if (mesh.leaf.indices.length) group.add(partMesh(mesh.leaf, 'leaf', leafTexture, true));
+    return group;
+}
+
+// LOD0 names the lower levels in MSFT_lod and carries each level's share of
+// the screen below which the next one takes over; the exporter knows the
+// nodes' indices only once it has written them.
+function lodPlugin(groups, coverage) {
+    return (writer) => ({
+        afterParse() {
+            const lod0 = writer.json.nodes[writer.nodeMap.get(groups[0])];
+            lod0.extensions = lod0.extensions || {};
+            lod0.extensions.MSFT_lod = { ids: groups.slice(1).map((g) => writer.nodeMap.get(g)) };
+            lod0.extras = Object.assign(lod0.extras || {}, { MSFT_screencoverage: coverage });
+            writer.extensionsUsed.MSFT_lod = true;
+        },
+    });
+}
+
+// levels as the core's exportLevels gives them, LOD0 first.
+export async function levelsToGlb(levels, barkPixels, leafPixels, designText) {
+    const tree = new THREE.Group();
+    tree.name = 'tree';
+    tree.userData = { fernwickDesign: designText };
+    const barkTexture = imageTexture(barkPixels), leafTexture = imageTexture(leafPixels);
+    const groups = [];
+    for (let k = 0; k < levels.length; ++k) {
+        const mesh = levels[k].mesh;
+        const simplified = { bark: await simplifyPart(mesh.bark, levels[k].barkKept), leaf: mesh.leaf };
+        groups.push(levelGroup(simplified, 'tree_LOD' + k, barkTexture, leafTexture));
+        tree.add(groups[k]);
+    }
+    const exporter = new GLTFExporter();
+    exporter.register(lodPlugin(groups, levels.map((l) => l.screenCoverage)));
+    return exporter.parseAsync(tree, { binary: true });
 }
 
 export async function meshToGlb(mesh, barkPixels, leafPixels, designText) {

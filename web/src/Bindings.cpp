@@ -23,6 +23,7 @@
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MatrixStack.h"
+#include "meshformats/LodFrames.h"
 #include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
@@ -286,18 +287,30 @@ public:
     // The mesh fernwick-cli export writes for the same options, on a fresh
     // model as the command line reads the design.
     val exportMesh(val options) const {
-        ExportOptions o;
-        auto flag = [&](const char* name) { return options[name].as<bool>(); };
-        if (options["frames"].isNumber()) o.frames = static_cast<long>(options["frames"].as<double>());
-        o.wind = flag("wind");
-        o.grow = flag("grow");
-        o.lowQuality = flag("lowQuality");
-        o.noLeaves = flag("noLeaves");
-        o.tessellation.exact = flag("exact");
         auto fresh = freshModel();
         ExportMesh mesh;
-        buildExportMesh(*fresh, o, mesh);
+        buildExportMesh(*fresh, exportOptions(options), mesh);
         return meshToJs(mesh);
+    }
+
+    // The levels fernwick-cli export --lods writes, as the generator draws
+    // them: [{mesh, barkKept, screenCoverage}], LOD0 first. The page's
+    // simplifier then keeps barkKept of each level's bark.
+    val exportLevels(val options, int lods) const {
+        const ExportOptions o = exportOptions(options);
+        auto fresh = freshModel();
+        const FrameSetup setup = prepareExportFrame(*fresh, o);
+        val out = val::array();
+        for (const LodSettings& settings : lodLevelSettings(*fresh, o.tessellation, lods)) {
+            TreeLevel built;
+            buildLodFrame(*fresh, setup, settings, built);
+            val level = val::object();
+            level.set("mesh", meshToJs(built.mesh));
+            level.set("barkKept", settings.barkKept);
+            level.set("screenCoverage", built.screenCoverage);
+            out.call<void>("push", level);
+        }
+        return out;
     }
 
     // The window's camera and its handlers.
@@ -327,6 +340,18 @@ public:
     void rebuildTable(DesignQuantity q) { buildTable(model_->appliedParams, curves_, q); }
 
 private:
+    static ExportOptions exportOptions(val options) {
+        ExportOptions o;
+        auto flag = [&](const char* name) { return options[name].as<bool>(); };
+        if (options["frames"].isNumber()) o.frames = static_cast<long>(options["frames"].as<double>());
+        o.wind = flag("wind");
+        o.grow = flag("grow");
+        o.lowQuality = flag("lowQuality");
+        o.noLeaves = flag("noLeaves");
+        o.tessellation.exact = flag("exact");
+        return o;
+    }
+
     std::unique_ptr<TreeModel> freshModel() const {
         auto fresh = std::make_unique<TreeModel>();
         fresh->appliedParams = model_->appliedParams;
@@ -491,6 +516,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("startGrowth", &Designer::startGrowth)
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
+        .function("exportLevels", &Designer::exportLevels)
         .function("leftPressed", &Designer::leftPressed)
         .function("leftReleased", &Designer::leftReleased)
         .function("rightPressed", &Designer::rightPressed)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/ExportMesh.h"
+#include "geometry/ExportTessellation.h"
+#include "geometry/FrameDriver.h"
+#include "geometry/LodChain.h"
+#include "model/TreeModel.h"
+
+namespace fernwick {
+
+// One level of a tree's chain as the generator built it.
+// An impostor level holds its quads as the leaf part, textured with its
+// own atlas instead of the leaf image.
+struct TreeLevel {
+    ExportMesh mesh;
+    double screenCoverage = 0.0;  // see SceneLevel
+    std::string atlasPng;         // set for an impostor
+    double atlasCutoff = 0.5;     // its alpha cutoff (see MaskedLeafImage)
+};
+
+// The settings of LOD0 and `lods` lower levels for this model (see
+// lodChain): the lower levels draw a leaf as one triangle where the leaf
+// image allows, shrunk to the share of the diamond the image fills.
+std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTessellation& base, int lods);
+
+// One level of the prepared frame as the generator draws it, with its
+// screen coverage, before the simplifier keeps settings.barkKept of its
+// bark. Needs neither meshoptimizer nor Qt, so the browser's core runs it.
+void buildLodFrame(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
+
+// Whether a leaf image is clear (alpha 0) on its edges and outside the
+// diamond between its edges' midpoints, the part of it a leaf shows.
+bool clearOutsideDiamond(const PixelBuffer& pixels);
+
+}  // namespace fernwick
