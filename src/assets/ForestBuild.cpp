@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "assets/ForestBuildBudget.h"
 #include "assets/OrderedPool.h"
 #include "meshformats/TreeScene.h"
 
@@ -47,10 +48,14 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
     std::vector<BuildSlot> slots(pool.window());
     std::vector<BuiltTree> built(plan.meshes.size());
+    ForestBuildBudget budget(settings.budgetBytes);
+    const bool budgeted = !settings.designBytes.empty();
+    auto bytesOf = [&](size_t i) { return budgeted ? settings.designBytes[plan.meshes[i].design] : 0; };
 
     auto work = [&](size_t i, unsigned w) {
         const ForestPlan::Mesh& m = plan.meshes[i];
         TreeModel& model = *workers[w];
+        if (budgeted) budget.claim(i, bytesOf(i));
         copyDesign(*designs[m.design], model);
         model.variation = {settings.amount, m.seed};
         BuildSlot& slot = slots[i % slots.size()];
@@ -64,7 +69,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         slot.radius = crownRadius(slot.levels[0].mesh);
     };
     auto take = [&](size_t i) {
-        const BuildSlot& slot = slots[i % slots.size()];
+        BuildSlot& slot = slots[i % slots.size()];
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
@@ -82,6 +87,11 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
             }
             tree.mesh = writer->addChain("tree_mesh_" + std::to_string(i), meshes, coverage,
                                          materials[plan.meshes[i].design]);
+        }
+        if (budgeted) {
+            // The slot's arrays go with its share of the budget.
+            std::vector<TreeLevel>().swap(slots[i % slots.size()].levels);
+            budget.release(bytesOf(i));
         }
         if (settings.progress) settings.progress(long(i + 1), long(plan.meshes.size()));
         return true;

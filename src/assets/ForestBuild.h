@@ -24,6 +24,10 @@ struct ForestBuildSettings {
     ExportOptions mesh;
     int lods = 0;  // levels of detail below LOD0, as export --lods
     unsigned jobs = 1;
+    // Memory for the trees being built at once, and each design's tree's
+    // share of it (empty: no limit beyond jobs).
+    uint64_t budgetBytes = 0;
+    std::vector<uint64_t> designBytes;
     // Called on the calling thread with the distinct trees done so far and
     // their total, after each; may be empty.
     std::function<void(long done, long total)> progress;

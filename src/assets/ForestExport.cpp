@@ -1,5 +1,6 @@
 #include "assets/ForestExport.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "assets/ExportLevels.h"
@@ -23,6 +24,23 @@ bool layOut(const ForestExportOptions& o, const std::vector<double>& radii, Fore
     return false;
 }
 
+// What building a tree of these counts holds at its peak: the generator's
+// rings and the export arrays of every level, measured on large trees.
+uint64_t buildBytes(const MeshCounts& c, long lods) {
+    const uint64_t lod0 = 160 * uint64_t(c.vertices()) + 40 * uint64_t(c.barkTriangles + c.leafTriangles);
+    return lods > 0 ? lod0 * 5 / 2 : lod0;
+}
+
+// The least a tree of these counts adds to the file: its LOD0 positions,
+// normals and texture coordinates as floats and its indices at 16 bits, a
+// few percent under the design's own for a varied tree.
+// Whichever tessellation is written, the leaner counts bound it from below.
+uint64_t leastFileBytes(const MeshCounts& c) {
+    const int64_t vertices = std::min(c.vertices(), c.leanVertices());
+    const int64_t triangles = std::min(c.barkTriangles + c.leafTriangles, c.leanBarkTriangles + c.leanLeafTriangles);
+    return (32 * uint64_t(vertices) + 6 * uint64_t(triangles)) * 19 / 20;
+}
+
 bool unwritable(ForestExportResult& result) {
     result.failure = ForestExportResult::Failure::Unwritable;
     return false;
@@ -38,17 +56,38 @@ std::string forestDesignRefusal(const TreeModel& design, const ExportOptions& me
 
 bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const ForestExportOptions& o,
                   ForestExportResult& result) {
-    result.plan = ForestPlan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0);
+    result.plan = ForestPlan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0,
+                             size_t(o.variants), o.scaleSpread);
     const ForestPlan& plan = result.plan;
 
-    ForestGltfWriter writer;
+    std::vector<MeshCounts> counts;
+    for (const auto& design : designs) {
+        auto probe = std::make_unique<TreeModel>();
+        copyDesign(*design, *probe);
+        counts.push_back(countExportMesh(*probe, o.mesh));
+    }
     const bool writing = !o.output.empty();
+    const bool glb = fileExtensionLower(o.output) != "gltf";
+    if (writing && glb) {
+        // Refused before anything is built or spooled.
+        uint64_t least = 0;
+        for (const ForestPlan::Mesh& m : plan.meshes) least += leastFileBytes(counts[m.design]);
+        if (least > ForestGltfWriter::kGlbLimit) {
+            result.failure = ForestExportResult::Failure::Refused;
+            result.error = "the forest needs more than " + std::to_string(least) +
+                           " bytes, more than the 4294967295 a .glb can hold; write a .gltf instead";
+            return false;
+        }
+    }
+
+    ForestGltfWriter writer;
     std::vector<int> materials;
     if (writing) {
-        const auto container = fileExtensionLower(o.output) == "gltf" ? ForestGltfWriter::Container::Gltf
-                                                                      : ForestGltfWriter::Container::Glb;
+        const auto container = glb ? ForestGltfWriter::Container::Glb : ForestGltfWriter::Container::Gltf;
         const size_t levels = size_t(o.lods) + 1;
-        if (!writer.open(o.output, container, plan.meshes.size() * levels, plan.trees.size() * (levels + 1),
+        // Instanced, a distinct tree is one node with its levels, however often planted.
+        const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
+        if (!writer.open(o.output, container, plan.meshes.size() * levels, nodes * (levels + 1),
                          &result.error)) {
             return unwritable(result);
         }
@@ -63,6 +102,8 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     settings.mesh = o.mesh;
     settings.lods = int(o.lods);
     settings.progress = o.progress;
+    settings.budgetBytes = kBuildBudget;
+    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
@@ -77,18 +118,29 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     }
 
     std::vector<double> radii;
-    for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius);
+    for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius * t.scale);
     if (!layOut(o, radii, result)) {
         result.failure = ForestExportResult::Failure::DoesNotFit;
         return false;
     }
 
-    if (writing) {
+    if (writing && o.gpuInstancing) {
+        std::vector<std::vector<InstancePlacement>> placements(plan.meshes.size());
+        for (size_t i = 0; i < plan.trees.size(); ++i) {
+            const ForestPlan::Tree& t = plan.trees[i];
+            placements[t.mesh].push_back({result.spots[i].x, result.spots[i].z, t.yaw, t.scale});
+        }
+        for (size_t m = 0; m < plan.meshes.size(); ++m) {
+            writer.addInstanced("variant_" + std::to_string(m), result.built[m].mesh, placements[m]);
+        }
+    } else if (writing) {
         for (size_t i = 0; i < plan.trees.size(); ++i) {
             const ForestPlan::Tree& t = plan.trees[i];
             writer.addNode("tree_" + std::to_string(i), result.built[t.mesh].mesh, result.spots[i].x,
-                           result.spots[i].z, t.yaw);
+                           result.spots[i].z, t.yaw, t.scale);
         }
+    }
+    if (writing) {
         if (!writer.finish(&result.error)) return unwritable(result);
     }
     result.binarySize = writer.binarySize();

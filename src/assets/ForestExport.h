@@ -14,6 +14,9 @@
 
 namespace fernwick {
 
+// Memory shared by the trees being built at once, whatever the jobs.
+constexpr uint64_t kBuildBudget = 1536ull << 20;
+
 struct ForestExportOptions {
     std::string output;  // .glb or .gltf; empty: plan, build and place only
     long count = 10;
@@ -22,6 +25,9 @@ struct ForestExportOptions {
     double depth = 0.0;
     long lods = 0;  // levels of detail below LOD0 per tree
     long jobs = 0;  // trees built at once; 0: one per core
+    long variants = 8;         // distinct trees per design when varied; 0: every tree its own
+    double scaleSpread = 0.0;  // each tree's size within 1 -+ this
+    bool gpuInstancing = false;  // one instanced node per distinct tree instead of a node per tree
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
 };

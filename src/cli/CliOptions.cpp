@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "cli/OptionNumbers.h"
@@ -16,6 +17,11 @@ namespace {
 std::string wholeRange(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
 
 // "1000000" rather than "1000000.000000".
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 std::string aboveZeroUpTo(double high) { return "above 0 and up to " + std::to_string(static_cast<long>(high)); }
 
 bool positiveUpTo(const std::string& text, double high, double& value) {
@@ -133,6 +139,21 @@ CLI::Option* addArea(CLI::App& app, double& width, double& depth, double maxSide
             },
             help)
         ->type_name("WxD");
+}
+
+CLI::Option* addAmount(CLI::App& app, const std::string& name, double& value, double high, const std::string& help) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [name, &value, high](const std::string& text) {
+                double amount = 0;
+                if (!parseDecimal(text, amount) || amount > high) {
+                    refuse(name, "an amount from 0 to " + shortNumber(high), text);
+                }
+                value = amount;
+            },
+            help)
+        ->type_name("AMOUNT");
 }
 
 void addVariation(CLI::App& app, TreeVariation& variation) {

@@ -29,6 +29,8 @@ CLI::Option* addWholeNumber(CLI::App& app, const std::string& name, long& value,
 // A number above 0 and up to high.
 CLI::Option* addPositiveNumber(CLI::App& app, const std::string& name, double& value, double high,
                                const std::string& help);
+// A number from 0 up to high.
+CLI::Option* addAmount(CLI::App& app, const std::string& name, double& value, double high, const std::string& help);
 // --size WIDTHxHEIGHT, each a whole number from 1 to maxSide.
 CLI::Option* addSize(CLI::App& app, int& width, int& height, long maxSide);
 // --area WIDTHxDEPTH, each a number above 0 and up to maxSide.

@@ -47,6 +47,11 @@ CliCommand::Runner declare(CLI::App& command) {
     addArea(command, o->width, o->depth, kMaxSide,
             "the ground to cover, centred on the origin (default: a square that fits the crowns)");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "levels of detail below LOD0 for each tree, as export");
+    addWholeNumber(command, "--variants", o->variants, 0, kMaxCount,
+                   "distinct trees per design, each planted many times (default 8; 0: every tree its own)");
+    addAmount(command, "--scale-spread", o->scaleSpread, 0.9, "each tree's size drawn within 1 -+ AMOUNT (default 0)");
+    command.add_flag("--gpu-instancing", o->gpuInstancing,
+                     "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
@@ -81,6 +86,7 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
                            {"x", spots[i].x},
                            {"z", spots[i].z},
                            {"yaw", t.yaw},
+                           {"scale", t.scale},
                            {"radius", b.radius},
                            {"mesh", t.mesh},
                            {"barkVertices", b.counts.barkVertices},

@@ -50,6 +50,7 @@ bool ForestGltfWriter::open(const std::string& path, Container container, size_t
     chains_.clear();
     sceneNodes_.clear();
     lods_ = false;
+    instanced_ = false;
     if (!spool_.open(container == Container::Gltf ? binPath() : path, error)) return false;
     // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
     reserved_ = container == Container::Glb ? 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes) : 0;
@@ -210,12 +211,14 @@ int ForestGltfWriter::addGltfMesh(const std::string& name, const ExportMesh& mes
     return static_cast<int>(doc_->meshes.size() - 1);
 }
 
-void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees) {
+void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
+                               double scale) {
     json node = {{"name", name}, {"translation", {x, 0.0, z}}};
     if (yawDegrees != 0) {
         const double half = yawDegrees * 3.14159265358979323846 / 360.0;
         node["rotation"] = {0.0, std::sin(half), 0.0, std::cos(half)};
     }
+    if (scale != 1.0) node["scale"] = {scale, scale, scale};
     const Chain* chain = mesh >= 0 ? &chains_[mesh] : nullptr;
     if (chain && chain->meshes.size() == 1) {
         node["mesh"] = chain->meshes[0];
@@ -227,12 +230,46 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     doc_->nodes.push_back(node);
 }
 
+void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
+                                    const std::vector<InstancePlacement>& placements) {
+    if (mesh < 0 || placements.empty()) return;
+    const Chain& chain = chains_[mesh];
+    // Instance attributes are not vertex attributes: their views have no target.
+    auto addAccessor = [this](const std::vector<float>& values, int components, const char* type) {
+        doc_->accessors.push_back({{"bufferView", addView(values.data(), values.size() * sizeof(float), 0)},
+                                   {"componentType", kFloat},
+                                   {"count", values.size() / components},
+                                   {"type", type}});
+        return static_cast<int>(doc_->accessors.size() - 1);
+    };
+    const json extension = instancingExtension(placements, addAccessor);
+    json node = {{"name", name}};
+    if (chain.meshes.size() == 1) {
+        node["mesh"] = chain.meshes[0];
+        node["extensions"]["EXT_mesh_gpu_instancing"] = extension;
+    } else {
+        node["children"] = addLodChildren(doc_->nodes, name, chain.meshes, chain.coverage, nullptr);
+        for (int child : node["children"]) {
+            if (doc_->nodes[child].contains("mesh")) {
+                doc_->nodes[child]["extensions"]["EXT_mesh_gpu_instancing"] = extension;
+            }
+        }
+        lods_ = true;
+    }
+    instanced_ = true;
+    sceneNodes_.push_back(static_cast<int>(doc_->nodes.size()));
+    doc_->nodes.push_back(node);
+}
+
 bool ForestGltfWriter::finish(std::string* error) {
     spool_.pad(4);
     json gltf = {{"asset", {{"version", "2.0"}, {"generator", "Fernwick"}}}, {"scene", 0}};
     gltf["scenes"] = json::array({{{"name", "forest"}}});
     if (!sceneNodes_.empty()) gltf["scenes"][0]["nodes"] = sceneNodes_;
-    if (lods_) gltf["extensionsUsed"] = {"MSFT_lod"};
+    std::vector<std::string> used;
+    if (lods_) used.push_back("MSFT_lod");
+    if (instanced_) used.push_back("EXT_mesh_gpu_instancing");
+    if (!used.empty()) gltf["extensionsUsed"] = used;
     // glTF forbids empty arrays.
     const std::pair<const char*, const json*> parts[] = {
         {"nodes", &doc_->nodes},         {"meshes", &doc_->meshes},       {"materials", &doc_->materials},

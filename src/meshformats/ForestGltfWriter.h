@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "meshformats/GltfInstancing.h"
 #include "meshformats/MeshExport.h"
 #include "safewrite/SpoolFile.h"
 #include "model/TreeModel.h"
@@ -44,9 +45,13 @@ public:
     // A chain's node holds a child NAME_LODk per level, LOD0 naming the
     // others in MSFT_lod and carrying their screen coverages, as the
     // single-tree export writes it.
-    // A tree standing at (x, 0, z), turned by yaw degrees about +y; mesh -1
-    // leaves the node empty.
-    void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees);
+    // A tree standing at (x, 0, z), turned by yaw degrees about +y and
+    // scaled about its foot; mesh -1 leaves the node empty.
+    void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees, double scale = 1.0);
+    // One node drawing the chain once per placement on the GPU
+    // (EXT_mesh_gpu_instancing); with levels, each level's child carries
+    // the placements. Nothing for mesh -1 or no placements.
+    void addInstanced(const std::string& name, int mesh, const std::vector<InstancePlacement>& placements);
 
     // The bytes of the arrays so far.
     uint64_t binarySize() const { return spool_.size() - reserved_; }
@@ -70,6 +75,7 @@ private:
     std::vector<Chain> chains_;
     std::vector<int> sceneNodes_;
     bool lods_ = false;
+    bool instanced_ = false;
     std::string binPath() const;  // NAME.bin beside a .gltf
 
     std::unique_ptr<Document> doc_;

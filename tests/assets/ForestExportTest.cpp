@@ -82,5 +82,22 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     EXPECT_EQ(folder.entryCount(), 0u);
 }
 
+// Forty distinct old trees: their counts tell beforehand that no .glb can
+// hold them, so the forest is refused before a single tree is built.
+TEST(ForestExportTest, AForestTooLargeForAGlbIsRefusedBeforeBuilding) {
+    TempFolder folder;
+    auto designs = youngDefault();
+    designs.back()->appliedParams.treeAge = 100000;
+    ForestExportOptions options = forestOf(40, folder.file("forest.glb"));
+    options.variation = {0.5, 0};
+    options.variants = 0;
+    ForestExportResult forest;
+    EXPECT_FALSE(exportForest(designs, options, forest));
+    EXPECT_EQ(forest.failure, ForestExportResult::Failure::Refused);
+    EXPECT_NE(forest.error.find(".gltf"), std::string::npos) << forest.error;
+    EXPECT_TRUE(forest.built.empty());
+    EXPECT_EQ(folder.entryCount(), 0u);
+}
+
 }  // namespace
 }  // namespace fernwick

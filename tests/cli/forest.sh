@@ -11,9 +11,9 @@ validator="$(dirname "$0")/../../tools/gltf-validator"
 glb_json='const b = require("fs").readFileSync(process.argv[1]); const n = b.readUInt32LE(12);
           const doc = JSON.parse(b.slice(20, 20 + n).toString());'
 
-"$cli" forest -o "$work/f.glb" --count 24 --seed 5 --jobs 3 --list > "$work/list.json" ||
+"$cli" forest -o "$work/f.glb" --count 24 --seed 5 --variants 0 --jobs 3 --list > "$work/list.json" ||
     fail "forest of 24 failed"
-"$cli" forest -o "$work/again.glb" --count 24 --seed 5 --jobs 2 > "$work/summary.txt" ||
+"$cli" forest -o "$work/again.glb" --count 24 --seed 5 --variants 0 --jobs 2 > "$work/summary.txt" ||
     fail "forest of 24 again failed"
 grep -q ': 24 trees, 24 meshes' "$work/summary.txt" || fail "summary: $(cat "$work/summary.txt")"
 cmp -s "$work/f.glb" "$work/again.glb" || fail "the same seed on other thread counts gave another file"
@@ -81,8 +81,56 @@ trees.forEach((t, i) => {
     if (!(sizes[0] > sizes[1] && sizes[1] > sizes[2])) throw "levels do not shrink: " + sizes;
 });' "$work/lods.glb" || fail "--lods: wrong node chains"
 
+# Variants: a few distinct trees per design, each planted many times with a
+# turn and a size of its own, as nodes sharing meshes or as GPU instances.
+"$cli" forest -o "$work/shared.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
+    --list > "$work/shared.json" || fail "forest of 3 variants failed"
+"$cli" forest -o "$work/inst.gltf" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
+    --gpu-instancing > /dev/null || fail "instanced forest failed"
+node -e "$glb_json"'
+const fs = require("fs");
+const trees = JSON.parse(fs.readFileSync(process.argv[2]));
+const inst = JSON.parse(fs.readFileSync(process.argv[3]));
+const meshes = new Set(trees.map(t => t.mesh));
+if (meshes.size !== 3 || doc.meshes.length !== 6) throw "meshes " + [...meshes] + " / " + doc.meshes.length;
+const scales = trees.map(t => t.scale);
+if (Math.min(...scales) < 0.7 || Math.max(...scales) > 1.3 || new Set(scales).size < 30) throw "scales " + scales;
+// Footprints grow with the tree.
+for (let i = 0; i < trees.length; ++i) for (let k = 0; k < i; ++k) {
+    if (Math.hypot(trees[i].x - trees[k].x, trees[i].z - trees[k].z) < trees[i].radius * trees[i].scale +
+        trees[k].radius * trees[k].scale) throw "trees " + k + " and " + i + " overlap";
+}
+// One node per variant; each level child carries every placement of it.
+if (!inst.extensionsUsed.includes("EXT_mesh_gpu_instancing")) throw "extension not declared";
+const roots = inst.scenes[0].nodes.map(n => inst.nodes[n]);
+if (roots.length !== 3) throw "roots " + roots.length;
+let placed = 0;
+roots.forEach((root, v) => {
+    const mine = trees.filter(t => t.mesh === v);
+    const levels = root.children.map(c => inst.nodes[c]);
+    if (levels.length !== 2) throw "variant " + v + " levels " + levels.length;
+    levels.forEach(level => {
+        const a = level.extensions.EXT_mesh_gpu_instancing.attributes;
+        if (inst.accessors[a.TRANSLATION].count !== mine.length || inst.accessors[a.SCALE].count !== mine.length ||
+            inst.accessors[a.ROTATION].count !== mine.length) throw "variant " + v + ": wrong instance counts";
+    });
+    placed += mine.length;
+});
+if (placed !== 40) throw "placed " + placed;
+' "$work/shared.glb" "$work/shared.json" "$work/inst.gltf" || fail "variants: wrong sharing, sizes or instances"
+"$cli" forest -o "$work/v0.glb" --count 12 --seed 3 --variants 0 > /dev/null || fail "forest --variants 0 failed"
+"$cli" forest -o "$work/v12.glb" --count 12 --seed 3 --variants 12 > /dev/null || fail "forest --variants 12 failed"
+cmp -s "$work/v0.glb" "$work/v12.glb" || fail "as many variants as trees is not the forest of every tree its own"
+
+# A .glb that cannot hold the forest is refused before any tree is built.
+"$cli" forest -o "$work/huge.glb" --count 40 --variants 0 --set treeAge=100000 > /dev/null 2> "$work/err"
+[ $? = 1 ] || fail "huge .glb: exit not 1"
+grep -q 'write a .gltf' "$work/err" || fail "huge .glb: $(cat "$work/err")"
+[ -e "$work/huge.glb" ] && fail "huge .glb: a file was written"
+
 # The Khronos validator finds nothing wrong.
 if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" "$work/lods.glb" \
+        "$work/shared.glb" "$work/inst.gltf" \
         > "$work/validator.txt" 2>&1; then
     fail "glTF validator: $(cat "$work/validator.txt")"
 fi
@@ -100,7 +148,7 @@ grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it
 # Usage errors.
 for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
     "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
-    "-o $work/x.glb --lods 5"; do
+    "-o $work/x.glb --lods 5" "-o $work/x.glb --variants -1" "-o $work/x.glb --scale-spread 0.95"; do
     # shellcheck disable=SC2086
     "$cli" forest $bad > /dev/null 2> "$work/err"
     [ $? = 2 ] || fail "'$bad': exit not 2"

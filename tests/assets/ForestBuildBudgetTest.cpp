@@ -1,0 +1,55 @@
+#include "assets/ForestBuildBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "assets/OrderedPool.h"
+
+namespace fernwick {
+namespace {
+
+// Many threads, trees of mixed sizes (one larger than the whole budget):
+// what is held at once never passes the budget unless one tree alone does,
+// every tree is built, and none waits for ever.
+TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) {
+    const uint64_t kBudget = 100;
+    const std::vector<uint64_t> sizes = {40, 70, 10, 150, 30, 30, 30, 90, 5, 5, 60, 45, 100, 1, 99};
+    for (unsigned jobs : {1u, 4u, 16u}) {
+        ForestBuildBudget budget(kBudget);
+        OrderedPool pool(jobs, 2 * jobs);
+        std::atomic<uint64_t> held{0}, peak{0};
+        std::atomic<bool> overBudgetWithOthers{false};
+        std::atomic<size_t> built{0};
+        pool.run(
+            sizes.size(),
+            [&](size_t i, unsigned) {
+                budget.claim(i, sizes[i]);
+                const uint64_t now = held += sizes[i];
+                if (now > kBudget && now != sizes[i]) overBudgetWithOthers = true;
+                uint64_t seen = peak;
+                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ++built;
+            },
+            [&](size_t i) {
+                held -= sizes[i];
+                budget.release(sizes[i]);
+                return true;
+            });
+        EXPECT_EQ(built, sizes.size()) << jobs << " jobs";
+        EXPECT_FALSE(overBudgetWithOthers) << jobs << " jobs";
+        EXPECT_LE(budget.peak(), 150u) << jobs << " jobs";
+        if (jobs > 1) {
+            EXPECT_GT(peak.load(), 70u) << "trees that fit together should be built together";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fernwick

@@ -1,0 +1,51 @@
+// Loads a forest with three.js's GLTFLoader as a viewer would and draws it
+// once from above, reporting what the client made of it: the trees drawn
+// (instances of each instanced mesh, one for a plain mesh), the draw calls
+// and the pixels that are not sky. Optionally keeps the picture as PNG.
+import * as THREE from 'three';
+import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+
+const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
+renderer.setPixelRatio(1);
+document.body.appendChild(renderer.domElement);
+
+window.drawForest = async (url, size) => {
+  const gltf = await new GLTFLoader().loadAsync(url);
+  const scene = new THREE.Scene();
+  scene.background = new THREE.Color(0x9ec8f0);
+  scene.add(new THREE.HemisphereLight(0xffffff, 0x556644, 2.5));
+  const sun = new THREE.DirectionalLight(0xffffff, 2);
+  sun.position.set(1, 2, 1);
+  scene.add(sun);
+  scene.add(gltf.scene);
+  const roots = gltf.scene.children.map((c) => c.name);
+  const box = new THREE.Box3().setFromObject(gltf.scene);
+  const extent = box.getSize(new THREE.Vector3());
+  const camera = new THREE.PerspectiveCamera(40, 1, 1, 20 * Math.max(extent.x, extent.z));
+  camera.position.set(0, 0.75 * extent.x, 0.9 * extent.z);
+  camera.lookAt(0, 0, 0);
+  renderer.setSize(size, size, false);
+  renderer.info.autoReset = true;
+  renderer.render(scene, camera);
+  let trees = 0, instanced = 0, meshes = 0;
+  gltf.scene.traverse((o) => {
+    if (!o.isMesh) return;
+    ++meshes;
+    if (o.isInstancedMesh) {
+      ++instanced;
+      trees += o.count;
+    } else {
+      ++trees;
+    }
+  });
+  const gl = renderer.getContext();
+  const pixels = new Uint8Array(size * size * 4);
+  gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  let drawn = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (Math.abs(pixels[i] - 0x9e) + Math.abs(pixels[i + 1] - 0xc8) + Math.abs(pixels[i + 2] - 0xf0) > 24) ++drawn;
+  }
+  return { roots, meshes, instanced, trees, calls: renderer.info.render.calls, drawn,
+           png: renderer.domElement.toDataURL('image/png') };
+};
+window.forestViewReady = true;
