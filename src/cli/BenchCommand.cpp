@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/BenchSchedule.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
@@ -36,9 +37,17 @@ struct ModeResult {
     int64_t triangles = 0;
 };
 
+// What the counting pass learns before any mesh is built.
+struct ImmediateCount {
+    ModeResult result;
+    int64_t primitives = 0;
+    int64_t cost = 0;  // what the frame took of the primitive budget
+};
+
 // The largest picture side and tree age a bench takes.
 constexpr long kMaxBenchSide = 8192;
 constexpr long kMaxBenchAge = 1000000;
+constexpr long kMaxMemoryBudgetMiB = 1 << 20;
 
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<BenchOptions>();
@@ -52,6 +61,8 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--json", o->json, "one JSON object instead of a table");
     command.add_flag("--client-arrays", o->clientArrays, "client-side arrays in place of buffer objects");
     command.add_flag("--plain-malloc", o->plainMalloc, "leave the driver's memory handling as it is");
+    addWholeNumber(command, "--memory-budget", o->memoryBudgetMiB, 1, kMaxMemoryBudgetMiB,
+                   "MiB the meshes may take at once before the modes run one after another (default 1024)");
     addVariation(command, o->variation);
     addQuiet(command, o->quiet);
     return [o] { return runBench(*o); };
@@ -67,11 +78,13 @@ public:
     void bindTexture(TextureSlot) override {}
     void cylinder(const Mat4&, double base, double top, double height, int slices, int stacks) override {
         if (!GluTessellation::drawsCylinder(base, top, height, slices, stacks)) return;
+        ++primitives;
         vertices += int64_t(stacks) * (slices + 1) * 2;
         triangles += 2 * int64_t(slices) * stacks;
     }
     void disk(const Mat4&, double inner, double outer, int slices, int loops) override {
         if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
+        ++primitives;
         if (StackRule{StackRule::Kind::One}.leafAsQuad(inner, slices, loops)) {
             vertices += 4;
             triangles += 2;
@@ -81,11 +94,12 @@ public:
         vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
         triangles += GluTessellation::diskTriangleCount(inner, slices, loops);
     }
-    void beginLineLoop(const Mat4&) override {}
+    void beginLineLoop(const Mat4&) override { ++primitives; }
     void lineVertex(double, double, double) override { ++vertices; }
     void endLineLoop() override {}
     int64_t vertices = 0;
     int64_t triangles = 0;
+    int64_t primitives = 0;
 };
 
 double median(std::vector<double> v) {
@@ -117,15 +131,17 @@ double elapsedMs(const std::function<void()>& frame) {
 
 
 // What GLU sends for the design's first frame, counted without drawing.
-ModeResult countImmediate(TreeModel& model, const RenderState& start) {
+ImmediateCount countImmediate(TreeModel& model, const RenderState& start) {
     GluCountCanvas counter;
     model.renderState = start;
     MatrixStack stack;
-    drawTree(model, stack, counter, false);
-    ModeResult result;
-    result.vertices = counter.vertices;
-    result.triangles = counter.triangles;
-    return result;
+    const FrameResult frame = drawTree(model, stack, counter, false);
+    ImmediateCount count;
+    count.result.vertices = counter.vertices;
+    count.result.triangles = counter.triangles;
+    count.primitives = counter.primitives;
+    count.cost = frame.cost;
+    return count;
 }
 
 // The CPU side alone: the renderer's mesh built in place every frame.
@@ -155,24 +171,41 @@ struct RendererTimes {
     PictureDiff diff;
 };
 
-// Times the immediate renderer, the batched one and the two limits frame by
-// frame, and compares the last pictures of the first two.
-RendererTimes timeRenderers(const BenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
-                            const BranchPainter& painter) {
-    const Mat4 camera = cameraMatrix();
-    RendererTimes t;
-    BatchedRenderer fast;
-    fast.init(o.clientArrays);
-    fast.setScreenDetail(o.drag, 0.5 * std::max(o.width, o.height));
-    MeshRenderer still;
-    still.init(o.clientArrays);
-    TreeMesh stillMesh;
+// What each mode draws with, set up the same way whether the modes take
+// turns or run one after another.
+struct BenchDrawing {
+    BenchDrawing(const BenchOptions& o, TreeModel& model, GlView& view) : o(o), model(model), view(view) {}
+
+    void drawImmediate() { view.renderScene(model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); }
+    void drawBatched(BatchedRenderer& fast) {
+        GlView::clearBackground(model.renderState);
+        fast.drawTree(model, camera, false);
+        // A frame is not done until the next one could start: its build ahead counts.
+        fast.cache().waitAhead();
+    }
+    // The limits: one mesh, uploaded once and only drawn again.
+    void drawStill(MeshRenderer& renderer, const TreeMesh& mesh, const MeshRenderer::Textures& textures) {
+        GlView::clearBackground(model.renderState);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(camera.m);
+        renderer.draw(mesh, textures);
+    }
+    void drawFloor(MeshRenderer& still, const TreeMesh& mesh, const BatchedRenderer& fast) {
+        drawStill(still, mesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture()));
+    }
+    void drawGluFloor(MeshRenderer& gluStill, const MeshCanvas& gluCanvas) {
+        const GlObjects& objects = view.objects();
+        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(objects.barkTexture, objects.leafTexture));
+    }
+    void startBatched(BatchedRenderer& fast) {
+        fast.init(o.clientArrays);
+        fast.setScreenDetail(o.drag, 0.5 * std::max(o.width, o.height));
+    }
     // GLU's triangles as the renderer drew them before the atlas and the
     // lean cylinders: one draw, one texture bind and one colour per run.
-    MeshRenderer gluStill;
-    gluStill.init(o.clientArrays);
-    MeshCanvas gluCanvas;
-    {
+    void buildGluMesh(MeshRenderer& gluStill, MeshCanvas& gluCanvas, const RenderState& start,
+                      const BranchPainter& painter) {
+        gluStill.init(o.clientArrays);
         model.renderState = start;
         model.painter = painter;
         MatrixStack stack;
@@ -181,25 +214,35 @@ RendererTimes timeRenderers(const BenchOptions& o, TreeModel& model, GlView& vie
         drawTree(model, stack, gluCanvas, false);
         gluStill.upload(gluCanvas.mesh());
     }
-    auto drawImmediate = [&] { view.renderScene(model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); };
-    auto drawBatched = [&] {
-        GlView::clearBackground(model.renderState);
-        fast.drawTree(model, camera, false);
-        // A frame is not done until the next one could start: its build ahead counts.
-        fast.cache().waitAhead();
-    };
-    // The limits: one mesh, uploaded once and only drawn again.
-    auto drawStill = [&](MeshRenderer& renderer, const TreeMesh& mesh, const MeshRenderer::Textures& textures) {
-        GlView::clearBackground(model.renderState);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(camera.m);
-        renderer.draw(mesh, textures);
-    };
-    auto drawFloor = [&] { drawStill(still, stillMesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture())); };
-    auto drawGluFloor = [&] {
-        const GlObjects& objects = view.objects();
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(objects.barkTexture, objects.leafTexture));
-    };
+    void countBatched(ModeResult& r, const BatchedRenderer& fast) {
+        r.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
+        r.triangles = fast.cache().mesh().triangleCount();
+    }
+    void countGlu(ModeResult& r, const MeshCanvas& gluCanvas) {
+        r.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
+        r.triangles = gluCanvas.mesh().triangleCount();
+    }
+
+    const BenchOptions& o;
+    TreeModel& model;
+    GlView& view;
+    const Mat4 camera = cameraMatrix();
+};
+
+// Times the immediate renderer, the batched one and the two limits frame by
+// frame, and compares the last pictures of the first two.
+RendererTimes timeInTurns(const BenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
+                          const BranchPainter& painter) {
+    BenchDrawing d(o, model, view);
+    RendererTimes t;
+    BatchedRenderer fast;
+    d.startBatched(fast);
+    MeshRenderer still;
+    still.init(o.clientArrays);
+    TreeMesh stillMesh;
+    MeshRenderer gluStill;
+    MeshCanvas gluCanvas;
+    d.buildGluMesh(gluStill, gluCanvas, start, painter);
 
     // The modes take turns frame by frame, each frame from the same
     // animation state, so that a busy machine slows all of them alike. The
@@ -214,23 +257,23 @@ RendererTimes timeRenderers(const BenchOptions& o, TreeModel& model, GlView& vie
         progress.step(i);
         const RenderState before = model.renderState;
         const BranchPainter painterBefore = model.painter;
-        const double a = elapsedMs(drawImmediate);
+        const double a = elapsedMs([&] { d.drawImmediate(); });
         if (i == o.frames) immediatePicture = view.readPixels(o.width, o.height);
         model.renderState = before;
         model.painter = painterBefore;
-        const double b = elapsedMs(drawBatched);
+        const double b = elapsedMs([&] { d.drawBatched(fast); });
         if (i == o.frames) batchedPicture = view.readPixels(o.width, o.height);
         if (i == 0) {
             stillMesh = fast.cache().mesh();
             still.upload(stillMesh);
         }
-        const double c = elapsedMs(drawFloor);
-        const double d = elapsedMs(drawGluFloor);
+        const double c = elapsedMs([&] { d.drawFloor(still, stillMesh, fast); });
+        const double e = elapsedMs([&] { d.drawGluFloor(gluStill, gluCanvas); });
         if (i == 0) continue;
         immediateMs.push_back(a);
         batchedMs.push_back(b);
         floorMs.push_back(c);
-        gluFloorMs.push_back(d);
+        gluFloorMs.push_back(e);
     }
     progress.finish();
     t.diff = PictureDiff::between(immediatePicture, batchedPicture);
@@ -238,13 +281,69 @@ RendererTimes timeRenderers(const BenchOptions& o, TreeModel& model, GlView& vie
     t.batched.ms = median(batchedMs);
     t.floor.ms = median(floorMs);
     t.gluFloor.ms = median(gluFloorMs);
-    t.batched.vertices = t.floor.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
-    t.batched.triangles = t.floor.triangles = fast.cache().mesh().triangleCount();
-    t.gluFloor.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
-    t.gluFloor.triangles = gluCanvas.mesh().triangleCount();
+    d.countBatched(t.batched, fast);
+    d.countBatched(t.floor, fast);
+    d.countGlu(t.gluFloor, gluCanvas);
     gluStill.release();
     still.release();
     fast.release();
+    return t;
+}
+
+// The same figures with one mode at a time, so that only one mode's mesh is
+// alive: for trees whose meshes together would not fit in memory. Each mode
+// starts from the same animation state, so the pictures still match frame
+// for frame.
+RendererTimes timeOneByOne(const BenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
+                           const BranchPainter& painter) {
+    BenchDrawing d(o, model, view);
+    RendererTimes t;
+    const int steps = 4;
+    CliProgress progress("fernwick-cli bench: frame", steps * (o.frames + 1), CliProgress::shouldShow(o.quiet));
+    long done = 0;
+    // Frame 0 warms up and is not counted; the picture is read after the last.
+    auto timeFrames = [&](const std::function<void()>& draw, std::vector<uint8_t>* picture) {
+        model.renderState = start;
+        model.painter = painter;
+        std::vector<double> ms;
+        for (long i = 0; i <= o.frames; ++i) {
+            progress.step(done++);
+            const double m = elapsedMs(draw);
+            if (i > 0) ms.push_back(m);
+        }
+        if (picture) *picture = view.readPixels(o.width, o.height);
+        return median(ms);
+    };
+    std::vector<uint8_t> immediatePicture, batchedPicture;
+    t.immediateMs = timeFrames([&] { d.drawImmediate(); }, &immediatePicture);
+    {
+        BatchedRenderer fast;
+        d.startBatched(fast);
+        t.batched.ms = timeFrames([&] { d.drawBatched(fast); }, &batchedPicture);
+        // The floor draws the renderer's last mesh where it lies: no copy.
+        MeshRenderer still;
+        still.init(o.clientArrays);
+        const TreeMesh& mesh = fast.cache().mesh();
+        still.upload(mesh);
+        t.floor.ms = timeFrames([&] { d.drawFloor(still, mesh, fast); }, nullptr);
+        d.countBatched(t.batched, fast);
+        d.countBatched(t.floor, fast);
+        still.release();
+        fast.release();
+    }
+    t.diff = PictureDiff::between(immediatePicture, batchedPicture);
+    // Not kept beside GLU's mesh: at the largest size they are half a gigabyte.
+    std::vector<uint8_t>().swap(immediatePicture);
+    std::vector<uint8_t>().swap(batchedPicture);
+    {
+        MeshRenderer gluStill;
+        MeshCanvas gluCanvas;
+        d.buildGluMesh(gluStill, gluCanvas, start, painter);
+        t.gluFloor.ms = timeFrames([&] { d.drawGluFloor(gluStill, gluCanvas); }, nullptr);
+        d.countGlu(t.gluFloor, gluCanvas);
+        gluStill.release();
+    }
+    progress.finish();
     return t;
 }
 
@@ -253,21 +352,24 @@ struct BenchRow {
     const ModeResult& r;
 };
 
-void printJson(const std::vector<BenchRow>& rows, const PictureDiff& diff) {
+void printJson(const std::vector<BenchRow>& rows, const PictureDiff& diff, bool interleaved) {
     std::printf("{");
     for (size_t i = 0; i < rows.size(); ++i) {
         std::printf("%s\"%s\": {\"ms\": %.3f, \"vertices\": %lld, \"triangles\": %lld}", i ? ", " : "",
                     rows[i].name, rows[i].r.ms, static_cast<long long>(rows[i].r.vertices),
                     static_cast<long long>(rows[i].r.triangles));
     }
+    if (!interleaved) std::printf(", \"interleaved\": false");
     std::printf(", \"pictureDiff\": {\"over8\": %lld, \"over32\": %lld, \"pixels\": %lld}}\n",
                 static_cast<long long>(diff.over8), static_cast<long long>(diff.over32),
                 static_cast<long long>(diff.pixels));
 }
 
-void printTable(const BenchOptions& o, const std::vector<BenchRow>& rows, const PictureDiff& diff) {
+void printTable(const BenchOptions& o, const std::vector<BenchRow>& rows, const PictureDiff& diff,
+                bool interleaved) {
     std::printf("%dx%d, %ld frames, wind %s, %s\n", o.width, o.height, o.frames, o.wind ? "on" : "off",
                 o.clientArrays ? "client arrays" : "buffer objects where available");
+    if (!interleaved) std::printf("modes timed one after another: their meshes together would not fit in memory\n");
     std::printf("%-10s %10s %12s %12s\n", "mode", "ms/frame", "vertices", "triangles");
     for (const BenchRow& row : rows) {
         std::printf("%-10s %10.2f %12lld %12lld\n", row.name, row.r.ms, static_cast<long long>(row.r.vertices),
@@ -320,8 +422,14 @@ int runBench(const BenchOptions& o) {
 
     const RenderState start = model->renderState;
     const BranchPainter painter = model->painter;
-    ModeResult immediate = countImmediate(*model, start);
-    const RendererTimes t = timeRenderers(o, *model, view, start, painter);
+    const ImmediateCount count = countImmediate(*model, start);
+    ModeResult immediate = count.result;
+    const BenchSchedule schedule(
+        count.cost, BenchSchedule::gluMeshBytes(immediate.vertices, immediate.triangles, count.primitives), o.wind,
+        int64_t(o.width) * o.height);
+    const bool interleaved = schedule.interleaved(int64_t(o.memoryBudgetMiB) << 20);
+    const RendererTimes t = interleaved ? timeInTurns(o, *model, view, start, painter)
+                                        : timeOneByOne(o, *model, view, start, painter);
     immediate.ms = t.immediateMs;
     const ModeResult generate = timeMeshBuild(*model, start, painter, o.frames);
 
@@ -330,9 +438,9 @@ int runBench(const BenchOptions& o) {
     const std::vector<BenchRow> rows = {{"immediate", immediate}, {"batched", t.batched},   {"floor", t.floor},
                                         {"gluFloor", t.gluFloor}, {"generate", generate}};
     if (o.json) {
-        printJson(rows, t.diff);
+        printJson(rows, t.diff, interleaved);
     } else {
-        printTable(o, rows, t.diff);
+        printTable(o, rows, t.diff, interleaved);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/BenchSchedule.h"
 #include "model/TreeVariation.h"
 
 namespace fernwick {
@@ -21,6 +22,7 @@ struct BenchOptions {
     bool plainMalloc = false;
     TreeVariation variation;
     bool quiet = false;  // no progress, even on a terminal
+    long memoryBudgetMiB = BenchSchedule::kMemoryBudget >> 20;  // the meshes at once; past it, one mode at a time
 };
 
 // fernwick-cli bench: 0 when the times were printed, 2 for options that

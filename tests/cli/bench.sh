@@ -31,6 +31,23 @@ lean=$(tri batched)
 json=$("$cli" bench --frames 1 --size 64x64 --json --drag) || fail "bench --drag exited $?"
 [ "$(tri batched)" -lt "$((lean / 2))" ] || fail "the drag's mesh is not leaner: $(tri batched) of $lean"
 
+# Ordinary trees keep the modes in turns; past the memory budget they run one
+# after another, with the same figures and pictures, and say so.
+echo "$json" | grep -q interleaved && fail "an ordinary tree is not interleaved: $json"
+json=$("$cli" bench --frames 2 --size 64x64 --json --wind) || fail "bench --wind exited $?"
+inTurns=$json
+json=$("$cli" bench --frames 2 --size 64x64 --json --wind --memory-budget 1) || fail "bench --memory-budget exited $?"
+echo "$json" | grep -q '"interleaved": false' || fail "no \"interleaved\": false past the budget: $json"
+for mode in immediate batched floor gluFloor; do
+    first=$(json=$inTurns tri $mode)
+    [ "$(tri $mode)" = "$first" ] || fail "$mode draws $(tri $mode) triangles one by one, $first in turns"
+done
+diffOf() { echo "$1" | tr -d '\n ' | sed -E 's/.*"pictureDiff":(\{[^}]*\}).*/\1/'; }
+[ "$(diffOf "$json")" = "$(diffOf "$inTurns")" ] ||
+    fail "pictures differ one by one: $(diffOf "$json") vs $(diffOf "$inTurns")"
+"$cli" bench --frames 1 --size 32x32 --memory-budget 1 | grep -q "one after another" ||
+    fail "the table does not say the modes ran one after another"
+
 "$cli" bench --frames x >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--frames x should be a usage error (exit 2)"
 "$cli" bench --age 5 --set treeAge=7 --frames 1 --size 32x32 >/dev/null 2>&1
