@@ -1,48 +1,22 @@
-// fernwick-cli bench: frame times of the immediate and the batched renderer
-// side by side on an offscreen context, with the limit of this GL (the same
-// triangles from a buffer that never changes) and the CPU cost of the mesh.
+// fernwick-cli bench: the renderer benchmark's options and its figures as a
+// table or JSON.
 #include "cli/BenchCommand.h"
 
-#include <GL/gl.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/BenchSchedule.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
-#include "geometry/MatrixStack.h"
-#include "geometry/MeshCanvas.h"
-#include "geometry/MeshFrameCache.h"
-#include "view/BatchedRenderer.h"
-#include "view/GlView.h"
-#include "view/HeadlessContext.h"
-#include "view/MeshRenderer.h"
-#include "view/PictureDiff.h"
+#include "view/RendererBench.h"
 
 namespace fernwick {
 namespace {
-
-struct ModeResult {
-    double ms = 0;
-    int64_t vertices = 0;
-    int64_t triangles = 0;
-};
-
-// What the counting pass learns before any mesh is built.
-struct ImmediateCount {
-    ModeResult result;
-    int64_t primitives = 0;
-    int64_t cost = 0;  // what the frame took of the primitive budget
-};
 
 // The largest picture side and tree age a bench takes.
 constexpr long kMaxBenchSide = 8192;
@@ -70,286 +44,9 @@ CliCommand::Runner declare(CLI::App& command) {
 
 CliCommand command("bench", "time the immediate and the batched renderer on a design", &declare);
 
-// What the immediate renderer sends for each primitive: GLU's quad strips
-// and fans, and a leaf's four corners as a fan of two triangles.
-class GluCountCanvas : public Canvas {
-public:
-    void setColor(float, float, float, float) override {}
-    void bindTexture(TextureSlot) override {}
-    void cylinder(const Mat4&, double base, double top, double height, int slices, int stacks) override {
-        if (!GluTessellation::drawsCylinder(base, top, height, slices, stacks)) return;
-        ++primitives;
-        vertices += int64_t(stacks) * (slices + 1) * 2;
-        triangles += 2 * int64_t(slices) * stacks;
-    }
-    void disk(const Mat4&, double inner, double outer, int slices, int loops) override {
-        if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
-        ++primitives;
-        if (StackRule{StackRule::Kind::One}.leafAsQuad(inner, slices, loops)) {
-            vertices += 4;
-            triangles += 2;
-            return;
-        }
-        const int fanLoops = inner == 0.0 ? 1 : 0;
-        vertices += fanLoops * (slices + 2) + int64_t(loops - fanLoops) * (slices + 1) * 2;
-        triangles += GluTessellation::diskTriangleCount(inner, slices, loops);
-    }
-    void beginLineLoop(const Mat4&) override { ++primitives; }
-    void lineVertex(double, double, double) override { ++vertices; }
-    void endLineLoop() override {}
-    int64_t vertices = 0;
-    int64_t triangles = 0;
-    int64_t primitives = 0;
-};
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-constexpr double kOffsetY = -10.0;
-constexpr double kDistance = -15.0;
-
-Mat4 cameraMatrix() {
-    MatrixStack camera;
-    camera.translate(0.0f, static_cast<float>(kOffsetY), static_cast<float>(kDistance));
-    return camera.top();
-}
-
-double elapsedMs(const std::function<void()>& frame) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    glFinish();
-    return msSince(t0);
-}
-
-
-// What GLU sends for the design's first frame, counted without drawing.
-ImmediateCount countImmediate(TreeModel& model, const RenderState& start) {
-    GluCountCanvas counter;
-    model.renderState = start;
-    MatrixStack stack;
-    const FrameResult frame = drawTree(model, stack, counter, false);
-    ImmediateCount count;
-    count.result.vertices = counter.vertices;
-    count.result.triangles = counter.triangles;
-    count.primitives = counter.primitives;
-    count.cost = frame.cost;
-    return count;
-}
-
-// The CPU side alone: the renderer's mesh built in place every frame.
-ModeResult timeMeshBuild(TreeModel& model, const RenderState& start, const BranchPainter& painter, long frames) {
-    model.renderState = start;
-    model.painter = painter;
-    MeshFrameCache cache;
-    cache.setBuildAhead(false);
-    cache.setStackRule(StackRule::Kind::Adaptive);
-    std::vector<double> times;
-    for (long i = 0; i <= frames; ++i) {
-        cache.invalidate();
-        const auto t0 = std::chrono::steady_clock::now();
-        cache.update(model, false);
-        if (i > 0) times.push_back(msSince(t0));
-    }
-    ModeResult result;
-    result.ms = median(times);
-    result.vertices = static_cast<int64_t>(cache.mesh().vertices.size());
-    result.triangles = cache.mesh().triangleCount();
-    return result;
-}
-
-struct RendererTimes {
-    double immediateMs = 0;
-    ModeResult batched, floor, gluFloor;
-    PictureDiff diff;
-};
-
-// What each mode draws with, set up the same way whether the modes take
-// turns or run one after another.
-struct BenchDrawing {
-    BenchDrawing(const BenchOptions& o, TreeModel& model, GlView& view) : o(o), model(model), view(view) {}
-
-    void drawImmediate() { view.renderScene(model, kOffsetY, 0.0, kDistance, 0.0, 0.0, 0.0, false); }
-    void drawBatched(BatchedRenderer& fast) {
-        GlView::clearBackground(model.renderState);
-        fast.drawTree(model, camera, false);
-        // A frame is not done until the next one could start: its build ahead counts.
-        fast.cache().waitAhead();
-    }
-    // The limits: one mesh, uploaded once and only drawn again.
-    void drawStill(MeshRenderer& renderer, const TreeMesh& mesh, const MeshRenderer::Textures& textures) {
-        GlView::clearBackground(model.renderState);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(camera.m);
-        renderer.draw(mesh, textures);
-    }
-    void drawFloor(MeshRenderer& still, const TreeMesh& mesh, const BatchedRenderer& fast) {
-        drawStill(still, mesh, MeshRenderer::Textures::inAtlas(fast.atlasTexture()));
-    }
-    void drawGluFloor(MeshRenderer& gluStill, const MeshCanvas& gluCanvas) {
-        const GlObjects& objects = view.objects();
-        drawStill(gluStill, gluCanvas.mesh(), MeshRenderer::Textures::perRun(objects.barkTexture, objects.leafTexture));
-    }
-    void startBatched(BatchedRenderer& fast) {
-        fast.init(o.clientArrays);
-        fast.setScreenDetail(o.drag, 0.5 * std::max(o.width, o.height));
-    }
-    // GLU's triangles as the renderer drew them before the atlas and the
-    // lean cylinders: one draw, one texture bind and one colour per run.
-    void buildGluMesh(MeshRenderer& gluStill, MeshCanvas& gluCanvas, const RenderState& start,
-                      const BranchPainter& painter) {
-        gluStill.init(o.clientArrays);
-        model.renderState = start;
-        model.painter = painter;
-        MatrixStack stack;
-        stack.loadIdentity();
-        gluCanvas.beginFrame();
-        drawTree(model, stack, gluCanvas, false);
-        gluStill.upload(gluCanvas.mesh());
-    }
-    void countBatched(ModeResult& r, const BatchedRenderer& fast) {
-        r.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
-        r.triangles = fast.cache().mesh().triangleCount();
-    }
-    void countGlu(ModeResult& r, const MeshCanvas& gluCanvas) {
-        r.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
-        r.triangles = gluCanvas.mesh().triangleCount();
-    }
-
-    const BenchOptions& o;
-    TreeModel& model;
-    GlView& view;
-    const Mat4 camera = cameraMatrix();
-};
-
-// Times the immediate renderer, the batched one and the two limits frame by
-// frame, and compares the last pictures of the first two.
-RendererTimes timeInTurns(const BenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
-                          const BranchPainter& painter) {
-    BenchDrawing d(o, model, view);
-    RendererTimes t;
-    BatchedRenderer fast;
-    d.startBatched(fast);
-    MeshRenderer still;
-    still.init(o.clientArrays);
-    TreeMesh stillMesh;
-    MeshRenderer gluStill;
-    MeshCanvas gluCanvas;
-    d.buildGluMesh(gluStill, gluCanvas, start, painter);
-
-    // The modes take turns frame by frame, each frame from the same
-    // animation state, so that a busy machine slows all of them alike. The
-    // first round warms caches and buffers up and is not counted. The last
-    // round's pictures are compared.
-    std::vector<double> immediateMs, batchedMs, floorMs, gluFloorMs;
-    std::vector<uint8_t> immediatePicture, batchedPicture;
-    model.renderState = start;
-    model.painter = painter;
-    CliProgress progress("fernwick-cli bench: round", o.frames + 1, CliProgress::shouldShow(o.quiet));
-    for (long i = 0; i <= o.frames; ++i) {
-        progress.step(i);
-        const RenderState before = model.renderState;
-        const BranchPainter painterBefore = model.painter;
-        const double a = elapsedMs([&] { d.drawImmediate(); });
-        if (i == o.frames) immediatePicture = view.readPixels(o.width, o.height);
-        model.renderState = before;
-        model.painter = painterBefore;
-        const double b = elapsedMs([&] { d.drawBatched(fast); });
-        if (i == o.frames) batchedPicture = view.readPixels(o.width, o.height);
-        if (i == 0) {
-            stillMesh = fast.cache().mesh();
-            still.upload(stillMesh);
-        }
-        const double c = elapsedMs([&] { d.drawFloor(still, stillMesh, fast); });
-        const double e = elapsedMs([&] { d.drawGluFloor(gluStill, gluCanvas); });
-        if (i == 0) continue;
-        immediateMs.push_back(a);
-        batchedMs.push_back(b);
-        floorMs.push_back(c);
-        gluFloorMs.push_back(e);
-    }
-    progress.finish();
-    t.diff = PictureDiff::between(immediatePicture, batchedPicture);
-    t.immediateMs = median(immediateMs);
-    t.batched.ms = median(batchedMs);
-    t.floor.ms = median(floorMs);
-    t.gluFloor.ms = median(gluFloorMs);
-    d.countBatched(t.batched, fast);
-    d.countBatched(t.floor, fast);
-    d.countGlu(t.gluFloor, gluCanvas);
-    gluStill.release();
-    still.release();
-    fast.release();
-    return t;
-}
-
-// The same figures with one mode at a time, so that only one mode's mesh is
-// alive: for trees whose meshes together would not fit in memory. Each mode
-// starts from the same animation state, so the pictures still match frame
-// for frame.
-RendererTimes timeOneByOne(const BenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
-                           const BranchPainter& painter) {
-    BenchDrawing d(o, model, view);
-    RendererTimes t;
-    const int steps = 4;
-    CliProgress progress("fernwick-cli bench: frame", steps * (o.frames + 1), CliProgress::shouldShow(o.quiet));
-    long done = 0;
-    // Frame 0 warms up and is not counted; the picture is read after the last.
-    auto timeFrames = [&](const std::function<void()>& draw, std::vector<uint8_t>* picture) {
-        model.renderState = start;
-        model.painter = painter;
-        std::vector<double> ms;
-        for (long i = 0; i <= o.frames; ++i) {
-            progress.step(done++);
-            const double m = elapsedMs(draw);
-            if (i > 0) ms.push_back(m);
-        }
-        if (picture) *picture = view.readPixels(o.width, o.height);
-        return median(ms);
-    };
-    std::vector<uint8_t> immediatePicture, batchedPicture;
-    t.immediateMs = timeFrames([&] { d.drawImmediate(); }, &immediatePicture);
-    {
-        BatchedRenderer fast;
-        d.startBatched(fast);
-        t.batched.ms = timeFrames([&] { d.drawBatched(fast); }, &batchedPicture);
-        // The floor draws the renderer's last mesh where it lies: no copy.
-        MeshRenderer still;
-        still.init(o.clientArrays);
-        const TreeMesh& mesh = fast.cache().mesh();
-        still.upload(mesh);
-        t.floor.ms = timeFrames([&] { d.drawFloor(still, mesh, fast); }, nullptr);
-        d.countBatched(t.batched, fast);
-        d.countBatched(t.floor, fast);
-        still.release();
-        fast.release();
-    }
-    t.diff = PictureDiff::between(immediatePicture, batchedPicture);
-    // Not kept beside GLU's mesh: at the largest size they are half a gigabyte.
-    std::vector<uint8_t>().swap(immediatePicture);
-    std::vector<uint8_t>().swap(batchedPicture);
-    {
-        MeshRenderer gluStill;
-        MeshCanvas gluCanvas;
-        d.buildGluMesh(gluStill, gluCanvas, start, painter);
-        t.gluFloor.ms = timeFrames([&] { d.drawGluFloor(gluStill, gluCanvas); }, nullptr);
-        d.countGlu(t.gluFloor, gluCanvas);
-        gluStill.release();
-    }
-    progress.finish();
-    return t;
-}
-
 struct BenchRow {
     const char* name;
-    const ModeResult& r;
+    const BenchModeResult& r;
 };
 
 void printJson(const std::vector<BenchRow>& rows, const PictureDiff& diff, bool interleaved) {
@@ -399,8 +96,6 @@ int runBench(const BenchOptions& o) {
             }
         }
     }
-    if (!o.plainMalloc) BatchedRenderer::keepDriverMemory();
-
     auto model = std::make_unique<TreeModel>();
     CurvePairs curves;
     CliPrompts prompts;
@@ -409,38 +104,35 @@ int runBench(const BenchOptions& o) {
     model->renderState.windSway = o.wind;
     model->variation = o.variation;
 
-    HeadlessContext context;
-    if (!context.create(o.width, o.height, &error)) {
+    RendererBenchOptions bench;
+    bench.width = o.width;
+    bench.height = o.height;
+    bench.frames = o.frames;
+    bench.drag = o.drag;
+    bench.clientArrays = o.clientArrays;
+    bench.plainMalloc = o.plainMalloc;
+    bench.memoryBudget = int64_t(o.memoryBudgetMiB) << 20;
+    std::optional<CliProgress> progress;
+    auto report = [&](const char* unit, long done, long total) {
+        if (!progress) progress.emplace(std::string("fernwick-cli bench: ") + unit, total, CliProgress::shouldShow(o.quiet));
+        if (done < total) {
+            progress->step(done);
+        } else {
+            progress->finish();
+        }
+    };
+    RendererBenchResult r;
+    if (!runRendererBench(*model, bench, r, &error, report)) {
         std::fprintf(stderr, "fernwick-cli bench: no offscreen GL context: %s\n", error.c_str());
         return 1;
     }
-    context.makeCurrent();
-    GlView view;
-    view.initGl(*model);
-    view.resizeGl(o.width, o.height);
-    view.setRenderer(RendererKind::Immediate);  // the reference; the batched one is driven below
 
-    const RenderState start = model->renderState;
-    const BranchPainter painter = model->painter;
-    const ImmediateCount count = countImmediate(*model, start);
-    ModeResult immediate = count.result;
-    const BenchSchedule schedule(
-        count.cost, BenchSchedule::gluMeshBytes(immediate.vertices, immediate.triangles, count.primitives), o.wind,
-        int64_t(o.width) * o.height);
-    const bool interleaved = schedule.interleaved(int64_t(o.memoryBudgetMiB) << 20);
-    const RendererTimes t = interleaved ? timeInTurns(o, *model, view, start, painter)
-                                        : timeOneByOne(o, *model, view, start, painter);
-    immediate.ms = t.immediateMs;
-    const ModeResult generate = timeMeshBuild(*model, start, painter, o.frames);
-
-    view.shutdownGl();
-
-    const std::vector<BenchRow> rows = {{"immediate", immediate}, {"batched", t.batched},   {"floor", t.floor},
-                                        {"gluFloor", t.gluFloor}, {"generate", generate}};
+    const std::vector<BenchRow> rows = {{"immediate", r.immediate}, {"batched", r.batched},   {"floor", r.floor},
+                                        {"gluFloor", r.gluFloor},   {"generate", r.generate}};
     if (o.json) {
-        printJson(rows, t.diff, interleaved);
+        printJson(rows, r.diff, r.interleaved);
     } else {
-        printTable(o, rows, t.diff, interleaved);
+        printTable(o, rows, r.diff, r.interleaved);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/BenchSchedule.h"
+#include "view/BenchSchedule.h"
 #include "model/TreeVariation.h"
 
 namespace fernwick {

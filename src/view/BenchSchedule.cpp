@@ -1,4 +1,4 @@
-#include "cli/BenchSchedule.h"
+#include "view/BenchSchedule.h"
 
 #include "geometry/PrimitiveBudget.h"
 

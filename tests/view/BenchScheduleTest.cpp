@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/BenchSchedule.h"
+#include "view/BenchSchedule.h"
 #include "geometry/PrimitiveBudget.h"
 
 namespace fernwick {
