@@ -114,7 +114,9 @@ int runBench(const BenchOptions& o) {
     bench.memoryBudget = int64_t(o.memoryBudgetMiB) << 20;
     std::optional<CliProgress> progress;
     auto report = [&](const char* unit, long done, long total) {
-        if (!progress) progress.emplace(std::string("fernwick-cli bench: ") + unit, total, CliProgress::shouldShow(o.quiet));
+        if (!progress) {
+            progress.emplace(std::string("fernwick-cli bench: ") + unit, total, CliProgress::shouldShow(o.quiet));
+        }
         if (done < total) {
             progress->step(done);
         } else {
