@@ -94,15 +94,7 @@ MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
     stack.loadIdentity();
     MeshExportCounter counter;
     const FrameResult result = generateFrame(model, setup, stack, counter);
-    MeshCounts counts;
-    counts.barkVertices = counter.barkVertices;
-    counts.barkTriangles = counter.barkTriangles;
-    counts.leafVertices = counter.leafVertices;
-    counts.leafTriangles = counter.leafTriangles;
-    counts.leanBarkVertices = counter.leanBarkVertices;
-    counts.leanBarkTriangles = counter.leanBarkTriangles;
-    counts.leanLeafVertices = counter.leanLeafVertices;
-    counts.leanLeafTriangles = counter.leanLeafTriangles;
+    MeshCounts counts = counter.counts;
     counts.truncated = result.truncated;
     return counts;
 }

@@ -8,6 +8,7 @@
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/MeshBuffers.h"
+#include "meshformats/MeshCounts.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
@@ -24,24 +25,6 @@ struct ExportOptions {
 // Splits a recorded frame by bound texture into the two parts. Line runs are
 // left out; vertices are renumbered per part.
 void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out);
-
-// What an export of a frame holds, per material.
-// The exact counts are GLU's tessellation (the window's), the lean ones
-// the default export's.
-struct MeshCounts {
-    int64_t barkVertices = 0;
-    int64_t barkTriangles = 0;
-    int64_t leafVertices = 0;
-    int64_t leafTriangles = 0;
-    int64_t leanBarkVertices = 0;
-    int64_t leanBarkTriangles = 0;
-    int64_t leanLeafVertices = 0;
-    int64_t leanLeafTriangles = 0;
-    bool truncated = false;  // the frame hit the primitive budget
-
-    int64_t vertices() const { return barkVertices + leafVertices; }
-    int64_t leanVertices() const { return leanBarkVertices + leanLeafVertices; }
-};
 
 // Sets the model up to draw filled with the given animations and runs the
 // per-frame steps of every frame up to the exported one (the last), as the

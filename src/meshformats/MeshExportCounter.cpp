@@ -6,15 +6,15 @@ namespace fernwick {
 
 void MeshExportCounter::add(int64_t vertices, int64_t triangles, int64_t leanVertices, int64_t leanTriangles) {
     if (texture_ == TextureSlot::Bark) {
-        barkVertices += vertices;
-        barkTriangles += triangles;
-        leanBarkVertices += leanVertices;
-        leanBarkTriangles += leanTriangles;
+        counts.barkVertices += vertices;
+        counts.barkTriangles += triangles;
+        counts.leanBarkVertices += leanVertices;
+        counts.leanBarkTriangles += leanTriangles;
     } else {
-        leafVertices += vertices;
-        leafTriangles += triangles;
-        leanLeafVertices += leanVertices;
-        leanLeafTriangles += leanTriangles;
+        counts.leafVertices += vertices;
+        counts.leafTriangles += triangles;
+        counts.leanLeafVertices += leanVertices;
+        counts.leanLeafTriangles += leanTriangles;
     }
 }
 

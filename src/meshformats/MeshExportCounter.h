@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometry/Canvas.h"
+#include "meshformats/MeshCounts.h"
 
 namespace fernwick {
 
@@ -20,15 +21,8 @@ public:
     void lineVertex(double, double, double) override {}
     void endLineLoop() override {}
 
-    int64_t barkVertices = 0;
-    int64_t barkTriangles = 0;
-    int64_t leafVertices = 0;
-    int64_t leafTriangles = 0;
-    // What the lean export keeps of the same (its default tessellation).
-    int64_t leanBarkVertices = 0;
-    int64_t leanBarkTriangles = 0;
-    int64_t leanLeafVertices = 0;
-    int64_t leanLeafTriangles = 0;
+    // What the frame would hold; truncated is the generator's to say.
+    MeshCounts counts;
 
 private:
     void add(int64_t vertices, int64_t triangles, int64_t leanVertices, int64_t leanTriangles);
