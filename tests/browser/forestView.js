@@ -4,13 +4,14 @@
 // and the pixels that are not sky. Optionally keeps the picture as PNG.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
 
 const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
 document.body.appendChild(renderer.domElement);
 
 window.drawForest = async (url, size) => {
-  const gltf = await new GLTFLoader().loadAsync(url);
+  const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   const scene = new THREE.Scene();
   scene.background = new THREE.Color(0x9ec8f0);
   scene.add(new THREE.HemisphereLight(0xffffff, 0x556644, 2.5));

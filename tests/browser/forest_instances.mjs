@@ -14,8 +14,12 @@ const cli = process.argv[2];
 const picture = process.argv[3];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-forest-'));
 const kTrees = 1000, kVariants = 8;
-execFileSync(cli, ['forest', '-o', path.join(work, 'forest.glb'), '--count', String(kTrees), '--variants',
-                   String(kVariants), '--scale-spread', '0.2', '--gpu-instancing', '--seed', '3', '--quiet'],
+const forestArgs = ['--count', String(kTrees), '--variants', String(kVariants), '--scale-spread', '0.2',
+                    '--gpu-instancing', '--seed', '3', '--quiet'];
+execFileSync(cli, ['forest', '-o', path.join(work, 'forest.glb'), ...forestArgs],
+             { stdio: ['ignore', 'ignore', 'inherit'] });
+// The same forest quantised: the copies' own transforms carry the dequantising step.
+execFileSync(cli, ['forest', '-o', path.join(work, 'packed.glb'), '--compress', ...forestArgs],
              { stdio: ['ignore', 'ignore', 'inherit'] });
 
 const server = await serveFiles({ '/node_modules/': browserTools, '/work/': work,
@@ -43,6 +47,12 @@ try {
   check('every tree drawn', r.trees === 2 * kTrees, `${r.trees} part instances for ${kTrees} trees`);
   check('draw calls', r.calls <= 2 * kVariants, `${r.calls} for ${kVariants} variants`);
   check('the forest shows', r.drawn > 0.05 * 512 * 512, `${r.drawn} px not sky`);
+  const packed = await page.evaluate(() => window.drawForest('/work/packed.glb', 512));
+  check('compressed: every tree drawn', packed.trees === r.trees && packed.calls === r.calls,
+        `${packed.trees} part instances in ${packed.calls} calls`);
+  // Trees in the wrong place or at the wrong size would change what covers the ground.
+  check('compressed: the same forest', Math.abs(packed.drawn - r.drawn) <= 0.02 * r.drawn,
+        `${packed.drawn} px not sky against ${r.drawn}`);
   if (picture) fs.writeFileSync(picture, Buffer.from(r.png.split(',')[1], 'base64'));
 } finally {
   await browser.close();
