@@ -31,16 +31,16 @@ double crownRadius(const ExportMesh& mesh) {
 
 }  // namespace
 
-void copyDesign(const TreeModel& from, TreeModel& to) {
-    to.appliedParams = from.appliedParams;
-    to.barkPixels = from.barkPixels;
-    to.leafPixels = from.leafPixels;
+void copyDesign(const ForestDesign& from, TreeModel& to) {
+    to.appliedParams = *from.params;
+    to.barkPixels = *from.bark;
+    to.leafPixels = *from.leaf;
     to.renderState = RenderState();
 }
 
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& images) {
+                                   const std::function<int(size_t design)>& imagesOf) {
     // Two trees ahead per worker keep every worker busy while the writer
     // catches up, and bound what waits.
     OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
@@ -56,7 +56,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         const ForestPlan::Mesh& m = plan.meshes[i];
         TreeModel& model = *workers[w];
         if (budgeted) budget.claim(i, bytesOf(i));
-        copyDesign(*designs[m.design], model);
+        copyDesign(designs[m.design], model);
         model.variation = {settings.amount, m.seed};
         BuildSlot& slot = slots[i % slots.size()];
         if (settings.lods > 0) {
@@ -78,14 +78,15 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
         tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
         tree.counts.truncated = lod0.truncated;
-        if (writer) {
-            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images[plan.meshes[i].design]);
-        }
+        const int images = writer ? imagesOf(plan.meshes[i].design) : -1;
+        if (images >= 0) tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
         if (budgeted) {
-            // The slot's arrays go with its share of the budget.
+            // The slot's arrays go with its share of the budget, also when
+            // the run stops here, so that no worker waits for it.
             std::vector<TreeLevel>().swap(slots[i % slots.size()].levels);
             budget.release(bytesOf(i));
         }
+        if (writer && images < 0) return false;
         if (settings.progress) settings.progress(long(i + 1), long(plan.meshes.size()));
         return true;
     };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "assets/ForestDesign.h"
 #include "assets/ForestPlan.h"
 #include "meshformats/ForestGltfWriter.h"
 #include "meshformats/MeshExport.h"
@@ -36,12 +37,14 @@ struct ForestBuildSettings {
 // Builds every distinct tree of the plan on a pool of threads, each with a
 // model of its own, and hands each mesh to the writer (when given) in plan
 // order, at most a few trees ahead, so that memory holds only the trees
-// under construction. images[d] is design d's image pair in the file.
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+// under construction. imagesOf(d) is design d's image pair in the file,
+// asked for on the calling thread when its first tree is written; -1 stops
+// the forest there.
+std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& images);
+                                   const std::function<int(size_t design)>& imagesOf);
 
 // Copies what a tree is drawn from (design, images) into a model of its own.
-void copyDesign(const TreeModel& from, TreeModel& to);
+void copyDesign(const ForestDesign& from, TreeModel& to);
 
 }  // namespace fernwick

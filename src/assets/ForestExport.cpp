@@ -1,6 +1,8 @@
 #include "assets/ForestExport.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 #include <thread>
 
 #include "assets/ExportLevels.h"
@@ -48,23 +50,33 @@ bool unwritable(ForestExportResult& result) {
 
 }  // namespace
 
-std::string forestDesignRefusal(const TreeModel& design, const ExportOptions& mesh) {
+MeshCounts forestDesignCounts(const TreeParams& design, const ExportOptions& mesh) {
     auto probe = std::make_unique<TreeModel>();
-    copyDesign(design, *probe);
-    return sizeRefusal(countExportMesh(*probe, mesh), mesh, kMaxVertices);
+    probe->appliedParams = design;
+    return countExportMesh(*probe, mesh);
 }
 
-bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const ForestExportOptions& o,
+std::string forestDesignRefusal(const MeshCounts& counts, const ExportOptions& mesh) {
+    return sizeRefusal(counts, mesh, kMaxVertices);
+}
+
+bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOptions& o,
                   ForestExportResult& result) {
     result.plan = ForestPlan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0,
                              size_t(o.variants), o.scaleSpread);
     const ForestPlan& plan = result.plan;
 
+    // Designs that share their parameters are counted once.
     std::vector<MeshCounts> counts;
-    for (const auto& design : designs) {
-        auto probe = std::make_unique<TreeModel>();
-        copyDesign(*design, *probe);
-        counts.push_back(countExportMesh(*probe, o.mesh));
+    std::unordered_map<const TreeParams*, size_t> counted;
+    for (const ForestDesign& design : designs) {
+        const auto found = counted.find(design.params.get());
+        if (found != counted.end()) {
+            counts.push_back(counts[found->second]);
+            continue;
+        }
+        counted.emplace(design.params.get(), counts.size());
+        counts.push_back(forestDesignCounts(*design.params, o.mesh));
     }
     const bool writing = !o.output.empty();
     const bool glb = fileExtensionLower(o.output) != "gltf";
@@ -81,7 +93,6 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     }
 
     ForestGltfWriter writer;
-    std::vector<int> materials;
     if (writing) {
         const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
         const size_t levels = size_t(o.lods) + 1;
@@ -93,11 +104,19 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
         }
         writer.setSceneName("forest");
         writer.setDesignText(o.designText);
-        for (const auto& design : designs) {
-            materials.push_back(writer.addImages(design->barkPixels, design->leafPixels, &result.error));
-            if (materials.back() < 0) return unwritable(result);
-        }
     }
+    // Each pair of images is encoded when its first tree is written, once
+    // for all the designs that share it.
+    std::map<std::pair<const PixelBuffer*, const PixelBuffer*>, int> encoded;
+    bool encodingFailed = false;
+    auto imagesOf = [&](size_t d) {
+        const std::pair<const PixelBuffer*, const PixelBuffer*> key(designs[d].bark.get(), designs[d].leaf.get());
+        const auto found = encoded.find(key);
+        if (found != encoded.end()) return found->second;
+        const int images = writer.addImages(*designs[d].bark, *designs[d].leaf, &result.error);
+        if (images < 0) encodingFailed = true;
+        return encoded[key] = images;
+    };
 
     ForestBuildSettings settings;
     settings.amount = o.variation.amount;
@@ -108,7 +127,11 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
-    result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
+    result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf);
+    if (encodingFailed) {
+        result.built.clear();
+        return unwritable(result);
+    }
     uint64_t triangles = 0;
     for (const BuiltTree& b : result.built) {
         result.truncated = result.truncated || b.counts.truncated;

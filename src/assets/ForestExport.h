@@ -49,14 +49,17 @@ struct ForestExportResult {
     uint64_t binarySize = 0;
 };
 
-// Empty when every tree of design fits an export of mesh; else why not.
-std::string forestDesignRefusal(const TreeModel& design, const ExportOptions& mesh);
+// The counts of the design's own tree in an export of mesh, without building it.
+MeshCounts forestDesignCounts(const TreeParams& design, const ExportOptions& mesh);
+// Empty when every tree of a design of these counts fits an export of
+// mesh; else why not.
+std::string forestDesignRefusal(const MeshCounts& counts, const ExportOptions& mesh);
 
 // Plans the forest of the loaded designs (taken in turn), builds its
 // distinct trees on a pool of threads, places them without overlap and,
 // with an output, writes them as one glTF file. False when it could not be
 // done; result says why (and what was built, for a report).
-bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const ForestExportOptions& options,
+bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOptions& options,
                   ForestExportResult& result);
 
 }  // namespace fernwick

@@ -37,7 +37,7 @@ std::string unreadable(const std::string& path) {
     return std::string();
 }
 
-bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts) {
+bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts, SharedDesignImages* shared) {
     std::string text, error;
     bool isMesh = false;
     // A mesh piped in carries its design as a file of that name does.
@@ -46,16 +46,16 @@ bool loadStandardInput(TreeModel& model, CurvePairs& curves, CliPrompts& prompts
         return false;
     }
     std::istringstream in(text);
-    return readParameterStream(in, "standard input", std::string(), model, curves, prompts);
+    return readParameterStream(in, "standard input", std::string(), model, curves, prompts, shared);
 }
 
 }  // namespace
 
 
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
-                const std::vector<std::string>& settings) {
+                const std::vector<std::string>& settings, SharedDesignImages* shared) {
     if (path == kStandardStream) {
-        if (!loadStandardInput(model, curves, prompts)) return false;
+        if (!loadStandardInput(model, curves, prompts, shared)) return false;
     } else if (isMeshFile(path)) {
         // An exported mesh carries the design that made it.
         std::string text, error;
@@ -64,7 +64,8 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
             return false;
         }
         std::istringstream in(text);
-        if (!readParameterStream(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts))
+        if (!readParameterStream(in, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts,
+                                 shared))
             return false;
     } else if (!path.empty()) {
         const std::string reason = unreadable(path);
@@ -75,11 +76,10 @@ bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, C
             return false;
         }
         // Unlike the window, the tool reads a pipe the user names: <(generate-design).
-        if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe)) return false;
+        if (!readParameterFile(path, model, curves, prompts, DesignSource::FileOrPipe, shared)) return false;
     } else {
         setDefaultDesign(model.appliedParams, curves);
-        loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath,
-                          true, true, prompts);
+        loadDesignImages(model, prompts, std::string(), shared);
     }
     // Scalars only: the images stay as loaded, the tables are built again.
     for (const std::string& setting : settings) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/CliPrompts.h"
+#include "images/DesignLoading.h"
 #include "model/ParamCurve.h"
 #include "model/TreeModel.h"
 
@@ -14,9 +15,9 @@ namespace fernwick {
 // or with the defaults when path is empty, loading both texture images as
 // the program does. Each NAME=VALUE of settings then overrides a scalar.
 // False (the reason already printed) when the design cannot be read or a
-// setting is bad.
+// setting is bad. With shared, the images go there (see readParameterFile).
 bool loadDesign(const std::string& path, TreeModel& model, CurvePairs& curves, CliPrompts& prompts,
-                const std::vector<std::string>& settings = {});
+                const std::vector<std::string>& settings = {}, SharedDesignImages* shared = nullptr);
 
 // Writes the design to path ("-": standard output) as the program saves it;
 // false with the reason reported through prompts.

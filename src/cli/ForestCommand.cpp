@@ -15,6 +15,7 @@
 #include "cli/CliPrompts.h"
 #include "assets/ExportLevels.h"
 #include "assets/ForestExport.h"
+#include "images/TextureCache.h"
 #include "safewrite/FileNames.h"
 
 namespace fernwick {
@@ -100,18 +101,26 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
 }
 
 // Reads each design once, refusing one whose tree would be too large.
-bool loadDesigns(const ForestOptions& o, std::vector<std::unique_ptr<TreeModel>>& designs,
-                 std::string& designText) {
+// Designs and images that are the same are kept once, however many
+// arguments name them.
+bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std::string& designText) {
     CliPrompts prompts;
     const std::vector<std::string> paths = o.designs.empty() ? std::vector<std::string>{""} : o.designs;
+    TextureCache images;
+    ForestDesignPool pool;
     for (const std::string& path : paths) {
-        designs.push_back(std::make_unique<TreeModel>());
+        // Read into a model of its own, as every design is read, then kept lean.
+        const auto model = std::make_unique<TreeModel>();
         CurvePairs curves;
-        if (!loadDesign(path, *designs.back(), curves, prompts, o.settings)) return false;
+        SharedDesignImages shared(images);
+        if (!loadDesign(path, *model, curves, prompts, o.settings, &shared)) return false;
         if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
         // Only a forest of one design has a design to keep in the file.
-        designText = paths.size() == 1 ? designFileText(*designs.back(), curves) : std::string();
-        const std::string tooLarge = forestDesignRefusal(*designs.back(), o.mesh);
+        designText = paths.size() == 1 ? designFileText(*model, curves) : std::string();
+        bool isNew = false;
+        designs.push_back({pool.share(model->appliedParams, &isNew), shared.bark, shared.leaf});
+        if (!isNew) continue;
+        const std::string tooLarge = forestDesignRefusal(forestDesignCounts(*designs.back().params, o.mesh), o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
                          tooLarge.c_str());
@@ -129,7 +138,7 @@ int cannotWrite(const std::string& path, const std::string& error) {
 }  // namespace
 
 int runForest(const ForestOptions& o) {
-    std::vector<std::unique_ptr<TreeModel>> designs;
+    std::vector<ForestDesign> designs;
     std::string designText;
     if (!loadDesigns(o, designs, designText)) return 1;
 

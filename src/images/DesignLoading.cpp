@@ -52,7 +52,7 @@ int openDesign(const std::string& path, DesignSource source) {
 }  // namespace
 
 bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& curves, Prompts& prompts,
-                       DesignSource source) {
+                       DesignSource source, SharedDesignImages* shared) {
     const int fd = openDesign(path, source);
     if (fd < 0) {
         prompts.showError(cannotOpen(path));
@@ -66,20 +66,30 @@ bool readParameterFile(const std::string& path, TreeModel& model, CurvePairs& cu
         return false;
     }
     std::istringstream file(std::move(bytes));
-    return readParameterStream(file, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts);
+    return readParameterStream(file, quoted(path, kPathQuoteLimit), folderOf(path), model, curves, prompts,
+                               shared);
 }
 
 bool readParameterStream(std::istream& in, const std::string& shownName, const std::string& folder,
-                         TreeModel& model, CurvePairs& curves, Prompts& prompts) {
+                         TreeModel& model, CurvePairs& curves, Prompts& prompts, SharedDesignImages* shared) {
     std::string error;
     if (!readParameters(in, model.appliedParams, curves, &error)) {
         prompts.showError("Cannot load " + shownName + ": " + error);
         return false;
     }
     buildAllTables(model.appliedParams, curves);
-    loadTextureImages(model, model.appliedParams.barkTexturePath, model.appliedParams.leafTexturePath, true,
-                      true, prompts, folder);
+    loadDesignImages(model, prompts, folder, shared);
     return true;
+}
+
+void loadDesignImages(TreeModel& model, Prompts& prompts, const std::string& folder, SharedDesignImages* shared) {
+    const TreeParams& p = model.appliedParams;
+    if (!shared) {
+        loadTextureImages(model, p.barkTexturePath, p.leafTexturePath, true, true, prompts, folder);
+        return;
+    }
+    shared->bark = shared->cache.load(p.barkTexturePath, prompts, folder);
+    shared->leaf = shared->cache.load(p.leafTexturePath, prompts, folder);
 }
 
 }  // namespace fernwick

@@ -16,13 +16,15 @@ namespace {
 
 using nlohmann::json;
 
-// The default design, young so that it builds in a moment, as a forest's designs.
-std::vector<std::unique_ptr<TreeModel>> youngDefault() {
-    std::vector<std::unique_ptr<TreeModel>> designs;
-    designs.push_back(defaultTree());
-    designs.back()->appliedParams.treeAge = 8;
-    return designs;
+// The default design, young so that it builds in a moment.
+std::unique_ptr<TreeModel> youngTree(int32_t age = 8) {
+    auto tree = defaultTree();
+    tree->appliedParams.treeAge = age;
+    return tree;
 }
+
+// The same as a forest's designs.
+std::vector<ForestDesign> youngDefault(int32_t age = 8) { return {forestDesignOf(*youngTree(age))}; }
 
 ForestExportOptions forestOf(long count, const std::string& output) {
     ForestExportOptions options;
@@ -48,7 +50,8 @@ std::string accessorBytes(const tinygltf::Model& model, int index) {
 // same meshes, accessor for accessor, the same materials and images, and
 // the same drawn tree once its node's place and turn are undone.
 TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
-    const auto designs = youngDefault();
+    const auto young = youngTree();
+    const std::vector<ForestDesign> designs = {forestDesignOf(*young)};
     for (const bool compress : {false, true}) {
         for (const long lods : {0L, 1L}) {
             SCOPED_TRACE((compress ? "compressed, lods " : "plain, lods ") + std::to_string(lods));
@@ -57,7 +60,7 @@ TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
             single.lods = lods;
             single.compress = compress;
             TreeExportResult tree;
-            ASSERT_TRUE(exportTree(*designs[0], "", single, folder.file("tree.glb"), false, nullptr, tree))
+            ASSERT_TRUE(exportTree(*young, "", single, folder.file("tree.glb"), false, nullptr, tree))
                 << tree.error;
             ForestExportOptions options = forestOf(1, folder.file("forest.glb"));
             options.lods = lods;
@@ -137,8 +140,7 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
 // hold them, so the forest is refused before a single tree is built.
 TEST(ForestExportTest, AForestTooLargeForAGlbIsRefusedBeforeBuilding) {
     TempFolder folder;
-    auto designs = youngDefault();
-    designs.back()->appliedParams.treeAge = 100000;
+    const auto designs = youngDefault(100000);
     ForestExportOptions options = forestOf(40, folder.file("forest.glb"));
     options.variation = {0.5, 0};
     options.variants = 0;

@@ -1,0 +1,84 @@
+#include "images/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "ScriptedPrompts.h"
+#include "TempFolder.h"
+
+namespace fernwick {
+namespace {
+
+// A PNG of one colour at folder/img/name.
+void writeImage(const std::string& folder, const std::string& name, QRgb colour) {
+    std::filesystem::create_directories(folder + "/img");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder + "/img/" + name)));
+}
+
+// Two designs, each in a folder of its own, naming img\bark.png: they share
+// one buffer exactly when the files they find hold the same picture.
+TEST(TextureCacheTest, DesignsShareAnImageOnlyWhenItsPixelsAreTheSame) {
+    struct Case {
+        const char* what;
+        bool sameFolder;  // both designs in folder a, so they find one file
+        QRgb colourA, colourB;
+        bool shared;
+    } cases[] = {
+        {"one file", true, 0xff336699, 0xff336699, true},
+        {"equal copies", false, 0xff336699, 0xff336699, true},
+        {"different pictures under one name", false, 0xff336699, 0xff996633, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string a = root.file("a"), b = c.sameFolder ? a : root.file("b");
+        writeImage(a, "bark.png", c.colourA);
+        if (!c.sameFolder) writeImage(b, "bark.png", c.colourB);
+        TextureCache cache;
+        ScriptedPrompts prompts;
+        const TextureCache::Image first = cache.load("img\\bark.png", prompts, a);
+        const TextureCache::Image second = cache.load("img\\bark.png", prompts, b);
+        EXPECT_TRUE(prompts.errors.empty());
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first == second, c.shared);
+        EXPECT_EQ(*first == *second, c.shared);
+        EXPECT_EQ(cache.imageCount(), c.shared ? 1u : 2u);
+    }
+}
+
+// A file rewritten between two designs is read again: the later design
+// gets the new picture, the earlier keeps its own.
+TEST(TextureCacheTest, AnImageChangedOnDiskIsNotTakenFromTheCache) {
+    TempFolder root;
+    writeImage(root.path(), "leaf.png", 0xff102030);
+    TextureCache cache;
+    ScriptedPrompts prompts;
+    const TextureCache::Image before = cache.load("img/leaf.png", prompts, root.path());
+    writeImage(root.path(), "leaf.png", 0xff405060);
+    const TextureCache::Image after = cache.load("img/leaf.png", prompts, root.path());
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(*before, *after);
+    EXPECT_EQ((*before)[0], 0x10);
+    EXPECT_EQ((*after)[0], 0x40);
+}
+
+// A missing image is reported and reads as the zero buffer an unloaded
+// design has, so that --allow-missing-images draws as before.
+TEST(TextureCacheTest, AMissingImageIsReportedAndAllZero) {
+    TempFolder root;
+    TextureCache cache;
+    ScriptedPrompts prompts;
+    const TextureCache::Image image = cache.load(root.file("none.png"), prompts);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(prompts.errors.size(), 1u);
+    PixelBuffer zero;
+    zero.fill(0);
+    EXPECT_EQ(*image, zero);
+}
+
+}  // namespace
+}  // namespace fernwick
