@@ -38,6 +38,23 @@ void copyDesign(const ForestDesign& from, TreeModel& to) {
     to.renderState = RenderState();
 }
 
+std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
+                                           const ForestBuildSettings& settings) {
+    OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
+    std::vector<std::unique_ptr<TreeModel>> workers;
+    for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
+    std::vector<TreeFootprint> footprints(plan.meshes.size());
+    auto work = [&](size_t i, unsigned w) {
+        const ForestPlan::Mesh& m = plan.meshes[i];
+        TreeModel& model = *workers[w];
+        copyDesign(designs[m.design], model);
+        model.variation = {settings.amount, m.seed};
+        footprints[i] = measureExportMesh(model, settings.mesh);
+    };
+    pool.run(plan.meshes.size(), work, [](size_t) { return true; });
+    return footprints;
+}
+
 std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
                                    const std::function<int(size_t design)>& imagesOf) {

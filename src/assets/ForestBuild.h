@@ -44,6 +44,11 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<For
                                    const ForestBuildSettings& settings, ForestGltfWriter* writer,
                                    const std::function<int(size_t design)>& imagesOf);
 
+// Every distinct tree's footprint and LOD0 counts, as buildForest would
+// build them, measured on a pool of threads without building a mesh.
+std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
+                                           const ForestBuildSettings& settings);
+
 // Copies what a tree is drawn from (design, images) into a model of its own.
 void copyDesign(const ForestDesign& from, TreeModel& to);
 

@@ -33,15 +33,21 @@ uint64_t buildBytes(const MeshCounts& c, long lods) {
     return lods > 0 ? lod0 * 5 / 2 : lod0;
 }
 
-// The least a tree of these counts adds to the file: its LOD0 positions,
-// normals and texture coordinates as floats and its indices at 16 bits, a
-// few percent under the design's own for a varied tree.
-// Whichever tessellation is written, the leaner counts bound it from below.
-uint64_t leastFileBytes(const MeshCounts& c) {
+}  // namespace
+
+uint64_t leastGlbBytes(const MeshCounts& c, bool ofDesign) {
+    if (!ofDesign) {
+        auto part = [](int64_t vertices, int64_t triangles) {
+            return 32 * uint64_t(vertices) + 3 * uint64_t(triangles) * (vertices > 65535 ? 4 : 2);
+        };
+        return part(c.barkVertices, c.barkTriangles) + part(c.leafVertices, c.leafTriangles);
+    }
     const int64_t vertices = std::min(c.vertices(), c.leanVertices());
     const int64_t triangles = std::min(c.barkTriangles + c.leafTriangles, c.leanBarkTriangles + c.leanLeafTriangles);
     return (32 * uint64_t(vertices) + 6 * uint64_t(triangles)) * 19 / 20;
 }
+
+namespace {
 
 bool unwritable(ForestExportResult& result) {
     result.failure = ForestExportResult::Failure::Unwritable;
@@ -80,14 +86,47 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     }
     const bool writing = !o.output.empty();
     const bool glb = fileExtensionLower(o.output) != "gltf";
+    const uint64_t glbLimit = o.glbLimit ? o.glbLimit : ForestGltfWriter::kGlbLimit;
+    auto tooLargeForGlb = [&](uint64_t least) {
+        if (least <= glbLimit) return false;
+        result.failure = ForestExportResult::Failure::Refused;
+        result.error = "the forest needs more than " + std::to_string(least) + " bytes, more than the " +
+                       std::to_string(glbLimit) + " a .glb can hold; write a .gltf instead";
+        return true;
+    };
+    // Refused before anything is built or spooled: first from the designs' counts...
+    uint64_t least = 0;
     if (writing && glb) {
-        // Refused before anything is built or spooled.
-        uint64_t least = 0;
-        for (const ForestPlan::Mesh& m : plan.meshes) least += leastFileBytes(counts[m.design]);
-        if (least > ForestGltfWriter::kGlbLimit) {
-            result.failure = ForestExportResult::Failure::Refused;
-            result.error = "the forest needs more than " + std::to_string(least) +
-                           " bytes, more than the 4294967295 a .glb can hold; write a .gltf instead";
+        for (const ForestPlan::Mesh& m : plan.meshes) least += leastGlbBytes(counts[m.design], true);
+        if (tooLargeForGlb(least)) return false;
+    }
+
+    ForestBuildSettings settings;
+    settings.amount = o.variation.amount;
+    settings.mesh = o.mesh;
+    settings.lods = int(o.lods);
+    settings.progress = o.progress;
+    settings.budgetBytes = kBuildBudget;
+    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
+    const unsigned cores = std::thread::hardware_concurrency();
+    settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
+
+    // ...then, where the designs' counts cannot tell, from each tree's own,
+    // measured without building it; a given area is tried with the trees'
+    // footprints the same way.
+    const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4;
+    std::vector<TreeFootprint> footprints;
+    if (o.width > 0 || nearGlbLimit) footprints = measureForest(plan, designs, settings);
+    if (nearGlbLimit) {
+        uint64_t exact = 0;
+        for (const TreeFootprint& f : footprints) exact += leastGlbBytes(f.counts, false);
+        if (tooLargeForGlb(exact)) return false;
+    }
+    std::vector<double> footprintRadii;
+    if (o.width > 0) {
+        for (const ForestPlan::Tree& t : plan.trees) footprintRadii.push_back(footprints[t.mesh].radius * t.scale);
+        if (!layOut(o, footprintRadii, result)) {
+            result.failure = ForestExportResult::Failure::DoesNotFit;
             return false;
         }
     }
@@ -118,15 +157,6 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         return encoded[key] = images;
     };
 
-    ForestBuildSettings settings;
-    settings.amount = o.variation.amount;
-    settings.mesh = o.mesh;
-    settings.lods = int(o.lods);
-    settings.progress = o.progress;
-    settings.budgetBytes = kBuildBudget;
-    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
-    const unsigned cores = std::thread::hardware_concurrency();
-    settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
     result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf);
     if (encodingFailed) {
         result.built.clear();
@@ -144,7 +174,8 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
 
     std::vector<double> radii;
     for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius * t.scale);
-    if (!layOut(o, radii, result)) {
+    // The footprints measured are the built trees' own, so their layout stands.
+    if (radii != footprintRadii && !layOut(o, radii, result)) {
         result.failure = ForestExportResult::Failure::DoesNotFit;
         return false;
     }

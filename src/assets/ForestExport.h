@@ -34,6 +34,7 @@ struct ForestExportOptions {
     bool gpuInstancing = false;  // one instanced node per distinct tree instead of a node per tree
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
+    uint64_t glbLimit = 0;  // the most a .glb may hold; 0: what its format allows
 };
 
 struct ForestExportResult {
@@ -48,6 +49,14 @@ struct ForestExportResult {
     bool truncated = false;  // some tree stopped where the primitive budget ran out
     uint64_t binarySize = 0;
 };
+
+// The least a tree of these counts adds to an uncompressed .glb: its LOD0
+// positions, normals and texture coordinates as floats and its indices.
+// Of a design (ofDesign): whichever tessellation is written, the leaner
+// counts bound it from below, its indices at 16 bits, and a varied tree may
+// hold a few percent fewer. Of a tree's own counts: its indices at 32 bits
+// where a part needs them.
+uint64_t leastGlbBytes(const MeshCounts& counts, bool ofDesign);
 
 // The counts of the design's own tree in an export of mesh, without building it.
 MeshCounts forestDesignCounts(const TreeParams& design, const ExportOptions& mesh);

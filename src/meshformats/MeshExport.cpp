@@ -7,6 +7,7 @@
 #include "meshformats/MeshExportCounter.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/ExportCanvas.h"
+#include "geometry/FootprintCanvas.h"
 
 namespace fernwick {
 
@@ -114,6 +115,22 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {
     const FrameSetup setup = prepareExportFrame(model, options);
     buildExportFrame(model, setup, options.tessellation, out);
+}
+
+TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options) {
+    const FrameSetup setup = prepareExportFrame(model, options);
+    MatrixStack stack;
+    stack.loadIdentity();
+    FootprintCanvas canvas(options.tessellation);
+    const FrameResult result = generateFrame(model, setup, stack, canvas);
+    TreeFootprint footprint;
+    footprint.radius = canvas.radius();
+    footprint.counts.barkVertices = canvas.vertices[0];
+    footprint.counts.leafVertices = canvas.vertices[1];
+    footprint.counts.barkTriangles = canvas.triangles[0];
+    footprint.counts.leafTriangles = canvas.triangles[1];
+    footprint.counts.truncated = result.truncated;
+    return footprint;
 }
 
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {

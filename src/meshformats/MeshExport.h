@@ -40,6 +40,15 @@ MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup);
 void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
                       ExportMesh& out);
 
+// What buildExportMesh would give, measured without keeping the mesh:
+// the LOD0 counts, to the vertex, and the widest reach of its vertices
+// from the trunk's axis.
+struct TreeFootprint {
+    MeshCounts counts;  // the built mesh's (its lean counts are left 0)
+    double radius = 0.0;
+};
+TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options);
+
 // prepareExportFrame, then buildExportFrame or countExportFrame.
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options);

@@ -129,11 +129,88 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     TempFolder folder;
     ForestExportOptions options = forestOf(50, folder.file("forest.glb"));
     options.width = options.depth = 0.01;
+    options.variation = {0.5, 0};
+    options.variants = 0;
     ForestExportResult forest;
     EXPECT_FALSE(exportForest(youngDefault(), options, forest));
     EXPECT_EQ(forest.failure, ForestExportResult::Failure::DoesNotFit);
     EXPECT_LT(forest.placed, 50u);
+    // Found from the trees' footprints before any was built.
+    EXPECT_TRUE(forest.built.empty());
     EXPECT_EQ(folder.entryCount(), 0u);
+}
+
+// The footprints and counts measured before building are the built trees'
+// own, whatever the tessellation and levels: a layout made from them is
+// the one the built trees get.
+TEST(ForestExportTest, MeasuredFootprintsAreTheBuiltTrees) {
+    const std::vector<ForestDesign> designs = {forestDesignOf(*youngTree(9)), forestDesignOf(*youngTree(14))};
+    const ForestPlan plan(12, designs.size(), 5, true, 0, 0.0);
+    struct Case {
+        const char* what;
+        int lods;
+        bool lowQuality, exact, noLeaves;
+    } cases[] = {{"lean", 0, false, false, false},
+                 {"levels", 2, false, false, false},
+                 {"low quality", 0, true, false, false},
+                 {"exact", 0, false, true, false},
+                 {"no leaves", 1, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForestBuildSettings settings;
+        settings.amount = 0.5;
+        settings.jobs = 3;
+        settings.lods = c.lods;
+        settings.mesh.lowQuality = c.lowQuality;
+        settings.mesh.noLeaves = c.noLeaves;
+        settings.mesh.tessellation.exact = c.exact;
+        const std::vector<TreeFootprint> measured = measureForest(plan, designs, settings);
+        const std::vector<BuiltTree> built = buildForest(plan, designs, settings, nullptr, {});
+        ASSERT_EQ(measured.size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i) {
+            EXPECT_GT(built[i].radius, 0.0);
+            EXPECT_EQ(measured[i].radius, built[i].radius) << "tree " << i;
+            EXPECT_EQ(measured[i].counts.barkVertices, built[i].counts.barkVertices) << "tree " << i;
+            EXPECT_EQ(measured[i].counts.leafVertices, built[i].counts.leafVertices) << "tree " << i;
+            EXPECT_EQ(measured[i].counts.barkTriangles, built[i].counts.barkTriangles) << "tree " << i;
+            EXPECT_EQ(measured[i].counts.leafTriangles, built[i].counts.leafTriangles) << "tree " << i;
+        }
+    }
+}
+
+// A .glb whose designs' counts say it may fit but whose trees' own counts
+// say it cannot is refused before building; the trees' bound never exceeds
+// what the file really holds, so a forest that fits is written.
+TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
+    TempFolder folder;
+    const auto designs = youngDefault(14);
+    ForestExportOptions options = forestOf(30, folder.file("forest.glb"));
+    options.variation = {1.0, 0};
+    options.variants = 0;
+    ForestExportResult written;
+    ASSERT_TRUE(exportForest(designs, options, written)) << written.error;
+
+    uint64_t ofDesigns = 0, ofTrees = 0;
+    const MeshCounts design = forestDesignCounts(*designs[0].params, options.mesh);
+    ForestBuildSettings settings;
+    settings.amount = options.variation.amount;
+    for (const TreeFootprint& f : measureForest(written.plan, designs, settings)) {
+        ofDesigns += leastGlbBytes(design, true);
+        ofTrees += leastGlbBytes(f.counts, false);
+    }
+    ASSERT_LT(ofDesigns, ofTrees);
+    EXPECT_LE(ofTrees, written.binarySize);
+
+    ForestExportOptions tight = forestOf(30, folder.file("tight.glb"));
+    tight.variation = options.variation;
+    tight.variants = 0;
+    tight.glbLimit = ofTrees - 1;
+    ForestExportResult refused;
+    EXPECT_FALSE(exportForest(designs, tight, refused));
+    EXPECT_EQ(refused.failure, ForestExportResult::Failure::Refused);
+    EXPECT_TRUE(refused.built.empty());
+    EXPECT_NE(refused.error.find(std::to_string(ofTrees)), std::string::npos) << refused.error;
+    EXPECT_EQ(folder.entryCount(), 1u);
 }
 
 // Forty distinct old trees: their counts tell beforehand that no .glb can

@@ -1,0 +1,49 @@
+#include "geometry/FootprintCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fernwick {
+
+FootprintCanvas::FootprintCanvas(const ExportTessellation& tessellation)
+    : exact_(tessellation.exact), canvas_(tessellation, scratch_) {}
+
+void FootprintCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
+                               int slices, int stacks) {
+    canvas_.cylinder(modelview, baseRadius, topRadius, height, slices, stacks);
+    measure();
+}
+
+void FootprintCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {
+    canvas_.disk(modelview, innerRadius, outerRadius, slices, loops);
+    measure();
+}
+
+void FootprintCanvas::measure() {
+    measure(scratch_.bark, 0);
+    measure(scratch_.leaf, 1);
+}
+
+void FootprintCanvas::measure(ExportPart& part, int which) {
+    const size_t count = part.vertexCount();
+    if (count == 0) return;
+    // A primitive's triangles use its own vertices only, so the vertices
+    // the finished mesh would drop (unless exact) are the ones unused here.
+    used_.assign(count, exact_ ? 1 : 0);
+    for (uint32_t v : part.indices) used_[v] = 1;
+    const std::vector<float>& p = part.positions;
+    for (size_t v = 0; v < count; ++v) {
+        if (!used_[v]) continue;
+        ++vertices[which];
+        radius_ = std::max(radius_, std::hypot(double(p[3 * v]), double(p[3 * v + 2])));
+    }
+    triangles[which] += int64_t(part.indices.size() / 3);
+    part.positions.clear();
+    part.normals.clear();
+    part.texCoords.clear();
+    part.colors.clear();
+    part.wind.clear();
+    part.indices.clear();
+}
+
+}  // namespace fernwick
