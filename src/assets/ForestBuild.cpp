@@ -39,7 +39,7 @@ void copyDesign(const ForestDesign& from, TreeModel& to) {
 }
 
 std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                                           const ForestBuildSettings& settings) {
+                                         const ForestBuildSettings& settings, const FootprintCheck& keepGoing) {
     OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
     std::vector<std::unique_ptr<TreeModel>> workers;
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
@@ -51,7 +51,7 @@ std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vect
         model.variation = {settings.amount, m.seed};
         footprints[i] = measureExportMesh(model, settings.mesh);
     };
-    pool.run(plan.meshes.size(), work, [](size_t) { return true; });
+    pool.run(plan.meshes.size(), work, [&](size_t i) { return !keepGoing || keepGoing(i, footprints[i]); });
     return footprints;
 }
 

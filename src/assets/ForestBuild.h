@@ -45,9 +45,13 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<For
                                    const std::function<int(size_t design)>& imagesOf);
 
 // Every distinct tree's footprint and LOD0 counts, as buildForest would
-// build them, measured on a pool of threads without building a mesh.
+// build them, measured on a pool of threads without building a mesh. Each
+// is handed to keepGoing (when given) in plan order; false stops the
+// measuring there, the rest left 0.
+using FootprintCheck = std::function<bool(size_t mesh, const TreeFootprint& footprint)>;
 std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                                           const ForestBuildSettings& settings);
+                                         const ForestBuildSettings& settings,
+                                         const FootprintCheck& keepGoing = FootprintCheck());
 
 // Copies what a tree is drawn from (design, images) into a model of its own.
 void copyDesign(const ForestDesign& from, TreeModel& to);

@@ -116,7 +116,29 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     // footprints the same way.
     const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4;
     std::vector<TreeFootprint> footprints;
-    if (o.width > 0 || nearGlbLimit) footprints = measureForest(plan, designs, settings);
+    if (o.width > 0 || nearGlbLimit) {
+        // An area that no draw could fill stops the measuring at the tree that shows it.
+        std::vector<std::vector<double>> scales(plan.meshes.size());
+        if (o.width > 0) {
+            for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
+        }
+        ForestLayout::Bound bound(o.width, o.depth);
+        auto fits = [&](size_t mesh, const TreeFootprint& f) {
+            for (double scale : scales[mesh]) {
+                if (!bound.add(f.radius * scale)) return false;
+            }
+            return true;
+        };
+        footprints = measureForest(plan, designs, settings, fits);
+        if (bound.tooWide() || bound.tooMany()) {
+            result.failure = ForestExportResult::Failure::DoesNotFit;
+            result.error =
+                bound.tooWide() ? "a crown is wider than the area" : "their crowns cover more than the area";
+            result.width = o.width;
+            result.depth = o.depth;
+            return false;
+        }
+    }
     if (nearGlbLimit) {
         uint64_t exact = 0;
         for (const TreeFootprint& f : footprints) exact += leastGlbBytes(f.counts, false);

@@ -166,6 +166,13 @@ int runForest(const ForestOptions& o) {
                              "height); nothing was written\n");
         return 1;
     }
+    if (forest.failure == ForestExportResult::Failure::DoesNotFit && !forest.error.empty()) {
+        std::fprintf(stderr,
+                     "fernwick-cli forest: the %zu trees cannot fit without overlap in %gx%g: %s; "
+                     "give a larger --area or fewer trees\n",
+                     forest.plan.trees.size(), forest.width, forest.depth, forest.error.c_str());
+        return 1;
+    }
     if (forest.failure == ForestExportResult::Failure::DoesNotFit) {
         std::fprintf(stderr,
                      "fernwick-cli forest: only %zu of %zu trees fit without overlap in %gx%g; "

@@ -78,6 +78,15 @@ bool ForestLayout::place(const std::vector<double>& radii, double width, double 
     return true;
 }
 
+bool ForestLayout::Bound::add(double radius) {
+    const double r = std::max(0.0, radius);
+    // As place tests it: the whole footprint inside the area.
+    if (!(width_ - 2 * r >= 0 && depth_ - 2 * r >= 0)) tooWide_ = true;
+    covered_ += 3.14159265358979323846 * r * r;
+    if (covered_ > width_ * depth_) tooMany_ = true;
+    return !tooWide_ && !tooMany_;
+}
+
 double ForestLayout::fittingSide(const std::vector<double>& radii) {
     double footprints = 0.0, widest = 0.0;
     for (double r : radii) {

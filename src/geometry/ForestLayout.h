@@ -27,6 +27,23 @@ public:
     static bool place(const std::vector<double>& radii, double width, double depth, uint64_t seed,
                       std::vector<Spot>& spots, size_t* placed = nullptr);
 
+    // What rules an area out before any dart is thrown: a footprint that
+    // is wider than the area, or footprints that together cover more than
+    // it, cannot be placed by any draw. Fed the radii one at a time, in any
+    // order; add is false from the first that rules the area out.
+    class Bound {
+    public:
+        Bound(double width, double depth) : width_(width), depth_(depth) {}
+        bool add(double radius);
+        bool tooWide() const { return tooWide_; }
+        bool tooMany() const { return tooMany_; }
+
+    private:
+        double width_, depth_;
+        double covered_ = 0.0;
+        bool tooWide_ = false, tooMany_ = false;
+    };
+
     // The side of a square area whose footprints would cover about a third
     // of it: room enough for dart throwing to succeed.
     static double fittingSide(const std::vector<double>& radii);

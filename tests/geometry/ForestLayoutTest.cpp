@@ -73,12 +73,16 @@ TEST(ForestLayout, AnAreaTooSmallIsRefused) {
         std::vector<double> radii;
         double width, depth;
         size_t placed;
+        // What the bound sees before any dart: a crown too wide, crowns too
+        // many, or nothing (the darts alone find no room).
+        bool tooWide, tooMany;
     };
     const Case cases[] = {
         // Centres within 1 x 1 are never 2 apart: the second tree has no room.
-        {"room for one", std::vector<double>(10, 1.0), 3, 3, 1},
-        {"a crown wider than the area", {1.0, 5.0}, 8, 30, 0},
-        {"no area", {1.0}, 0, 0, 0},
+        {"room for one", std::vector<double>(10, 1.0), 3, 3, 1, false, true},
+        {"a crown wider than the area", {1.0, 5.0}, 8, 30, 0, true, false},
+        {"no area", {1.0}, 0, 0, 0, true, true},
+        {"room by area, but the darts miss it", {1.0, 1.0}, 2, 4.5, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,6 +90,27 @@ TEST(ForestLayout, AnAreaTooSmallIsRefused) {
         size_t placed = 99;
         EXPECT_FALSE(ForestLayout::place(c.radii, c.width, c.depth, 1, spots, &placed));
         EXPECT_EQ(placed, c.placed);
+        ForestLayout::Bound bound(c.width, c.depth);
+        bool admitted = true;
+        for (double r : c.radii) admitted = bound.add(r) && admitted;
+        EXPECT_EQ(bound.tooWide(), c.tooWide);
+        EXPECT_EQ(bound.tooMany(), c.tooMany);
+        EXPECT_EQ(admitted, !c.tooWide && !c.tooMany);
+    }
+}
+
+// The bound refuses only what cannot be placed: crowns that the darts
+// place, right up to a snug fit, pass it.
+TEST(ForestLayout, TheBoundAdmitsEveryAreaThatIsFilled) {
+    const std::vector<double> radii = {2.0, 1.5, 1.0, 0.5, 0.5, 0.25};
+    for (const double side : {4.0, 8.0, 30.0}) {
+        SCOPED_TRACE(side);
+        std::vector<ForestLayout::Spot> spots;
+        size_t placed = 0;
+        ForestLayout::place(radii, side, side, 2, spots, &placed);
+        ForestLayout::Bound bound(side, side);
+        // radii are widest first, as place takes them: the first placed were placed.
+        for (size_t i = 0; i < placed; ++i) EXPECT_TRUE(bound.add(radii[i])) << "crown " << i;
     }
 }
 
