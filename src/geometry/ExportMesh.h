@@ -21,6 +21,15 @@ struct ExportPart {
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
     bool empty() const { return indices.empty(); }
+    // Empties every array, keeping its storage.
+    void clear() {
+        positions.clear();
+        normals.clear();
+        texCoords.clear();
+        colors.clear();
+        wind.clear();
+        indices.clear();
+    }
     // Keeps one colour for the part instead of one per vertex when they are all equal.
     void shareConstantColor() {
         if (colors.empty()) return;

@@ -38,12 +38,7 @@ void FootprintCanvas::measure(ExportPart& part, int which) {
         radius_ = std::max(radius_, std::hypot(double(p[3 * v]), double(p[3 * v + 2])));
     }
     triangles[which] += int64_t(part.indices.size() / 3);
-    part.positions.clear();
-    part.normals.clear();
-    part.texCoords.clear();
-    part.colors.clear();
-    part.wind.clear();
-    part.indices.clear();
+    part.clear();
 }
 
 }  // namespace fernwick

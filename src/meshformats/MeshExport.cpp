@@ -15,16 +15,6 @@ namespace {
 
 constexpr uint32_t kUnmapped = std::numeric_limits<uint32_t>::max();
 
-void clearPart(ExportPart& part) {
-    part.positions.clear();
-    part.normals.clear();
-    part.texCoords.clear();
-    part.colors.clear();
-    part.wind.clear();
-    part.indices.clear();
-}
-
-
 
 void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
     part.positions.insert(part.positions.end(), v.position, v.position + 3);
@@ -47,8 +37,8 @@ void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
 }  // namespace
 
 void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out) {
-    clearPart(out.bark);
-    clearPart(out.leaf);
+    out.bark.clear();
+    out.leaf.clear();
     // Each vertex belongs to one primitive and so to one run: one map serves both parts.
     std::vector<uint32_t> map(mesh.vertices.size(), kUnmapped);
     for (const MeshRun& run : mesh.runs) {

@@ -201,9 +201,8 @@ TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
     ASSERT_LT(ofDesigns, ofTrees);
     EXPECT_LE(ofTrees, written.binarySize);
 
-    ForestExportOptions tight = forestOf(30, folder.file("tight.glb"));
-    tight.variation = options.variation;
-    tight.variants = 0;
+    ForestExportOptions tight = options;
+    tight.output = folder.file("tight.glb");
     tight.glbLimit = ofTrees - 1;
     ForestExportResult refused;
     EXPECT_FALSE(exportForest(designs, tight, refused));
