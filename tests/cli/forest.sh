@@ -163,6 +163,13 @@ fi
 [ $? = 1 ] || fail "crowded area: exit not 1"
 grep -q 'fit' "$work/err" || fail "crowded area: $(cat "$work/err")"
 [ -e "$work/crowded.glb" ] && fail "crowded area: a file was written"
+# Far too small: refused from the first footprints, before any tree is built
+# (building these would take minutes and spool many gigabytes).
+"$cli" forest -o "$work/tiny.gltf" --count 100000 --variants 0 --area 1x1 > /dev/null 2> "$work/err"
+[ $? = 1 ] || fail "tiny area: exit not 1"
+grep -q 'cannot fit without overlap in 1x1: a crown is wider than the area' "$work/err" ||
+    fail "tiny area: $(cat "$work/err")"
+ls "$work" | grep -q tiny && fail "tiny area: a file was left"
 [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] || fail "temporary files left: $(ls -A "$work")"
 "$cli" forest -o "$work/x.glb" "$work/missing.tree" > /dev/null 2> "$work/err"
 [ $? = 1 ] || fail "missing design: exit not 1"
