@@ -27,6 +27,11 @@ public:
     int64_t interleavedBytes() const;
     bool interleaved(int64_t budget = kMemoryBudget) const { return interleavedBytes() <= budget; }
 
+    // When the modes run one after another: how many pieces GLU's mesh is
+    // built and timed in, one after another, so that no piece takes more
+    // than a quarter of the budget (1 for all but the largest trees).
+    int gluPieces(int64_t budget = kMemoryBudget) const;
+
     // GLU's quad strips and fans as indexed triangles, one run a primitive.
     static int64_t gluMeshBytes(int64_t vertices, int64_t triangles, int64_t primitives);
 

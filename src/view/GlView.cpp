@@ -194,6 +194,11 @@ FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX
     return result;
 }
 
+void GlView::readRows(int width, int first, int count, uint8_t* out) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, first, width, count, GL_RGB, GL_UNSIGNED_BYTE, out);
+}
+
 std::vector<uint8_t> GlView::readPixels(int width, int height, bool alpha) {
     if (width <= 0 || height <= 0) return {};
     const size_t rowBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);

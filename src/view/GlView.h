@@ -55,6 +55,9 @@ public:
     // Reads the current context alone, so it may be called after the view
     // has given its mesh back.
     static std::vector<uint8_t> readPixels(int width, int height, bool alpha = false);
+    // RGB rows first to first + count - 1 as GL numbers them (bottom up),
+    // into out, which holds width * count * 3 bytes.
+    static void readRows(int width, int first, int count, uint8_t* out);
 
 private:
     struct Impl;

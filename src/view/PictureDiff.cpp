@@ -11,13 +11,19 @@ PictureDiff PictureDiff::between(const std::vector<uint8_t>& a, const std::vecto
     d.pixels = static_cast<int64_t>(std::max(a.size(), b.size()) / 3);
     // Pixels one picture lacks differ wholly.
     d.over8 = d.over32 = d.pixels - static_cast<int64_t>(n);
-    for (size_t i = 0; i < n; ++i) {
+    d.add(a.data(), b.data(), n);
+    d.pixels -= static_cast<int64_t>(n);  // counted in pixels already
+    return d;
+}
+
+void PictureDiff::add(const uint8_t* a, const uint8_t* b, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
         int worst = 0;
         for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[3 * i + c]) - int(b[3 * i + c])));
-        d.over8 += worst > 8;
-        d.over32 += worst > 32;
+        over8 += worst > 8;
+        over32 += worst > 32;
     }
-    return d;
+    pixels += static_cast<int64_t>(count);
 }
 
 }  // namespace fernwick

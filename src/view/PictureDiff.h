@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct PictureDiff {
     int64_t pixels = 0;
 
     static PictureDiff between(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+    // Counts in this many more pixels of both, so that pictures too large
+    // to hold twice can be compared a strip at a time.
+    void add(const uint8_t* a, const uint8_t* b, size_t count);
 };
 
 }  // namespace fernwick

@@ -5,9 +5,11 @@
 #include "view/RendererBench.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +62,47 @@ public:
     int64_t vertices = 0;
     int64_t triangles = 0;
     int64_t primitives = 0;
+};
+
+// Passes on the primitives from first to last (by their order in the
+// frame) and every change of state, so that a frame's mesh can be built a
+// piece at a time.
+class PrimitiveRange : public Canvas {
+public:
+    PrimitiveRange(Canvas& to, int64_t first, int64_t last) : to_(to), first_(first), last_(last) {}
+    void setColor(float r, float g, float b, float a) override { to_.setColor(r, g, b, a); }
+    void bindTexture(TextureSlot texture) override { to_.bindTexture(texture); }
+    void beginBranch(int32_t g, int32_t w, double distance) override { to_.beginBranch(g, w, distance); }
+    void cylinder(const Mat4& m, double base, double top, double height, int slices, int stacks) override {
+        if (!GluTessellation::drawsCylinder(base, top, height, slices, stacks)) return;
+        if (next()) to_.cylinder(m, base, top, height, slices, stacks);
+    }
+    void disk(const Mat4& m, double inner, double outer, int slices, int loops) override {
+        if (!GluTessellation::drawsDisk(inner, outer, slices, loops)) return;
+        if (next()) to_.disk(m, inner, outer, slices, loops);
+    }
+    void beginLineLoop(const Mat4& m) override {
+        inLoop_ = next();
+        if (inLoop_) to_.beginLineLoop(m);
+    }
+    void lineVertex(double x, double y, double z) override {
+        if (inLoop_) to_.lineVertex(x, y, z);
+    }
+    void endLineLoop() override {
+        if (inLoop_) to_.endLineLoop();
+        inLoop_ = false;
+    }
+
+private:
+    // Counted as the counting canvas counts them.
+    bool next() {
+        const int64_t at = index_++;
+        return at >= first_ && at < last_;
+    }
+    Canvas& to_;
+    int64_t first_, last_;
+    int64_t index_ = 0;
+    bool inLoop_ = false;
 };
 
 double median(std::vector<double> v) {
@@ -163,15 +206,17 @@ struct BenchDrawing {
     }
     // GLU's triangles as the renderer drew them before the atlas and the
     // lean cylinders: one draw, one texture bind and one colour per run.
+    // Or the primitives from first to last of it alone.
     void buildGluMesh(MeshRenderer& gluStill, MeshCanvas& gluCanvas, const RenderState& start,
-                      const BranchPainter& painter) {
+                      const BranchPainter& painter, int64_t first = 0, int64_t last = INT64_MAX) {
         gluStill.init(o.clientArrays);
         model.renderState = start;
         model.painter = painter;
         MatrixStack stack;
         stack.loadIdentity();
         gluCanvas.beginFrame();
-        drawTree(model, stack, gluCanvas, false);
+        PrimitiveRange range(gluCanvas, first, last);
+        drawTree(model, stack, range, false);
         gluStill.upload(gluCanvas.mesh());
     }
     void countBatched(BenchModeResult& r, const BatchedRenderer& fast) {
@@ -188,6 +233,23 @@ struct BenchDrawing {
     GlView& view;
     const Mat4 camera = cameraMatrix();
 };
+
+// The picture on screen against reference (the same size, top row first),
+// read a strip of rows at a time so that it is never held whole.
+PictureDiff diffWithScreen(const std::vector<uint8_t>& reference, int width, int height) {
+    constexpr int kStrip = 256;
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<uint8_t> strip(rowBytes * kStrip);
+    PictureDiff d;
+    for (int y = 0; y < height; y += kStrip) {
+        const int rows = std::min(kStrip, height - y);
+        GlView::readRows(width, y, rows, strip.data());
+        for (int k = 0; k < rows; ++k) {
+            d.add(&reference[size_t(height - 1 - (y + k)) * rowBytes], &strip[size_t(k) * rowBytes], size_t(width));
+        }
+    }
+    return d;
+}
 
 // Times the immediate renderer, the batched one and the two limits frame by
 // frame, and compares the last pictures of the first two.
@@ -255,14 +317,15 @@ RendererTimes timeInTurns(const RendererBenchOptions& o, TreeModel& model, GlVie
 // starts from the same animation state, so the pictures still match frame
 // for frame.
 RendererTimes timeOneByOne(const RendererBenchOptions& o, TreeModel& model, GlView& view, const RenderState& start,
-                           const BranchPainter& painter, const RendererBenchProgress& progress) {
+                           const BranchPainter& painter, const RendererBenchProgress& progress, int64_t primitives,
+                           int gluPieces) {
     BenchDrawing d(o, model, view);
     RendererTimes t;
-    const int steps = 4;
+    const int steps = 3 + gluPieces;
     const long total = steps * (o.frames + 1);
     long done = 0;
-    // Frame 0 warms up and is not counted; the picture is read after the last.
-    auto timeFrames = [&](const std::function<void()>& draw, std::vector<uint8_t>* picture) {
+    // Frame 0 warms up and is not counted; after the last, the picture is looked at.
+    auto timeFrames = [&](const std::function<void()>& draw, const std::function<void()>& afterLast) {
         model.renderState = start;
         model.painter = painter;
         std::vector<double> ms;
@@ -271,15 +334,20 @@ RendererTimes timeOneByOne(const RendererBenchOptions& o, TreeModel& model, GlVi
             const double m = elapsedMs(draw);
             if (i > 0) ms.push_back(m);
         }
-        if (picture) *picture = view.readPixels(o.width, o.height);
+        if (afterLast) afterLast();
         return median(ms);
     };
-    std::vector<uint8_t> immediatePicture, batchedPicture;
-    t.immediateMs = timeFrames([&] { d.drawImmediate(); }, &immediatePicture);
+    std::vector<uint8_t> immediatePicture;
+    t.immediateMs = timeFrames([&] { d.drawImmediate(); },
+                               [&] { immediatePicture = view.readPixels(o.width, o.height); });
     {
         BatchedRenderer fast;
         d.startBatched(fast);
-        t.batched.ms = timeFrames([&] { d.drawBatched(fast); }, &batchedPicture);
+        // Compared on the screen and let go: at the largest size a picture
+        // is 200 MB, not held twice nor beside the floor's buffers.
+        t.batched.ms = timeFrames([&] { d.drawBatched(fast); },
+                                  [&] { t.diff = diffWithScreen(immediatePicture, o.width, o.height); });
+        std::vector<uint8_t>().swap(immediatePicture);
         // The floor draws the renderer's last mesh where it lies: no copy.
         MeshRenderer still;
         still.init(o.clientArrays);
@@ -291,17 +359,23 @@ RendererTimes timeOneByOne(const RendererBenchOptions& o, TreeModel& model, GlVi
         still.release();
         fast.release();
     }
-    t.diff = PictureDiff::between(immediatePicture, batchedPicture);
-    // Not kept beside GLU's mesh: at the largest size they are half a gigabyte.
-    std::vector<uint8_t>().swap(immediatePicture);
-    std::vector<uint8_t>().swap(batchedPicture);
-    {
+    // GLU's mesh of the largest trees is more than the rest together: it is
+    // built and timed a piece at a time, each piece's frames in turn, and
+    // the pieces' times and counts added up.
+    for (int piece = 0; piece < gluPieces; ++piece) {
         MeshRenderer gluStill;
         MeshCanvas gluCanvas;
-        d.buildGluMesh(gluStill, gluCanvas, start, painter);
-        t.gluFloor.ms = timeFrames([&] { d.drawGluFloor(gluStill, gluCanvas); }, nullptr);
-        d.countGlu(t.gluFloor, gluCanvas);
+        d.buildGluMesh(gluStill, gluCanvas, start, painter, primitives * piece / gluPieces,
+                       primitives * (piece + 1) / gluPieces);
+        t.gluFloor.ms += timeFrames([&] { d.drawGluFloor(gluStill, gluCanvas); }, nullptr);
+        BenchModeResult counts;
+        d.countGlu(counts, gluCanvas);
+        t.gluFloor.vertices += counts.vertices;
+        t.gluFloor.triangles += counts.triangles;
         gluStill.release();
+        // What the piece's frames left in the C library's keeping goes back
+        // before the next piece is built.
+        malloc_trim(0);
     }
     if (progress) progress("frame", total, total);
     return t;
@@ -330,7 +404,8 @@ bool runRendererBench(TreeModel& model, const RendererBenchOptions& o, RendererB
         model.renderState.windSway, int64_t(o.width) * o.height);
     result.interleaved = schedule.interleaved(o.memoryBudget);
     const RendererTimes t = result.interleaved ? timeInTurns(o, model, view, start, painter, progress)
-                                               : timeOneByOne(o, model, view, start, painter, progress);
+                                               : timeOneByOne(o, model, view, start, painter, progress,
+                                                              count.primitives, schedule.gluPieces(o.memoryBudget));
     result.immediate.ms = t.immediateMs;
     result.batched = t.batched;
     result.floor = t.floor;

@@ -34,9 +34,10 @@ json=$("$cli" bench --frames 1 --size 64x64 --json --drag) || fail "bench --drag
 # Ordinary trees keep the modes in turns; past the memory budget they run one
 # after another, with the same figures and pictures, and say so.
 echo "$json" | grep -q interleaved && fail "an ordinary tree is not interleaved: $json"
-json=$("$cli" bench --frames 2 --size 64x64 --json --wind) || fail "bench --wind exited $?"
+# Tall enough that one by one the pictures are compared in several strips.
+json=$("$cli" bench --frames 2 --size 64x600 --json --wind) || fail "bench --wind exited $?"
 inTurns=$json
-json=$("$cli" bench --frames 2 --size 64x64 --json --wind --memory-budget 1) || fail "bench --memory-budget exited $?"
+json=$("$cli" bench --frames 2 --size 64x600 --json --wind --memory-budget 1) || fail "bench --memory-budget exited $?"
 echo "$json" | grep -q '"interleaved": false' || fail "no \"interleaved\": false past the budget: $json"
 for mode in immediate batched floor gluFloor; do
     first=$(json=$inTurns tri $mode)

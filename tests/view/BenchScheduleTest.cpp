@@ -39,5 +39,20 @@ TEST(BenchSchedule, DefaultBudgetKeepsOrdinaryTreesInTurnsAndLargestOneByOne) {
     EXPECT_FALSE(BenchSchedule(0, BenchSchedule::gluMeshBytes(30000000, 30000000, 1), false).interleaved());
 }
 
+// GLU's mesh is built in as few pieces as keep each within a quarter of
+// the budget: one for every ordinary tree, so its figures stay as they were.
+TEST(BenchSchedule, GlusMeshIsSplitOnlyPastAQuarterOfTheBudget) {
+    struct Case {
+        int64_t glu, budget;
+        int pieces;
+    } cases[] = {{0, 400, 1}, {100, 400, 1}, {101, 400, 2}, {1000, 400, 10}, {1001, 400, 11}, {5, 2, 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BenchSchedule(0, c.glu, false).gluPieces(c.budget), c.pieces) << c.glu << " within " << c.budget;
+    }
+    // The default tree in one piece; the largest trees' GLU mesh (1.3 GB) in several.
+    EXPECT_EQ(BenchSchedule(0, BenchSchedule::gluMeshBytes(249890, 219900, 20000), false).gluPieces(), 1);
+    EXPECT_GE(BenchSchedule(0, BenchSchedule::gluMeshBytes(19779950, 27717180, 1), false).gluPieces(), 5);
+}
+
 }  // namespace
 }  // namespace fernwick
