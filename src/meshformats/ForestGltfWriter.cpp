@@ -59,7 +59,8 @@ std::string base64(const std::string& in) {
 }  // namespace
 
 struct ForestGltfWriter::Document {
-    explicit Document(bool compress, GltfBuffers::Sink sink) : buffers(compress, std::move(sink)) {}
+    Document(bool compress, GltfBuffers::Sink sink, GltfBuffers::Reader reader)
+        : buffers(compress, std::move(sink), std::move(reader)) {}
     GltfBuffers buffers;
     json images = json::array();
     json textures = json::array();
@@ -106,8 +107,10 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     if (path.empty()) options_.container = GltfContainer::Glb;
     memory_.clear();
     imagePairs_.clear();
-    doc_ = std::make_unique<Document>(options_.compress,
-                                      [this](const void* data, size_t size) { spool_.append(data, size); });
+    // Arrays equal to one already spooled are read back to be sure.
+    doc_ = std::make_unique<Document>(
+        options_.compress, [this](const void* data, size_t size) { spool_.append(data, size); },
+        [this](uint64_t offset, size_t size, std::string& out) { return spool_.readAt(reserved_ + offset, size, out); });
     reserved_ = 0;
     const bool glb = options_.container == GltfContainer::Glb;
     // Arrays that end up inside another file are spooled beside nothing: a
