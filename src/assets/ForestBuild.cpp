@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "assets/ExportLevels.h"
 #include "assets/ForestBuildBudget.h"
 #include "assets/OrderedPool.h"
 #include "meshformats/TreeScene.h"
@@ -38,16 +39,25 @@ void copyDesign(const TreeModel& from, TreeModel& to) {
     to.renderState = RenderState();
 }
 
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
-                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& images) {
+bool buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+                 const ForestBuildSettings& settings, ForestGltfWriter* writer, const std::vector<int>& images,
+                 std::vector<BuiltTree>& built, std::string& error) {
     // Two trees ahead per worker keep every worker busy while the writer
     // catches up, and bound what waits.
     OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
     std::vector<std::unique_ptr<TreeModel>> workers;
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
     std::vector<BuildSlot> slots(pool.window());
-    std::vector<BuiltTree> built(plan.meshes.size());
+    built.assign(plan.meshes.size(), BuiltTree());
+    // The impostors' pictures are drawn here, on the calling thread, from
+    // models of their own: the workers' are busy with later trees.
+    std::vector<std::unique_ptr<TreeModel>> pictured;
+    if (settings.impostorRenderer) {
+        for (const auto& design : designs) {
+            pictured.push_back(std::make_unique<TreeModel>());
+            copyDesign(*design, *pictured.back());
+        }
+    }
     ForestBuildBudget budget(settings.budgetBytes);
     const bool budgeted = !settings.designBytes.empty();
     auto bytesOf = [&](size_t i) { return budgeted ? settings.designBytes[plan.meshes[i].design] : 0; };
@@ -59,7 +69,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         copyDesign(*designs[m.design], model);
         model.variation = {settings.amount, m.seed};
         BuildSlot& slot = slots[i % slots.size()];
-        if (settings.lods > 0) {
+        if (settings.lods > 0 || settings.impostorRenderer) {
             const FrameSetup setup = prepareExportFrame(model, settings.mesh);
             buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
         } else {
@@ -70,6 +80,11 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
     };
     auto take = [&](size_t i) {
         BuildSlot& slot = slots[i % slots.size()];
+        if (settings.impostorRenderer) {
+            TreeModel& model = *pictured[plan.meshes[i].design];
+            model.variation = {settings.amount, plan.meshes[i].seed};
+            if (!addImpostorLevel(model, settings.impostorRenderer, slot.levels, error)) return false;
+        }
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
@@ -89,8 +104,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std
         if (settings.progress) settings.progress(long(i + 1), long(plan.meshes.size()));
         return true;
     };
-    pool.run(plan.meshes.size(), work, take);
-    return built;
+    return pool.run(plan.meshes.size(), work, take);
 }
 
 }  // namespace fernwick

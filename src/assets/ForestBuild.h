@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "assets/AtlasRenderer.h"
 #include "assets/ForestPlan.h"
 #include "meshformats/ForestGltfWriter.h"
 #include "meshformats/MeshExport.h"
@@ -23,6 +25,9 @@ struct ForestBuildSettings {
     double amount = 0.0;  // the variation; each tree brings its own seed
     ExportOptions mesh;
     int lods = 0;  // levels of detail below LOD0, as export --lods
+    // Draws each distinct tree's impostor, as export --impostor makes it, on
+    // the calling thread (GL lives on one); null: no impostors.
+    AtlasRenderer* impostorRenderer = nullptr;
     unsigned jobs = 1;
     // Memory for the trees being built at once, and each design's tree's
     // share of it (empty: no limit beyond jobs).
@@ -37,9 +42,11 @@ struct ForestBuildSettings {
 // model of its own, and hands each mesh to the writer (when given) in plan
 // order, at most a few trees ahead, so that memory holds only the trees
 // under construction. images[d] is design d's image pair in the file.
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
-                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::vector<int>& images);
+// built gets one entry per distinct tree. False when an impostor could not
+// be drawn (the reason in error); the trees after it are not built.
+bool buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeModel>>& designs,
+                 const ForestBuildSettings& settings, ForestGltfWriter* writer, const std::vector<int>& images,
+                 std::vector<BuiltTree>& built, std::string& error);
 
 // Copies what a tree is drawn from (design, images) into a model of its own.
 void copyDesign(const TreeModel& from, TreeModel& to);

@@ -26,9 +26,13 @@ bool layOut(const ForestExportOptions& o, const std::vector<double>& radii, Fore
 
 // What building a tree of these counts holds at its peak: the generator's
 // rings and the export arrays of every level, measured on large trees.
-uint64_t buildBytes(const MeshCounts& c, long lods) {
+uint64_t buildBytes(const MeshCounts& c, long lods, bool impostor) {
     const uint64_t lod0 = 160 * uint64_t(c.vertices()) + 40 * uint64_t(c.barkTriangles + c.leafTriangles);
-    return lods > 0 ? lod0 * 5 / 2 : lod0;
+    // An impostor's atlas: its pixels, their masked copy and the PNG.
+    const ImpostorLayout atlas;
+    const uint64_t pixels = uint64_t(atlas.columns * atlas.cellSize) * uint64_t(atlas.rows() * atlas.cellSize);
+    const uint64_t pictures = impostor ? 12 * pixels : 0;
+    return (lods > 0 ? lod0 * 5 / 2 : lod0) + pictures;
 }
 
 // The least a tree of these counts adds to the file: its LOD0 positions,
@@ -84,7 +88,7 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     std::vector<int> materials;
     if (writing) {
         const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
-        const size_t levels = size_t(o.lods) + 1;
+        const size_t levels = size_t(o.lods) + 1 + (o.impostor ? 1 : 0);
         // Instanced, a distinct tree is one node with its levels, however often planted.
         const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
         if (!writer.open(o.output, options, plan.meshes.size() * levels, nodes * (levels + 1),
@@ -103,12 +107,24 @@ bool exportForest(const std::vector<std::unique_ptr<TreeModel>>& designs, const 
     settings.amount = o.variation.amount;
     settings.mesh = o.mesh;
     settings.lods = int(o.lods);
+    // Only a file shows the impostors.
+    if (o.impostor && writing) {
+        if (!o.impostorRenderer) {
+            result.failure = ForestExportResult::Failure::NoImpostor;
+            result.error = "no renderer to draw the impostors with";
+            return false;
+        }
+        settings.impostorRenderer = o.impostorRenderer;
+    }
     settings.progress = o.progress;
     settings.budgetBytes = kBuildBudget;
-    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
+    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods, o.impostor));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
-    result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, materials);
+    if (!buildForest(plan, designs, settings, writing ? &writer : nullptr, materials, result.built, result.error)) {
+        result.failure = ForestExportResult::Failure::NoImpostor;
+        return false;
+    }
     uint64_t triangles = 0;
     for (const BuiltTree& b : result.built) {
         result.truncated = result.truncated || b.counts.truncated;
