@@ -83,7 +83,12 @@ bool buildForest(const ForestPlan& plan, const std::vector<std::unique_ptr<TreeM
         if (settings.impostorRenderer) {
             TreeModel& model = *pictured[plan.meshes[i].design];
             model.variation = {settings.amount, plan.meshes[i].seed};
-            if (!addImpostorLevel(model, settings.impostorRenderer, slot.levels, error)) return false;
+            if (!addImpostorLevel(model, settings.impostorRenderer, slot.levels, error)) {
+                // The trees in work may be waiting for shares that no
+                // later take will give back.
+                budget.abandon();
+                return false;
+            }
         }
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];

@@ -187,6 +187,27 @@ TEST(ForestExportTest, EachVariantGetsAnImpostorDrawnOnTheCallingThread) {
     EXPECT_FALSE(std::filesystem::exists(options.output));
 }
 
+// An impostor that cannot be drawn stops the build at once, also when the
+// trees in work wait for memory that the stopped run will never give back.
+TEST(ForestExportTest, AFailedImpostorStopsABuildWhoseTreesWaitForMemory) {
+    const auto designs = youngDefault();
+    const ForestPlan plan(6, 1, 3, true, 6);
+    ForestBuildSettings settings;
+    settings.amount = 0.5;
+    settings.jobs = 3;
+    // One tree at a time.
+    settings.budgetBytes = 1;
+    settings.designBytes = {1};
+    FakeAtlasRenderer failing;
+    failing.fail = true;
+    settings.impostorRenderer = &failing;
+    std::vector<BuiltTree> built;
+    std::string error;
+    EXPECT_FALSE(buildForest(plan, designs, settings, nullptr, {}, built, error));
+    EXPECT_EQ(failing.calls, 1);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
 TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten) {
     TempFolder folder;
     ForestExportOptions options = forestOf(50, folder.file("forest.glb"));
