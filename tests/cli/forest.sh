@@ -159,6 +159,11 @@ if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain
 [ "$(ls "$work"/imp_impostor*.png | wc -l)" = 2 ] || fail "imp.gltf: not one atlas per variant beside it"
 "$cli" forest -o "$work/one.glb" --count 1 --variation 0 --impostor > /dev/null || fail "forest of one --impostor failed"
 "$cli" export -o "$work/one-export.glb" --impostor > /dev/null || fail "export --impostor failed"
+# The last variant's atlas, drawn after the others, is the one its seed's export draws.
+seed=$("$cli" forest --count 30 --seed 5 --variants 3 --list |
+       node -e 'console.log(JSON.parse(require("fs").readFileSync(0)).find(t => t.mesh === 2).seed)')
+"$cli" export -o "$work/last-export.glb" --variation 0.5 --seed "$seed" --lods 1 --impostor > /dev/null ||
+    fail "export of the last variant failed"
 node -e "$glb_json"'
 const fs = require("fs");
 const read = path => { const b = fs.readFileSync(path); const n = b.readUInt32LE(12);
@@ -178,9 +183,11 @@ doc.scenes[0].nodes.forEach(r => {
     if (JSON.stringify(lods[0].extras.MSFT_screencoverage) !== "[0.15,0.075,0.003]") throw "coverage of " + lods[0].name;
     if (!lods.every(l => l.extensions.EXT_mesh_gpu_instancing)) throw "a level of " + lods[0].name + " is not instanced";
 });
-const one = read(process.argv[2]), alone = read(process.argv[3]);
+const one = read(process.argv[2]), alone = read(process.argv[3]), last = read(process.argv[4]);
 if (atlasOf(one, one[0].meshes.length - 1) !== atlasOf(alone, alone[0].meshes.length - 1))
-    throw "the forest of one has another atlas than the export";' "$work/imp.glb" "$work/one.glb" "$work/one-export.glb" ||
+    throw "the forest of one has another atlas than the export";
+if (atlasOf(forest, 8) !== atlasOf(last, 2)) throw "the last variant has another atlas than its export";
+' "$work/imp.glb" "$work/one.glb" "$work/one-export.glb" "$work/last-export.glb" ||
     fail "--impostor: wrong impostor levels"
 
 # The Khronos validator finds nothing wrong.
