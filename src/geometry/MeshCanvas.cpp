@@ -198,7 +198,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
     float* out = mesh_.vertices.grow(GluTessellation::cylinderVertexCount(slices, stacks))->position;
     for (int j = 0; j <= stacks; ++j) {
-        const double t = static_cast<double>(j) / stacks;
+        const double t = static_cast<double>(StackRule::gluRing(j, stacks, requestedStacks)) / requestedStacks;
         const Quad r = splat(static_cast<float>(baseRadius + (topRadius - baseRadius) * t));
         const Quad z = add(mul(a2, splat(static_cast<float>(height * t))), a3);
         const Quad ft = onlyW(splat(static_cast<float>(t) * w.scale[1] + w.offset[1]));
