@@ -166,7 +166,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         twig(f, height, px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius));
     } else {
         screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
-        tube(f, baseRadius, topRadius, height, slices, stacks);
+        tube(f, baseRadius, topRadius, height, slices, stacks, requestedStacks);
     }
     const QuadricVertex last = GluTessellation::cylinderLastVertex(baseRadius, topRadius, height);
     std::memcpy(normal_, last.normal, sizeof(normal_));
@@ -232,7 +232,8 @@ void MeshCanvas::endFrame() {
     twigs_.clear();
 }
 
-void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks) {
+void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks,
+                      int requestedStacks) {
     useRun(MeshPrimitive::Triangles);
     const Quad a0 = load(f.a[0]), a1 = load(f.a[1]), a2 = load(f.a[2]), a3 = load(f.a[3]);
 
@@ -270,7 +271,7 @@ void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, doubl
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
     float* out = mesh_.vertices.grow(GluTessellation::cylinderVertexCount(slices, stacks))->position;
     for (int j = 0; j <= stacks; ++j) {
-        const double t = static_cast<double>(j) / stacks;
+        const double t = static_cast<double>(StackRule::gluRing(j, stacks, requestedStacks)) / requestedStacks;
         const Quad r = splat(static_cast<float>(baseRadius + (topRadius - baseRadius) * t));
         const Quad z = add(mul(a2, splat(static_cast<float>(height * t))), a3);
         const Quad ft = onlyW(splat(static_cast<float>(t) * w.scale[1] + w.offset[1]));

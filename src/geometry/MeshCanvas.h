@@ -77,8 +77,10 @@ private:
     const std::vector<uint32_t>& cylinderIndices(int slices, int stacks);
     // A segment as a line along its axis, lit as its side facing the eye is.
     void twig(const Frame& f, double height, double meanRadiusPixels);
-    // A segment as GLU's cylinder, with the slices and stacks given.
-    void tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks);
+    // A segment as GLU's cylinder, with the slices and stacks given; its
+    // rings are those of GLU's requested stacks (StackRule::gluRing).
+    void tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks,
+              int requestedStacks);
 
     // Per slice count: the slices' sines, cosines and s coordinates as floats.
     struct SliceTable {
