@@ -38,7 +38,23 @@ class XTest:
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XkbSetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
         self.d = self.x11.XOpenDisplay(None)
+        # A held key repeats as a desktop's would: after 250 ms, 30 times a second.
+        self.x11.XkbSetAutoRepeatRate(self.d, 0x100, 250, 33)
+
+    def combo(self, modifier, name):
+        codes = [self.x11.XKeysymToKeycode(self.d, self.x11.XStringToKeysym(n.encode())) for n in (modifier, name)]
+        for c in codes:
+            self.xtst.XTestFakeKeyEvent(self.d, c, 1, 0)
+        for c in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.d, c, 0, 0)
+        self.x11.XFlush(self.d)
+
+    def hold(self, name, down):
+        code = self.x11.XKeysymToKeycode(self.d, self.x11.XStringToKeysym(name.encode()))
+        self.xtst.XTestFakeKeyEvent(self.d, code, 1 if down else 0, 0)
+        self.x11.XFlush(self.d)
 
     def key(self, name):
         code = self.x11.XKeysymToKeycode(self.d, self.x11.XStringToKeysym(name.encode()))
@@ -102,51 +118,93 @@ class Window:
 def key_latency(w, keys, times=8):
     """Key to the end of the first frame after it; the keys take turns, so
     that an edit and its opposite leave the tree as it was."""
-    out = []
+    first, exact = [], []
     for i in range(times):
         t0 = time.monotonic() * 1000
         X.key(keys[i % len(keys)])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and not w.since(t0):
             time.sleep(0.001)
+        w.settle()
         f = w.since(t0)
         if f:
-            out.append(f[0][0] - t0)
-        w.settle()
-    return out
+            first.append(f[0][0] - t0)
+        e = [g for g in f if g[2] == "exact"]
+        if e:
+            exact.append(e[0][0] - t0)
+    return first, exact
 
 
-def drag(w, seconds=2.0, step_ms=10, edit_keys=None):
-    """A camera drag (left button held, pointer moving), or with edit_keys
-    keys pressed in turn again and again (a held key). Frames per second
-    during it, the median time in the program's paint, and how long after
-    the last input the exact frame ended."""
-    # Without a window manager the window sits at the screen's corner.
-    X.move(300, 300)
-    if not edit_keys:
-        X.button(True)
+def curve_drag(w, seconds=2.0, step_ms=10):
+    """A point of the branching angles' Weibull curve dragged up and down
+    with auto-proof on: every move is a new design. Frames per second of the
+    tree during it, the median paint, and the exact frame after the button
+    was let go."""
+    X.combo("Control_L", "b")
+    out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                          "^Design distribution curve for branching angles$"],
+                         check=True, capture_output=True, text=True, timeout=30)
+    dialog = out.stdout.split()[0]
+    geo = subprocess.run(["xdotool", "getwindowgeometry", dialog], check=True, capture_output=True,
+                         text=True).stdout
+    left, top = (int(v) for v in geo.split("Position:")[1].split()[0].split(","))
+    w.settle()
+    # The middle of the Weibull editor (its place in the dialog's layout):
+    # a click there adds a point, held it drags it.
+    cx, cy = left + 476, top + 138
+    X.move(cx, cy)
+    X.button(True)
     t0 = time.monotonic() * 1000
-    x = 0
     i = 0
     while time.monotonic() * 1000 - t0 < seconds * 1000:
         i += 1
-        if edit_keys:
-            X.key(edit_keys[i % len(edit_keys)])
-        else:
-            x = (x + 3) % 200
-            X.move(200 + x, 300)
+        X.move(cx, cy + (i % 40) - 20)
         time.sleep(step_ms / 1000)
     t1 = time.monotonic() * 1000
-    if not edit_keys:
-        X.button(False)
+    X.button(False)
     w.settle(quiet_ms=600)
-    during = [f for f in w.since(t0) if f[0] <= t1]
+    X.key("Escape")
+    w.settle()
+    return frame_rates(w, t0, t1)
+
+
+def frame_rates(w, t0, t1):
+    # A repeat shows the picture before it again: no new frame for the user.
+    during = [f for f in w.since(t0) if f[0] <= t1 and f[2] != "repeat"]
     after = w.since(t1)
     exact = [f for f in after if f[2] == "exact"]
     fps = len(during) / ((t1 - t0) / 1000)
     screen = sum(1 for f in during if f[2] == "screen")
     paint = statistics.median([f[1] for f in during]) if during else float("nan")
     return fps, screen, len(during), paint, (exact[0][0] - t1 if exact else float("nan"))
+
+
+def drag(w, seconds=2.0, step_ms=10, held_key=None):
+    """A camera drag (left button held, pointer moving), or with held_key
+    that key held down while the server repeats it. Frames per second during
+    it, the median time in the program's paint, and how long after the
+    button or key was let go the exact frame ended."""
+    # Without a window manager the window sits at the screen's corner.
+    X.move(300, 300)
+    if held_key:
+        X.hold(held_key, True)
+        time.sleep(0.3)  # the repeats start after 250 ms
+    else:
+        X.button(True)
+    t0 = time.monotonic() * 1000
+    x = 0
+    while time.monotonic() * 1000 - t0 < seconds * 1000:
+        if not held_key:
+            x = (x + 3) % 200
+            X.move(200 + x, 300)
+        time.sleep(step_ms / 1000)
+    t1 = time.monotonic() * 1000
+    if held_key:
+        X.hold(held_key, False)
+    else:
+        X.button(False)
+    w.settle(quiet_ms=600)
+    return frame_rates(w, t0, t1)
 
 
 def design_of_age(design, age, folder):
@@ -177,14 +235,20 @@ def main():
             path = design if age == "default" else design_of_age(design, int(age), folder)
             w = Window(program, path)
             try:
-                lat = key_latency(w, ["q", "a"])
+                lat, lat_exact = key_latency(w, ["q", "a"])
                 fps, screen, n, paint, rest = drag(w)
-                efps, escreen, en, epaint, erest = drag(w, edit_keys=["q", "a"], step_ms=30)
-                print(f"age {age}: edit key to frame ms {spread(lat)}")
+                # Held for 0.6 s each way: at 30 repeats a second the leaves grow
+                # by a tenth each time, and a longer hold times huge leaves.
+                efps, escreen, en, epaint, erest = drag(w, held_key="q", seconds=0.6)
+                drag(w, held_key="a", seconds=0.6)
+                cfps, cscreen, cn, cpaint, crest = curve_drag(w)
+                print(f"age {age}: edit key to frame ms {spread(lat)}; to the exact frame {spread(lat_exact)}")
                 print(f"  camera drag {fps:.1f} frames/s ({screen} of {n} screen-sized, {paint:.1f} ms in paint), "
-                      f"exact frame {rest:.0f} ms after the last move")
-                print(f"  held edit key {efps:.1f} frames/s ({escreen} of {en} screen-sized, {epaint:.1f} ms in paint), "
-                      f"exact frame {erest:.0f} ms after the last press")
+                      f"exact frame {rest:.0f} ms after the button was let go")
+                print(f"  held edit key (30 repeats/s) {efps:.1f} frames/s ({escreen} of {en} screen-sized, "
+                      f"{epaint:.1f} ms in paint), exact frame {erest:.0f} ms after the key was let go")
+                print(f"  curve point drag {cfps:.1f} frames/s ({cscreen} of {cn} screen-sized, {cpaint:.1f} ms in paint), "
+                      f"exact frame {crest:.0f} ms after the button was let go")
                 sys.stdout.flush()
             finally:
                 w.close()

@@ -98,6 +98,9 @@ assets-budget-held ~~ src/assets/ExportBudget.cpp ~~ if (footprint.held <= budge
 images-leaf-cutoff ~~ src/images/MaskedLeafImage.cpp ~~ cutoff = std::min(cutoff, sorted[want - 1] - kRoundingMargin); ~~ (nothing) ~~ dropped step: the mask cutoff ignores the leaf image's mip levels
 view-detail-threshold ~~ src/view/InteractiveDetail.cpp ~~ return exactMs_ > kFrameBudgetMs; ~~ return false; ~~ dropped case: a slow frame never turns screen-sized during a drag
 geometry-screen-slices ~~ src/geometry/ScreenDetail.cpp ~~ slices = std::min(slices, step.slices); ~~ (nothing) ~~ dropped step: screen-sized cylinders keep every slice
+geometry-twig-share ~~ src/geometry/MeshCanvas.cpp ~~ color[3] *= static_cast<float>(std::min(1.0, 2.0 * meanRadiusPixels)); ~~ (nothing) ~~ dropped step: a drag's thinnest twigs drawn as whole pixels
+geometry-lag-restart ~~ src/geometry/MeshFrameCache.cpp ~~ if (lagBehind_ && valid_ && !inPlace_) return updateBehind(model, setup); ~~ if (lagBehind_ && valid_) return updateBehind(model, setup); ~~ dropped check: a drag's first frame shows the input before it
+app-release-ends-drag ~~ src/app/gui/MainWindow.cpp ~~ if (event->type() == QEvent::MouseButtonRelease) ~~ if (event->type() == QEvent::KeyRelease) ~~ wrong key: a key's release ends the drag, a button's waits for the timer
 safewrite-signal-unlink ~~ src/safewrite/TemporaryFiles.cpp ~~ if (slot.state.load(std::memory_order_acquire) == kHeld) unlink(slot.path); ~~ (nothing) ~~ dropped step: a signal leaves the temporaries behind
 meshformats-folder-design ~~ src/meshformats/MeshDesign.cpp ~~ if (!statted || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) { ~~ if (!statted) { ~~ dropped check: a folder or a device is read as a mesh
 cli-number-sign ~~ src/cli/OptionNumbers.cpp ~~ if (text.empty() || !(isDigit(text[0]) || text[0] == '.')) return false; ~~ if (text.empty()) return false; ~~ dropped check: decimals with a sign or a blank accepted

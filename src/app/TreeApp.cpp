@@ -61,8 +61,9 @@ double nowMs() {
 }
 
 // With FERNWICK_FRAME_LOG set, each frame drawn writes a line to standard
-// error: when it ended (ms, steady clock), how long it took and its detail,
-// so that a benchmark can time input against frames from outside.
+// error: when it ended (ms, steady clock), how long it took and its detail
+// (exact, screen, or repeat: a drag's frame that showed the picture before
+// it again), so that a benchmark can time input against frames from outside.
 bool frameLogOn() {
     static const bool on = std::getenv("FERNWICK_FRAME_LOG") != nullptr;
     return on;
@@ -184,8 +185,12 @@ void TreeApp::onPaint() {
     if (!screenSized || frameLogOn()) GlView::finish();
     const double end = nowMs();
     interaction_.drawn(screenSized, end - start);
-    if (frameLogOn()) std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, screenSized ? "screen" : "exact");
+    if (frameLogOn()) {
+        const char* detail = !screenSized ? "exact" : glView_.lastFrameRepeated() ? "repeat" : "screen";
+        std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, detail);
+    }
     needsRender_ = growing_;
+    if (glView_.lastFrameBehind()) requestRedraw();  // the drag's last input is still to be shown
     if (frame.truncated != lastFrameTruncated_ && window_) {
         lastFrameTruncated_ = frame.truncated;
         window_->showStatus(frame.truncated

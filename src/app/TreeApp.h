@@ -40,9 +40,10 @@ public:
 
     // The user is moving something (a drag, a slider, a held key): frames
     // that cannot keep up take the detail of their size on screen until the
-    // input rests; then onInputRest draws the exact picture.
+    // input rests or is let go of; then onInputRest draws the exact picture.
     void noteInput();
     void onInputRest();
+    bool interacting() const { return interaction_.interacting(); }
 
     // Defaults: paths, scalars, curves, both images, all tables.
     void setDefaultParameters();

@@ -102,15 +102,19 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
     ExportTessellation base;
     if (!exportBaseTessellation(model, setup, options, base, error)) return false;
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
+    return !options.impostor || addImpostorLevel(model, renderer, levels, error);
+}
+
+bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<TreeLevel>& levels,
+                      std::string& error) {
     // A tree of nothing has no picture to put on quads.
-    if (options.impostor && !boundsOf(levels[0].mesh).empty()) {
-        std::vector<double> coverage;
-        for (const TreeLevel& level : levels) coverage.push_back(level.screenCoverage);
-        TreeLevel impostor;
-        if (!impostorLevel(model, levels[0].mesh, renderer, coverage, impostor, error)) return false;
-        levels.back().screenCoverage = coverage.back();
-        levels.push_back(std::move(impostor));
-    }
+    if (boundsOf(levels[0].mesh).empty()) return true;
+    std::vector<double> coverage;
+    for (const TreeLevel& level : levels) coverage.push_back(level.screenCoverage);
+    TreeLevel impostor;
+    if (!impostorLevel(model, levels[0].mesh, renderer, coverage, impostor, error)) return false;
+    levels.back().screenCoverage = coverage.back();
+    levels.push_back(std::move(impostor));
     return true;
 }
 

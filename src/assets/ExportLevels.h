@@ -59,6 +59,12 @@ bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const Tre
 bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
                    std::vector<double>& coverage, TreeLevel& impostor, std::string& error);
 
+// Appends the impostor level to the chain levels (LOD0 first) of the tree
+// model makes, moving the last level's coverage to make room for it;
+// nothing for a tree of nothing. False with the reason in error.
+bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<TreeLevel>& levels,
+                      std::string& error);
+
 // LOD0 (scaled to the height asked for), the lower levels and the impostor
 // of the prepared frame; the impostor's atlas drawn by renderer, which
 // may be null when options ask for no impostor. False with the reason in error.

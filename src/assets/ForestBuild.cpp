@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "assets/ExportLevels.h"
 #include "assets/ForestBuildBudget.h"
 #include "assets/OrderedPool.h"
 #include "meshformats/TreeScene.h"
@@ -55,16 +56,22 @@ std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vect
     return footprints;
 }
 
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::function<int(size_t design)>& imagesOf) {
+bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
+                 const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                 const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,
+                 std::string& error) {
     // Two trees ahead per worker keep every worker busy while the writer
     // catches up, and bound what waits.
     OrderedPool pool(settings.jobs, 2 * size_t(settings.jobs));
     std::vector<std::unique_ptr<TreeModel>> workers;
     for (unsigned w = 0; w < pool.jobs(); ++w) workers.push_back(std::make_unique<TreeModel>());
     std::vector<BuildSlot> slots(pool.window());
-    std::vector<BuiltTree> built(plan.meshes.size());
+    built.assign(plan.meshes.size(), BuiltTree());
+    // The impostors' pictures are drawn here, on the calling thread, from a
+    // model of their own (the workers' are busy with later trees), given
+    // each tree's design as it comes: one model, however many designs.
+    std::unique_ptr<TreeModel> pictured;
+    size_t picturedDesign = 0;
     ForestBuildBudget budget(settings.budgetBytes);
     const bool budgeted = !settings.designBytes.empty();
     auto bytesOf = [&](size_t i) { return budgeted ? settings.designBytes[plan.meshes[i].design] : 0; };
@@ -76,7 +83,7 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<For
         copyDesign(designs[m.design], model);
         model.variation = {settings.amount, m.seed};
         BuildSlot& slot = slots[i % slots.size()];
-        if (settings.lods > 0) {
+        if (settings.lods > 0 || settings.impostorRenderer) {
             const FrameSetup setup = prepareExportFrame(model, settings.mesh);
             buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
         } else {
@@ -87,6 +94,22 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<For
     };
     auto take = [&](size_t i) {
         BuildSlot& slot = slots[i % slots.size()];
+        if (settings.impostorRenderer) {
+            const size_t design = plan.meshes[i].design;
+            if (!pictured || picturedDesign != design) {
+                if (!pictured) pictured = std::make_unique<TreeModel>();
+                copyDesign(designs[design], *pictured);
+                picturedDesign = design;
+            }
+            TreeModel& model = *pictured;
+            model.variation = {settings.amount, plan.meshes[i].seed};
+            if (!addImpostorLevel(model, settings.impostorRenderer, slot.levels, error)) {
+                // The trees in work may be waiting for shares that no
+                // later take will give back.
+                budget.abandon();
+                return false;
+            }
+        }
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
@@ -97,18 +120,19 @@ std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<For
         tree.counts.truncated = lod0.truncated;
         const int images = writer ? imagesOf(plan.meshes[i].design) : -1;
         if (images >= 0) tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
+        if (writer && images < 0) {
+            budget.abandon();
+            return false;
+        }
         if (budgeted) {
-            // The slot's arrays go with its share of the budget, also when
-            // the run stops here, so that no worker waits for it.
+            // The slot's arrays go with its share of the budget.
             std::vector<TreeLevel>().swap(slots[i % slots.size()].levels);
             budget.release(bytesOf(i));
         }
-        if (writer && images < 0) return false;
         if (settings.progress) settings.progress(long(i + 1), long(plan.meshes.size()));
         return true;
     };
-    pool.run(plan.meshes.size(), work, take);
-    return built;
+    return pool.run(plan.meshes.size(), work, take);
 }
 
 }  // namespace fernwick

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "assets/AtlasRenderer.h"
 #include "assets/ForestDesign.h"
 #include "assets/ForestPlan.h"
 #include "meshformats/ForestGltfWriter.h"
@@ -24,6 +26,9 @@ struct ForestBuildSettings {
     double amount = 0.0;  // the variation; each tree brings its own seed
     ExportOptions mesh;
     int lods = 0;  // levels of detail below LOD0, as export --lods
+    // Draws each distinct tree's impostor, as export --impostor makes it, on
+    // the calling thread (GL lives on one); null: no impostors.
+    AtlasRenderer* impostorRenderer = nullptr;
     unsigned jobs = 1;
     // Memory for the trees being built at once, and each design's tree's
     // share of it (empty: no limit beyond jobs).
@@ -38,11 +43,14 @@ struct ForestBuildSettings {
 // model of its own, and hands each mesh to the writer (when given) in plan
 // order, at most a few trees ahead, so that memory holds only the trees
 // under construction. imagesOf(d) is design d's image pair in the file,
-// asked for on the calling thread when its first tree is written; -1 stops
-// the forest there.
-std::vector<BuiltTree> buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                                   const ForestBuildSettings& settings, ForestGltfWriter* writer,
-                                   const std::function<int(size_t design)>& imagesOf);
+// asked for on the calling thread when its first tree is written. built
+// gets one entry per distinct tree. False when an impostor could not be
+// drawn (the reason in error) or imagesOf gave -1; the trees after it are
+// not built.
+bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
+                 const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                 const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,
+                 std::string& error);
 
 // Every distinct tree's footprint and LOD0 counts, as buildForest would
 // build them, measured on a pool of threads without building a mesh. Each

@@ -18,6 +18,9 @@ public:
     // is claimed (or nothing is).
     void claim(size_t index, uint64_t bytes);
     void release(uint64_t bytes);
+    // Lets every claim, waiting or to come, through at once: for a run that
+    // stopped, whose held shares will never be released.
+    void abandon();
 
     uint64_t peak() const { return peak_; }
 
@@ -26,6 +29,7 @@ private:
     uint64_t used_ = 0;
     uint64_t peak_ = 0;
     size_t next_ = 0;
+    bool abandoned_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
 };

@@ -28,9 +28,13 @@ bool layOut(const ForestExportOptions& o, const std::vector<double>& radii, Fore
 
 // What building a tree of these counts holds at its peak: the generator's
 // rings and the export arrays of every level, measured on large trees.
-uint64_t buildBytes(const MeshCounts& c, long lods) {
+uint64_t buildBytes(const MeshCounts& c, long lods, bool impostor) {
     const uint64_t lod0 = 160 * uint64_t(c.vertices()) + 40 * uint64_t(c.barkTriangles + c.leafTriangles);
-    return lods > 0 ? lod0 * 5 / 2 : lod0;
+    // An impostor's atlas: its pixels, their masked copy and the PNG.
+    const ImpostorLayout atlas;
+    const uint64_t pixels = uint64_t(atlas.columns * atlas.cellSize) * uint64_t(atlas.rows() * atlas.cellSize);
+    const uint64_t pictures = impostor ? 12 * pixels : 0;
+    return (lods > 0 ? lod0 * 5 / 2 : lod0) + pictures;
 }
 
 }  // namespace
@@ -105,9 +109,18 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     settings.amount = o.variation.amount;
     settings.mesh = o.mesh;
     settings.lods = int(o.lods);
+    // Only a file shows the impostors.
+    if (o.impostor && writing) {
+        if (!o.impostorRenderer) {
+            result.failure = ForestExportResult::Failure::NoImpostor;
+            result.error = "no renderer to draw the impostors with";
+            return false;
+        }
+        settings.impostorRenderer = o.impostorRenderer;
+    }
     settings.progress = o.progress;
     settings.budgetBytes = kBuildBudget;
-    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods));
+    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods, o.impostor));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
 
@@ -156,7 +169,7 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     ForestGltfWriter writer;
     if (writing) {
         const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
-        const size_t levels = size_t(o.lods) + 1;
+        const size_t levels = size_t(o.lods) + 1 + (o.impostor ? 1 : 0);
         // Instanced, a distinct tree is one node with its levels, however often planted.
         const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
         if (!writer.open(o.output, options, plan.meshes.size() * levels, nodes * (levels + 1),
@@ -179,10 +192,13 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         return encoded[key] = images;
     };
 
-    result.built = buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf);
-    if (encodingFailed) {
-        result.built.clear();
-        return unwritable(result);
+    if (!buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf, result.built, result.error)) {
+        if (encodingFailed) {
+            result.built.clear();
+            return unwritable(result);
+        }
+        result.failure = ForestExportResult::Failure::NoImpostor;
+        return false;
     }
     uint64_t triangles = 0;
     for (const BuiltTree& b : result.built) {

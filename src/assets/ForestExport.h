@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AtlasRenderer.h"
 #include "assets/ForestBuild.h"
 #include "assets/ForestPlan.h"
 #include "geometry/ForestLayout.h"
@@ -24,6 +25,10 @@ struct ForestExportOptions {
     double width = 0.0;               // 0: an area that fits the crowns
     double depth = 0.0;
     long lods = 0;  // levels of detail below LOD0 per tree
+    // A last level of textured quads per distinct tree, as export's, its
+    // atlas drawn by impostorRenderer (needed then).
+    bool impostor = false;
+    AtlasRenderer* impostorRenderer = nullptr;
     bool compress = false;  // quantised and meshopt-compressed, as export's
     // The .tree text kept in the file, as export keeps it: set for a forest
     // of one design; a forest of several has no one design to keep.
@@ -38,9 +43,9 @@ struct ForestExportOptions {
 };
 
 struct ForestExportResult {
-    enum class Failure { None, Refused, NoTriangles, DoesNotFit, Unwritable };
+    enum class Failure { None, Refused, NoTriangles, DoesNotFit, NoImpostor, Unwritable };
     Failure failure = Failure::None;
-    std::string error;  // why, when failure is Refused or Unwritable
+    std::string error;  // why, when failure is Refused, NoImpostor or Unwritable
     ForestPlan plan{0, 1, 0, false};
     std::vector<BuiltTree> built;  // per distinct tree
     std::vector<ForestLayout::Spot> spots;  // per tree

@@ -13,6 +13,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
+#include "cli/SnapshotAtlasRenderer.h"
 #include "assets/ExportLevels.h"
 #include "assets/ForestExport.h"
 #include "images/TextureCache.h"
@@ -51,6 +52,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addWholeNumber(command, "--variants", o->variants, 0, kMaxCount,
                    "distinct trees per design, each planted many times (default 8; 0: every tree its own)");
     addAmount(command, "--scale-spread", o->scaleSpread, 0.9, "each tree's size drawn within 1 -+ AMOUNT (default 0)");
+    command.add_flag("--impostor", o->impostor, "a last level of textured quads per distinct tree, as export");
     command.add_flag("--gpu-instancing", o->gpuInstancing,
                      "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes");
     command.add_flag("--compress", o->compress, "quantised, meshopt-compressed attributes, as export");
@@ -64,6 +66,13 @@ CliCommand::Runner declare(CLI::App& command) {
     return [o] {
         if (o->output.empty() && !o->list) {
             std::fprintf(stderr, "fernwick-cli forest: no output file (-o OUT.glb or OUT.gltf) and no --list\n");
+            return 2;
+        }
+        // Each impostor is a picture drawn on the GPU: one per tree of a
+        // forest of a thousand would take minutes and a thousand images.
+        if (o->impostor && o->variants == 0) {
+            std::fprintf(stderr, "fernwick-cli forest: --impostor needs --variants 1 or more, so that each "
+                                 "distinct tree gets one\n");
             return 2;
         }
         return runForest(*o);
@@ -120,7 +129,8 @@ bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std
         bool isNew = false;
         designs.push_back({pool.share(model->appliedParams, &isNew), shared.bark, shared.leaf});
         if (!isNew) continue;
-        const std::string tooLarge = forestDesignRefusal(forestDesignCounts(*designs.back().params, o.mesh), o.mesh);
+        const MeshCounts counts = forestDesignCounts(*designs.back().params, o.mesh);
+        const std::string tooLarge = forestDesignRefusal(counts, o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
                          tooLarge.c_str());
@@ -152,6 +162,8 @@ int runForest(const ForestOptions& o) {
         progress->step(done);
         if (done == total) progress->finish();
     };
+    SnapshotAtlasRenderer renderer;
+    options.impostorRenderer = &renderer;
     ForestExportResult forest;
     const bool exported = exportForest(designs, options, forest);
     if (forest.failure == ForestExportResult::Failure::Unwritable && forest.built.empty()) {
@@ -178,6 +190,11 @@ int runForest(const ForestOptions& o) {
                      "fernwick-cli forest: only %zu of %zu trees fit without overlap in %gx%g; "
                      "give a larger --area or fewer trees\n",
                      forest.placed, forest.plan.trees.size(), forest.width, forest.depth);
+        return 1;
+    }
+    if (forest.failure == ForestExportResult::Failure::NoImpostor) {
+        std::fprintf(stderr, "fernwick-cli forest: cannot draw an impostor: %s; nothing was written\n",
+                     forest.error.c_str());
         return 1;
     }
     if (!exported) return cannotWrite(o.output, forest.error);

@@ -107,7 +107,9 @@ struct TextureWindow {
     float offset[2] = {0.0f, 0.0f};
 };
 
-enum class MeshPrimitive : uint8_t { Triangles, Lines };
+// Lines are outlines, drawn untextured; twigs are the bark of segments
+// thinner than a pixel or so in a drag's frames, drawn as textured lines.
+enum class MeshPrimitive : uint8_t { Triangles, Lines, Twigs };
 
 // Consecutive indices drawn with one texture and one colour. Runs are kept in
 // the order the generator drew them, so blending sees the same order.

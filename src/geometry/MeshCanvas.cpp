@@ -158,10 +158,83 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
                           int slices, int requestedStacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, requestedStacks)) return;
     int stacks = stackRule_.stacks(baseRadius, topRadius, height, requestedStacks);
-    screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
-    useRun(MeshPrimitive::Triangles);
     Frame f;
     f.set(modelview);
+    const double px = screen_.on ? screen_.radiusPixels(modelview, std::max(baseRadius, topRadius), height) : HUGE_VAL;
+    if (px < ScreenDetail::kLineRadiusPixels) {
+        // A cone's width on screen, on average along it.
+        twig(f, height, px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius));
+    } else {
+        screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
+        tube(f, baseRadius, topRadius, height, slices, stacks, requestedStacks);
+    }
+    const QuadricVertex last = GluTessellation::cylinderLastVertex(baseRadius, topRadius, height);
+    std::memcpy(normal_, last.normal, sizeof(normal_));
+    std::memcpy(texCoord_, last.texCoord, sizeof(texCoord_));
+}
+
+void MeshCanvas::twig(const Frame& f, double height, double meanRadiusPixels) {
+    const float base[3] = {0, 0, 0};
+    const float top[3] = {0, 0, static_cast<float>(height)};
+    float p0[3], p1[3];
+    f.point(base, p0);
+    f.point(top, p1);
+    // The normal is the axis's perpendicular towards the eye: what a thin
+    // cylinder shows of itself in the pixels it covers. A twig narrower than
+    // the line covers a share of its pixels as wide as it is: the line is
+    // blended at that share, so fine twigs keep their weight in the picture.
+    float axis[3], toEye[3];
+    float along = 0, length = 0;
+    for (int k = 0; k < 3; ++k) {
+        axis[k] = p1[k] - p0[k];
+        toEye[k] = eye_[k] - 0.5f * (p0[k] + p1[k]);
+        length += axis[k] * axis[k];
+    }
+    if (length > 0) {
+        for (int k = 0; k < 3; ++k) along += toEye[k] * axis[k];
+        float side = 0;
+        for (int k = 0; k < 3; ++k) {
+            toEye[k] -= along / length * axis[k];
+            side += toEye[k] * toEye[k];
+        }
+        // Seen end-on the twig is a dot; any side of it will do.
+        if (!(side > 1e-12f * length)) std::memcpy(toEye, f.a[0], sizeof toEye);
+    }
+    const TextureWindow& w = window();
+    const float s = 0.5f * w.scale[0] + w.offset[0];
+    float color[4];
+    std::memcpy(color, color_, sizeof color);
+    color[3] *= static_cast<float>(std::min(1.0, 2.0 * meanRadiusPixels));
+    const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
+    MeshVertex* v = mesh_.vertices.grow(2);
+    for (int end = 0; end < 2; ++end) {
+        std::memcpy(v[end].position, end ? p1 : p0, sizeof p0);
+        std::memcpy(v[end].normal, toEye, sizeof toEye);
+        v[end].texCoord[0] = s;
+        v[end].texCoord[1] = static_cast<float>(end) * w.scale[1] + w.offset[1];
+        std::memcpy(v[end].color, color, sizeof color);
+    }
+    twigs_.push_back(first);
+    twigs_.push_back(first + 1);
+}
+
+void MeshCanvas::endFrame() {
+    if (twigs_.empty()) return;
+    // The colour of the run matters only without an atlas, where twigs take
+    // the bark's texture and the colour of the last one.
+    const TextureSlot texture = texture_;
+    texture_ = TextureSlot::Bark;
+    useRun(MeshPrimitive::Twigs);
+    texture_ = texture;
+    uint32_t* out = mesh_.indices.grow(twigs_.size());
+    std::memcpy(out, twigs_.data(), twigs_.size() * sizeof(uint32_t));
+    mesh_.runs.back().indexCount += static_cast<uint32_t>(twigs_.size());
+    twigs_.clear();
+}
+
+void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks,
+                      int requestedStacks) {
+    useRun(MeshPrimitive::Triangles);
     const Quad a0 = load(f.a[0]), a1 = load(f.a[1]), a2 = load(f.a[2]), a3 = load(f.a[3]);
 
     // The tessellation's values, placed on the fly: each slice's direction
@@ -198,7 +271,7 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     const uint32_t first = static_cast<uint32_t>(mesh_.vertices.size());
     float* out = mesh_.vertices.grow(GluTessellation::cylinderVertexCount(slices, stacks))->position;
     for (int j = 0; j <= stacks; ++j) {
-        const double t = static_cast<double>(j) / stacks;
+        const double t = static_cast<double>(StackRule::gluRing(j, stacks, requestedStacks)) / requestedStacks;
         const Quad r = splat(static_cast<float>(baseRadius + (topRadius - baseRadius) * t));
         const Quad z = add(mul(a2, splat(static_cast<float>(height * t))), a3);
         const Quad ft = onlyW(splat(static_cast<float>(t) * w.scale[1] + w.offset[1]));
@@ -209,10 +282,6 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         }
     }
     appendIndices(cylinderIndices(slices, stacks), first);
-
-    const QuadricVertex last = GluTessellation::cylinderLastVertex(baseRadius, topRadius, height);
-    std::memcpy(normal_, last.normal, sizeof(normal_));
-    std::memcpy(texCoord_, last.texCoord, sizeof(texCoord_));
 }
 
 void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {

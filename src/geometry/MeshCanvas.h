@@ -21,7 +21,12 @@ public:
     MeshCanvas();
 
     // Starts a new frame; the arrays keep their storage.
-    void beginFrame() { mesh_.clear(); }
+    void beginFrame() {
+        mesh_.clear();
+        twigs_.clear();
+    }
+    // Ends it: the twigs of a screen-sized frame go last, in one run.
+    void endFrame();
     // After a frame: gives back the storage a much larger frame left.
     void releaseSpare() { mesh_.releaseSpare(); }
     const TreeMesh& mesh() const { return mesh_; }
@@ -33,7 +38,10 @@ public:
     }
     const StackRule& stackRule() const { return stackRule_; }
     // Off unless told: every cylinder as the stack rule gives it.
-    void setScreenDetail(const ScreenDetail& detail) { screen_ = detail; }
+    void setScreenDetail(const ScreenDetail& detail) {
+        screen_ = detail;
+        screen_.eye(eye_);
+    }
     // Where each texture's coordinates are written (a place in an atlas);
     // by default as GLU gives them.
     void setTextureWindow(TextureSlot slot, const TextureWindow& window);
@@ -67,6 +75,12 @@ private:
     // Appends local indices shifted by base to the last run.
     void appendIndices(const std::vector<uint32_t>& local, uint32_t base);
     const std::vector<uint32_t>& cylinderIndices(int slices, int stacks);
+    // A segment as a line along its axis, lit as its side facing the eye is.
+    void twig(const Frame& f, double height, double meanRadiusPixels);
+    // A segment as GLU's cylinder, with the slices and stacks given; its
+    // rings are those of GLU's requested stacks (StackRule::gluRing).
+    void tube(const Frame& f, double baseRadius, double topRadius, double height, int slices, int stacks,
+              int requestedStacks);
 
     // Per slice count: the slices' sines, cosines and s coordinates as floats.
     struct SliceTable {
@@ -92,6 +106,8 @@ private:
     TreeMesh mesh_;
     StackRule stackRule_;
     ScreenDetail screen_;
+    float eye_[3] = {0, 0, 0};  // tree space
+    std::vector<uint32_t> twigs_;  // the frame's twig lines, drawn after the rest
     TextureWindow windows_[2];  // bark, leaf
     GluTessellation tessellation_;
     std::vector<SliceTable> sliceTables_;  // indexed by slice count

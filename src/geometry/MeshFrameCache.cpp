@@ -42,6 +42,12 @@ void MeshFrameCache::setBuildAhead(bool on) {
     aheadOn_ = on;
 }
 
+void MeshFrameCache::restartBehind() {
+    waitAhead();
+    ahead_->ready = false;
+    inPlace_ = true;
+}
+
 void MeshFrameCache::setStackRule(StackRule::Kind kind) {
     invalidate();
     stackKind_ = kind;
@@ -96,33 +102,80 @@ void MeshFrameCache::build(MeshCanvas& canvas, TreeModel& model, const FrameSetu
     stack = MatrixStack();
     stack.loadIdentity();
     result = generateFrame(model, setup, stack, canvas);
+    canvas.endFrame();
 }
 
 bool MeshFrameCache::update(TreeModel& model, bool growing) {
     const FrameSetup setup = prepareFrame(model, growing);
     fillKey(next_, model, setup);
     next_.screenDetail = detail_.on;
+    if (lagBehind_ && valid_ && !inPlace_) return updateBehind(model, setup);
+    inPlace_ = false;
+    behind_ = false;
+    repeated_ = false;
     if (valid_ && std::memcmp(&next_, &key_, sizeof key_) == 0) return false;
 
     waitAhead();
     if (valid_ && ahead_->ready && std::memcmp(&next_, &ahead_->key, sizeof next_) == 0) {
-        std::swap(canvas_, ahead_->canvas);
-        result_ = ahead_->result;
-        std::memcpy(model.branchColor, ahead_->model->branchColor, sizeof model.branchColor);
-        ++taken_;
+        takeAhead(model);
     } else {
         build(*canvas_, model, setup, stack_, result_);
+        canvas_->releaseSpare();
+        ahead_->ready = false;
+        std::memcpy(&key_, &next_, sizeof key_);
     }
-    canvas_->releaseSpare();
-    ahead_->ready = false;
-    std::memcpy(&key_, &next_, sizeof key_);
     valid_ = true;
     ++builds_;
     return true;
 }
 
+void MeshFrameCache::takeAhead(TreeModel& model) {
+    waitAhead();
+    std::swap(canvas_, ahead_->canvas);
+    result_ = ahead_->result;
+    std::memcpy(model.branchColor, ahead_->model->branchColor, sizeof model.branchColor);
+    std::memcpy(&key_, &ahead_->key, sizeof key_);
+    canvas_->releaseSpare();
+    ahead_->ready = false;
+    ++taken_;
+}
+
+bool MeshFrameCache::updateBehind(TreeModel& model, const FrameSetup& setup) {
+    // The worker is building the inputs of the frame before: its mesh is
+    // this frame's, and these inputs go to the worker in turn.
+    const bool taken = ahead_->ready;
+    if (taken) {
+        takeAhead(model);
+        ++builds_;
+    }
+    behind_ = std::memcmp(&next_, &key_, sizeof key_) != 0;
+    repeated_ = behind_ && !taken;
+    if (behind_) startAhead(model, setup, next_);
+    return taken;
+}
+
+void MeshFrameCache::startAhead(const TreeModel& model, const FrameSetup& setup, const Key& key) {
+    waitAhead();
+    Ahead& a = *ahead_;
+    copyFrameInputs(model, *a.model);
+    a.setup = setup;
+    std::memcpy(&a.key, &key, sizeof key);
+    launchAhead();
+}
+
+void MeshFrameCache::launchAhead() {
+    Ahead& a = *ahead_;
+    a.canvas->continueFrom(*canvas_);
+    a.ready = true;
+    a.thread = std::thread([this] {
+        Ahead& b = *ahead_;
+        build(*b.canvas, *b.model, b.setup, b.stack, b.result);
+    });
+}
+
 void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
-    if (!aheadOn_ || !valid_) return;
+    // Lagging behind, the worker is busy with this frame's inputs already.
+    if (!aheadOn_ || !valid_ || lagBehind_) return;
     waitAhead();
     Ahead& a = *ahead_;
     a.ready = false;
@@ -135,12 +188,7 @@ void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
         if (a.canvas->mesh().vertices.capacity() > 0) a.canvas = std::make_unique<MeshCanvas>();
         return;
     }
-    a.canvas->continueFrom(*canvas_);
-    a.ready = true;
-    a.thread = std::thread([this] {
-        Ahead& b = *ahead_;
-        build(*b.canvas, *b.model, b.setup, b.stack, b.result);
-    });
+    launchAhead();
 }
 
 }  // namespace fernwick

@@ -38,8 +38,24 @@ public:
     void buildAhead(const TreeModel& model, bool growing);
     // Waits for a build ahead to finish.
     void waitAhead();
+
     // Frames built ahead are taken, or built in place only.
     void setBuildAhead(bool on);
+    // When a frame's inputs changed, draw the mesh of the frame before while
+    // theirs is built on the worker: a frame then costs the larger of
+    // drawing and building, not both, and shows its inputs a frame late.
+    // For the frames of a drag.
+    void setLagBehind(bool on) { lagBehind_ = on; }
+    // The next update is built in place, up to date: the first frame of a
+    // drag shows its input at once.
+    void restartBehind();
+    // Whether the mesh of the last update is older than its inputs: another
+    // frame must follow.
+    bool behind() const { return behind_; }
+    // Whether the last update drew the same mesh as the one before it while
+    // the worker started on its inputs (the first change of a drag that
+    // lags behind).
+    bool repeated() const { return repeated_; }
     int64_t framesTakenFromAhead() const { return taken_; }
 
     // The canvas settings (see MeshCanvas); a change rebuilds. Adaptive
@@ -76,6 +92,13 @@ private:
     static void fillKey(Key& key, const TreeModel& model, const FrameSetup& setup);
     void build(MeshCanvas& canvas, TreeModel& model, const FrameSetup& setup, MatrixStack& stack,
                FrameResult& result) const;
+    // Takes the worker's mesh as the one drawn.
+    void takeAhead(TreeModel& model);
+    // Starts the worker on a copy of model, to be set up as given.
+    void startAhead(const TreeModel& model, const FrameSetup& setup, const Key& key);
+    // Starts the worker on what ahead_ holds.
+    void launchAhead();
+    bool updateBehind(TreeModel& model, const FrameSetup& setup);
 
     // The frame being built ahead and what it is built from.
     struct Ahead {
@@ -102,6 +125,10 @@ private:
     bool aheadOn_ = true;
     std::unique_ptr<Ahead> ahead_;
     int64_t taken_ = 0;
+    bool lagBehind_ = false;
+    bool inPlace_ = false;
+    bool behind_ = false;
+    bool repeated_ = false;
 };
 
 }  // namespace fernwick

@@ -22,6 +22,12 @@ double ScreenDetail::radiusPixels(const Mat4& modelview, double radius, double h
     return radius * scale * pixelsPerUnit / distance;
 }
 
+void ScreenDetail::eye(float out[3]) const {
+    // The inverse of a turn and a move: minus the turn's transpose times the move.
+    const float* m = camera.m;
+    for (int j = 0; j < 3; ++j) out[j] = -(m[4 * j] * m[12] + m[4 * j + 1] * m[13] + m[4 * j + 2] * m[14]);
+}
+
 bool ScreenDetail::reduce(const Mat4& modelview, double baseRadius, double topRadius, double height, int& slices,
                           int& stacks) const {
     if (!on) return false;

@@ -23,12 +23,18 @@ struct ScreenDetail {
         double radiusPixels;
         int slices;
     };
-    static constexpr Step kSteps[] = {{0.75, 3}, {2.0, 4}, {4.0, 6}};
+    static constexpr Step kSteps[] = {{2.0, 4}, {4.0, 6}};
+    // Thinner than this (radius in pixels), a segment is a line of one
+    // pixel along its axis: it covers what a prism of its width would,
+    // whichever way the camera turns, for a sixth of the triangles' cost.
+    static constexpr double kLineRadiusPixels = 0.75;
 
     // The slices and stacks for a cylinder placed by modelview (tree
     // space); false when it keeps what was asked for.
     bool reduce(const Mat4& modelview, double baseRadius, double topRadius, double height, int& slices,
                 int& stacks) const;
+    // The eye's place in tree space (the camera turns and moves, never scales).
+    void eye(float out[3]) const;
     // The radius in pixels of a segment of radius, centred at height / 2.
     double radiusPixels(const Mat4& modelview, double radius, double height) const;
 };

@@ -46,6 +46,12 @@ struct StackRule {
         }
         return requested;
     }
+    // Which of GLU's rings (0 to requested) is ring j of the stacks kept.
+    // The kept rings are GLU's own, never spaced anew: the rasteriser snaps
+    // a silhouette's vertices to its subpixel grid, and a ring GLU does not
+    // have moves a thin twig's edge across pixel centres that GLU's leaves
+    // alone. A tie rounds up: on the large trees it changed fewer pixels.
+    static int gluRing(int j, int stacks, int requested) { return (j * requested + stacks / 2) / stacks; }
     // A leaf (a disk of four slices in one loop, no hole) as two triangles
     // over its corners: GLU's centre vertex adds no shape, and the texture
     // and the one normal interpolate alike over either split.

@@ -59,7 +59,8 @@ std::string base64(const std::string& in) {
 }  // namespace
 
 struct ForestGltfWriter::Document {
-    explicit Document(bool compress, GltfBuffers::Sink sink) : buffers(compress, std::move(sink)) {}
+    Document(bool compress, GltfBuffers::Sink sink, GltfBuffers::Reader reader)
+        : buffers(compress, std::move(sink), std::move(reader)) {}
     GltfBuffers buffers;
     json images = json::array();
     json textures = json::array();
@@ -71,8 +72,9 @@ struct ForestGltfWriter::Document {
     // Declared materials, with their index in the file once used (-1 before).
     std::vector<SceneMaterial> declared;
     std::vector<int> written;
-    // Each image's bytes and clamping, once however many materials use it.
-    std::vector<std::pair<std::string, bool>> imageKeys;
+    // Per texture, the declared material whose image and clamping it has:
+    // once however many materials use it, its bytes not copied again.
+    std::vector<int> imageKeys;
     std::vector<NamedFile> sideImages;  // beside a .gltf
     std::vector<Chain> chains;
     std::vector<Placement> placements;
@@ -106,8 +108,10 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     if (path.empty()) options_.container = GltfContainer::Glb;
     memory_.clear();
     imagePairs_.clear();
-    doc_ = std::make_unique<Document>(options_.compress,
-                                      [this](const void* data, size_t size) { spool_.append(data, size); });
+    // Arrays equal to one already spooled are read back to be sure.
+    doc_ = std::make_unique<Document>(
+        options_.compress, [this](const void* data, size_t size) { spool_.append(data, size); },
+        [this](uint64_t offset, size_t size, std::string& out) { return spool_.readAt(reserved_ + offset, size, out); });
     reserved_ = 0;
     const bool glb = options_.container == GltfContainer::Glb;
     // Arrays that end up inside another file are spooled beside nothing: a
@@ -140,8 +144,9 @@ int ForestGltfWriter::useMaterial(int m) {
     const SceneMaterial& material = d.declared[m];
     int texture = -1;
     if (!material.png.empty()) {
-        const std::pair<std::string, bool> key(material.png, material.clamp);
-        const auto found = std::find(d.imageKeys.begin(), d.imageKeys.end(), key);
+        const auto found = std::find_if(d.imageKeys.begin(), d.imageKeys.end(), [&](int other) {
+            return d.declared[other].clamp == material.clamp && d.declared[other].png == material.png;
+        });
         texture = static_cast<int>(found - d.imageKeys.begin());
         if (found == d.imageKeys.end()) {
             json image = {{"name", material.name}};
@@ -161,7 +166,7 @@ int ForestGltfWriter::useMaterial(int m) {
             }
             d.images.push_back(image);
             d.textures.push_back({{"sampler", material.clamp ? 1 : 0}, {"source", texture}});
-            d.imageKeys.push_back(key);
+            d.imageKeys.push_back(m);
         }
     }
     d.written[m] = static_cast<int>(d.materials.size());

@@ -98,6 +98,18 @@ bool SpoolFile::copyTo(SpoolFile& out, uint64_t offset, std::string* error) {
     return readFrom(offset, [&out](const char* data, size_t n) { out.append(data, n); }, error);
 }
 
+bool SpoolFile::readAt(uint64_t offset, size_t size, std::string& out) {
+    out.resize(size);
+    if (!file_ || errno_ || offset + size > size_ || std::fflush(file_) != 0) return false;
+    // pread leaves the stream's own position alone.
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = pread(fileno(file_), &out[done], size - done, static_cast<off_t>(offset + done));
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool SpoolFile::readFrom(uint64_t offset, const std::function<void(const char*, size_t)>& sink,
                          std::string* error) {
     if (!file_ || errno_ || std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {

@@ -39,6 +39,9 @@ public:
 
     // Appends this file's bytes from offset on to out.
     bool copyTo(SpoolFile& out, uint64_t offset, std::string* error);
+    // The size bytes at offset, already appended, into out; false when they
+    // cannot be read. Appending goes on where it was.
+    bool readAt(uint64_t offset, size_t size, std::string& out);
     // Hands this file's bytes from offset on to sink, a chunk at a time.
     bool readFrom(uint64_t offset, const std::function<void(const char*, size_t)>& sink, std::string* error);
     // Flushes to disk and renames over the target.

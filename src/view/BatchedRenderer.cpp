@@ -6,21 +6,34 @@
 namespace fernwick {
 
 BatchedRenderer::BatchedRenderer() {
-    cache_.setStackRule(StackRule::Kind::Adaptive);
-    cache_.setTextureWindow(TextureSlot::Bark, TextureAtlas::window(TextureSlot::Bark));
-    cache_.setTextureWindow(TextureSlot::Leaf, TextureAtlas::window(TextureSlot::Leaf));
+    for (Path* p : {&exact_, &screen_}) {
+        p->cache.setStackRule(StackRule::Kind::Adaptive);
+        p->cache.setTextureWindow(TextureSlot::Bark, TextureAtlas::window(TextureSlot::Bark));
+        p->cache.setTextureWindow(TextureSlot::Leaf, TextureAtlas::window(TextureSlot::Leaf));
+    }
+    screen_.cache.setLagBehind(true);
 }
 
 void BatchedRenderer::init(bool forceClientArrays) {
-    renderer_.init(forceClientArrays);
+    for (Path* p : {&exact_, &screen_}) p->renderer.init(forceClientArrays);
     atlas_.init();
-    cache_.invalidate();
+    invalidate();
 }
 
 void BatchedRenderer::release() {
-    cache_.invalidate();
+    invalidate();
     atlas_.release();
-    renderer_.release();
+    for (Path* p : {&exact_, &screen_}) p->renderer.release();
+}
+
+void BatchedRenderer::invalidate() {
+    exact_.cache.invalidate();
+    screen_.cache.invalidate();
+}
+
+void BatchedRenderer::setBufferLimit(size_t bytes) {
+    exact_.renderer.setBufferLimit(bytes);
+    screen_.renderer.setBufferLimit(bytes);
 }
 
 void BatchedRenderer::setScreenDetail(bool on, double pixelsPerUnit) {
@@ -29,37 +42,41 @@ void BatchedRenderer::setScreenDetail(bool on, double pixelsPerUnit) {
 }
 
 FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool growing) {
-    if (screenDetail_ || cache_.screenDetail()) {
+    Path& path = active();
+    if (screenDetail_ && !lastScreenDetail_) screen_.cache.restartBehind();
+    lastScreenDetail_ = screenDetail_;
+    if (screenDetail_) {
         // The camera of each frame, for the next rebuild: moving it alone rebuilds nothing.
         ScreenDetail detail;
-        detail.on = screenDetail_;
+        detail.on = true;
         detail.camera = camera;
         detail.pixelsPerUnit = pixelsPerUnit_;
-        cache_.setScreenDetail(detail);
+        path.cache.setScreenDetail(detail);
     }
-    rebuilt_ = cache_.update(model, growing);
+    rebuilt_ = path.cache.update(model, growing);
     if (rebuilt_) {
-        renderer_.upload(cache_.mesh());
-        giveBackAfterShrinking(cache_.mesh().bytes());
+        path.renderer.upload(path.cache.mesh());
+        path.giveBackAfterShrinking();
     }
     // The next frame is generated while GL draws this one.
-    cache_.buildAhead(model, growing);
+    path.cache.buildAhead(model, growing);
     atlas_.update(model.barkPixels, model.leafPixels);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(camera.m);
-    renderer_.draw(cache_.mesh(), MeshRenderer::Textures::inAtlas(atlas_.texture()));
-    return cache_.result();
+    path.renderer.draw(path.cache.mesh(), MeshRenderer::Textures::inAtlas(atlas_.texture()));
+    return path.cache.result();
 }
 
-void BatchedRenderer::giveBackAfterShrinking(size_t meshBytes) {
+void BatchedRenderer::Path::giveBackAfterShrinking() {
     // The mesh and the buffers have given their storage back by now; what
     // the C library keeps of it (keepDriverMemory asks it to) goes too.
     constexpr size_t kWorthTrimming = size_t(64) << 20;
-    if (largestMeshBytes_ > kWorthTrimming && meshBytes < largestMeshBytes_ / 4) {
+    const size_t meshBytes = cache.mesh().bytes();
+    if (largestMeshBytes > kWorthTrimming && meshBytes < largestMeshBytes / 4) {
         malloc_trim(0);
-        largestMeshBytes_ = meshBytes;
-    } else if (meshBytes > largestMeshBytes_) {
-        largestMeshBytes_ = meshBytes;
+        largestMeshBytes = meshBytes;
+    } else if (meshBytes > largestMeshBytes) {
+        largestMeshBytes = meshBytes;
     }
 }
 

@@ -16,7 +16,9 @@ enum class RendererKind { Immediate, Batched };
 // The fast renderer: records the frame into a lean mesh (see StackRule),
 // reusing the last mesh when the frame's inputs did not change, and draws it
 // with the atlas in one call (a few in wireframe). While the tree moves, the
-// next frame is built on a worker thread as this one is drawn.
+// next frame is built on a worker thread as this one is drawn. The frames of
+// a drag have a mesh and buffers of their own, so the exact mesh outlives a
+// drag that only moved the camera and is drawn at once when it ends.
 class BatchedRenderer {
 public:
     BatchedRenderer();
@@ -35,16 +37,23 @@ public:
     bool screenDetail() const { return screenDetail_; }
 
     bool lastFrameRebuilt() const { return rebuilt_; }
-    const MeshFrameCache& cache() const { return cache_; }
-    MeshFrameCache& cache() { return cache_; }
-    // Forgets the mesh, for example after the context was recreated.
-    void invalidate() { cache_.invalidate(); }
-    bool usesBuffers() const { return renderer_.usesBuffers(); }
+    // Whether the last frame, one of a drag, showed the inputs of the frame
+    // before while its own were built (see MeshFrameCache::setLagBehind):
+    // another frame must follow to catch up.
+    bool lastFrameBehind() const { return screenDetail_ && screen_.cache.behind(); }
+    // Whether it drew the mesh of the frame before it again.
+    bool lastFrameRepeated() const { return screenDetail_ && screen_.cache.repeated(); }
+    // The cache of the detail frames are drawn with now.
+    const MeshFrameCache& cache() const { return active().cache; }
+    MeshFrameCache& cache() { return active().cache; }
+    // Forgets the meshes, for example after the context was recreated.
+    void invalidate();
+    bool usesBuffers() const { return exact_.renderer.usesBuffers(); }
     uint32_t atlasTexture() const { return atlas_.texture(); }
-    bool meshInBuffers() const { return renderer_.meshInBuffers(); }
-    size_t bufferBytes() const { return renderer_.bufferBytes(); }
+    bool meshInBuffers() const { return active().renderer.meshInBuffers(); }
+    size_t bufferBytes() const { return exact_.renderer.bufferBytes() + screen_.renderer.bufferBytes(); }
     // See MeshRenderer::setBufferLimit.
-    void setBufferLimit(size_t bytes) { renderer_.setBufferLimit(bytes); }
+    void setBufferLimit(size_t bytes);
 
     // Asks the C library to keep freed memory instead of returning it to the
     // system: a software GL allocates and frees large blocks every frame, and
@@ -53,17 +62,25 @@ public:
     static void keepDriverMemory();
 
 private:
-    // Returns kept memory to the system when a frame is much smaller than
-    // the largest since the last time.
-    void giveBackAfterShrinking(size_t meshBytes);
+    // A mesh, kept up to date from the model, and the buffers it is drawn from.
+    struct Path {
+        MeshFrameCache cache;
+        MeshRenderer renderer;
+        size_t largestMeshBytes = 0;
+        // Returns kept memory to the system when a frame is much smaller
+        // than the largest since the last time.
+        void giveBackAfterShrinking();
+    };
+    const Path& active() const { return screenDetail_ ? screen_ : exact_; }
+    Path& active() { return screenDetail_ ? screen_ : exact_; }
 
-    MeshFrameCache cache_;
-    MeshRenderer renderer_;
+    Path exact_;
+    Path screen_;
     TextureAtlas atlas_;
     bool rebuilt_ = false;
     bool screenDetail_ = false;
+    bool lastScreenDetail_ = false;
     double pixelsPerUnit_ = 300;
-    size_t largestMeshBytes_ = 0;
 };
 
 }  // namespace fernwick

@@ -150,6 +150,14 @@ void GlView::setScreenDetail(bool on) {
     impl_->batched.setScreenDetail(on, 0.5 * std::max(impl_->width, impl_->height));
 }
 
+bool GlView::lastFrameBehind() const {
+    return impl_->kind == RendererKind::Batched && impl_->batched.lastFrameBehind();
+}
+
+bool GlView::lastFrameRepeated() const {
+    return impl_->kind == RendererKind::Batched && impl_->batched.lastFrameRepeated();
+}
+
 void GlView::finish() { glFinish(); }
 
 void GlView::setLighting(bool enabled) {

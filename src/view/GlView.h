@@ -41,6 +41,10 @@ public:
     // its size on screen (see ScreenDetail). Off by default, so every still
     // frame, render and picture is exact.
     void setScreenDetail(bool on);
+    // Whether the last frame showed a drag's input of the frame before; see
+    // BatchedRenderer::lastFrameBehind.
+    bool lastFrameBehind() const;
+    bool lastFrameRepeated() const;
     // Waits until the frame's commands are drawn, so that it can be timed.
     static void finish();
 

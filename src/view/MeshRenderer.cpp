@@ -201,11 +201,12 @@ void MeshRenderer::drawRuns(const MeshRun* runs, size_t count, const char* verte
         }
         i = next;
         if (indexCount == 0) continue;
-        const bool lines = run.primitive == MeshPrimitive::Lines;
+        const bool outlines = run.primitive == MeshPrimitive::Lines;
+        const bool lines = outlines || run.primitive == MeshPrimitive::Twigs;
         // Outlines carry no texture coordinates of their own: drawn untextured.
-        state.setTexturing(!lines);
+        state.setTexturing(!outlines);
         if (!textures.atlas) {
-            if (!lines) {
+            if (!outlines) {
                 state.bindTexture(run.texture == TextureSlot::Bark ? textures.barkTexture : textures.leafTexture);
             }
             state.setColor(run.color);

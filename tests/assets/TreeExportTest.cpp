@@ -5,34 +5,13 @@
 #include <filesystem>
 #include <map>
 
+#include "FakeAtlasRenderer.h"
 #include "TempFolder.h"
 #include "TexturedTree.h"
 #include "assets/ExportBudget.h"
 
 namespace fernwick {
 namespace {
-
-// Paints every cell opaque green, or fails as a renderer without a display would.
-class FakeAtlasRenderer : public AtlasRenderer {
-public:
-    bool fail = false;
-    int calls = 0;
-    int width = 0, height = 0;
-
-    bool drawAtlas(TreeModel&, const ExportMesh&, const TreeBounds&, const ImpostorLayout& layout,
-                   std::vector<uint8_t>& rgba, std::string& error) override {
-        ++calls;
-        if (fail) {
-            error = "no display for the atlas";
-            return false;
-        }
-        width = layout.columns * layout.cellSize;
-        height = layout.rows() * layout.cellSize;
-        rgba.assign(size_t(width) * size_t(height) * 4, 0);
-        for (size_t i = 1; i < rgba.size(); i += 4) rgba[i] = rgba[i + 2] = 255;
-        return true;
-    }
-};
 
 TreeExportOptions withLevels(long lods, bool impostor) {
     TreeExportOptions options;

@@ -1,7 +1,7 @@
 // Loads a forest with three.js's GLTFLoader as a viewer would and draws it
 // once from above, reporting what the client made of it: the trees drawn
 // (instances of each instanced mesh, one for a plain mesh), the draw calls
-// and the pixels that are not sky. Optionally keeps the picture as PNG.
+// and the pixels that are not sky, leaf and bark among them. Optionally keeps the picture as PNG.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
@@ -10,7 +10,9 @@ const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffe
 renderer.setPixelRatio(1);
 document.body.appendChild(renderer.domElement);
 
-window.drawForest = async (url, size) => {
+// level: show only the nodes NAME_LODk with that k (null: all, as three.js,
+// which reads no MSFT_lod, draws them).
+window.drawForest = async (url, size, level = null) => {
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   const scene = new THREE.Scene();
   scene.background = new THREE.Color(0x9ec8f0);
@@ -19,6 +21,10 @@ window.drawForest = async (url, size) => {
   sun.position.set(1, 2, 1);
   scene.add(sun);
   scene.add(gltf.scene);
+  gltf.scene.traverse((o) => {
+    const lod = /_LOD(\d+)$/.exec(o.name);
+    if (lod && level !== null) o.visible = Number(lod[1]) === level;
+  });
   const roots = gltf.scene.children.map((c) => c.name);
   const box = new THREE.Box3().setFromObject(gltf.scene);
   const extent = box.getSize(new THREE.Vector3());
@@ -29,7 +35,7 @@ window.drawForest = async (url, size) => {
   renderer.info.autoReset = true;
   renderer.render(scene, camera);
   let trees = 0, instanced = 0, meshes = 0;
-  gltf.scene.traverse((o) => {
+  gltf.scene.traverseVisible((o) => {
     if (!o.isMesh) return;
     ++meshes;
     if (o.isInstancedMesh) {
@@ -42,11 +48,17 @@ window.drawForest = async (url, size) => {
   const gl = renderer.getContext();
   const pixels = new Uint8Array(size * size * 4);
   gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-  let drawn = 0;
+  // Pixels not sky, and of those the ones greener than red and blue (leaf)
+  // and redder than blue (bark).
+  let drawn = 0, leaf = 0, bark = 0;
   for (let i = 0; i < pixels.length; i += 4) {
-    if (Math.abs(pixels[i] - 0x9e) + Math.abs(pixels[i + 1] - 0xc8) + Math.abs(pixels[i + 2] - 0xf0) > 24) ++drawn;
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    if (Math.abs(r - 0x9e) + Math.abs(g - 0xc8) + Math.abs(b - 0xf0) <= 24) continue;
+    ++drawn;
+    if (g > r && g > b) ++leaf;
+    else if (r > b) ++bark;
   }
-  return { roots, meshes, instanced, trees, calls: renderer.info.render.calls, drawn,
+  return { roots, meshes, instanced, trees, calls: renderer.info.render.calls, drawn, leaf, bark,
            png: renderer.domElement.toDataURL('image/png') };
 };
 window.forestViewReady = true;

@@ -3,6 +3,7 @@
 // without an error, draw every tree (the instances of each part add up to
 // the count per part) and need at most two draw calls per variant and
 // level (bark and leaves), where one mesh per tree would need thousands.
+// With levels and impostors, the impostor level alone draws every tree.
 // Usage: node forest_instances.mjs FERNWICK_CLI [PICTURE.png]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -20,6 +21,12 @@ execFileSync(cli, ['forest', '-o', path.join(work, 'forest.glb'), ...forestArgs]
              { stdio: ['ignore', 'ignore', 'inherit'] });
 // The same forest quantised: the copies' own transforms carry the dequantising step.
 execFileSync(cli, ['forest', '-o', path.join(work, 'packed.glb'), '--compress', ...forestArgs],
+             { stdio: ['ignore', 'ignore', 'inherit'] });
+
+// Levels and impostors per variant, instanced.
+const kImpostorTrees = 200;
+execFileSync(cli, ['forest', '-o', path.join(work, 'far.glb'), '--count', String(kImpostorTrees), '--variants',
+                   String(kVariants), '--lods', '1', '--impostor', '--gpu-instancing', '--seed', '3', '--quiet'],
              { stdio: ['ignore', 'ignore', 'inherit'] });
 
 const server = await serveFiles({ '/node_modules/': browserTools, '/work/': work,
@@ -53,6 +60,14 @@ try {
   // Trees in the wrong place or at the wrong size would change what covers the ground.
   check('compressed: the same forest', Math.abs(packed.drawn - r.drawn) <= 0.02 * r.drawn,
         `${packed.drawn} px not sky against ${r.drawn}`);
+  // Framed from far, as the impostor level alone: each variant's quads
+  // once per tree, in one call, showing leaves and bark rather than bare quads.
+  const far = await page.evaluate(() => window.drawForest('/work/far.glb', 512, 2));
+  check('impostors: no errors', errors.length === 0, errors.join('; ') || 'none');
+  check('impostors: every tree drawn', far.trees === kImpostorTrees && far.calls <= kVariants,
+        `${far.trees} instances for ${kImpostorTrees} trees in ${far.calls} calls`);
+  check('impostors: leafy', far.drawn > 0.02 * 512 * 512 && far.leaf > 0.3 * far.drawn && far.bark > 0,
+        `${far.drawn} px not sky, ${far.leaf} of leaf, ${far.bark} of bark`);
   if (picture) fs.writeFileSync(picture, Buffer.from(r.png.split(',')[1], 'base64'));
 } finally {
   await browser.close();

@@ -2,7 +2,8 @@
 // in headless Chromium and compared with the window's own picture (lighting
 // off, sky background) of the same design and size: the share of the
 // tree's pixels that are leaf within 20 %, their mean colour within 12
-// levels, close up and far away; along a chain of levels at each switch.
+// levels, close up and far away; along a chain of levels at each switch;
+// and a compressed export drawn as the plain one is.
 // Usage: node leaf_coverage.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -78,15 +79,32 @@ const designs = [
   ['spruce', [path.join(sourceDir, 'presets', 'spruce.tree')]],
 ];
 
+let defaultTree = null;  // the default tree's plain measure and its background, framed close
 for (const [name, design] of designs) {
   await exportTree(name, design, []);
   const near = await windowPicture(name, design, 512);
-  compare(`${name} at 512 x 512`, near, await page.evaluate(([s, b]) => window.measureModel(s, b), [512, near.background]));
+  const client = await page.evaluate(([s, b]) => window.measureModel(s, b), [512, near.background]);
+  if (!defaultTree) defaultTree = { client, background: near.background };
+  compare(`${name} at 512 x 512`, near, client);
   // The same camera in a smaller picture: the tree 128 rows tall.
   const size = Math.round((512 * 128) / near.height);
   const far = await windowPicture(name, design, size);
   compare(`${name} ${far.height} px tall`, far,
           await page.evaluate(([s, b]) => window.measureModel(s, b), [size, far.background]));
+}
+
+// Compressed, the tree draws as the plain one does once the client's
+// meshopt decoder has unpacked it: as many pixels of leaf and of bark.
+{
+  await exportTree('packed', designs[0][1], ['--compress']);
+  const plain = defaultTree.client;
+  const packed = await page.evaluate(([s, b]) => window.measureModel(s, b), [512, defaultTree.background]);
+  const leafPixels = (m) => m.leafShare * m.treePixels;
+  const barkPixels = (m) => m.treePixels - leafPixels(m);
+  const near = (a, b) => Math.abs(a - b) <= 0.02 * b;
+  check('compressed default tree', near(leafPixels(packed), leafPixels(plain)) && near(barkPixels(packed), barkPixels(plain)),
+        `leaf ${leafPixels(packed).toFixed(0)} px and bark ${barkPixels(packed).toFixed(0)} px against ` +
+        `${leafPixels(plain).toFixed(0)} and ${barkPixels(plain).toFixed(0)} plain`);
 }
 
 // A chain of two lower levels and the impostor: at each switch both the

@@ -5,6 +5,7 @@
 // measured the same way.
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from 'meshoptimizer';
 
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
@@ -19,7 +20,8 @@ scene.add(new THREE.AmbientLight(0xffffff, Math.PI));
 
 window.loadModel = async (url) => {
   if (model) scene.remove(model);
-  const gltf = await new GLTFLoader().loadAsync(url);
+  // As a viewer that reads compressed files sets it up.
+  const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   model = gltf.scene;
   scene.add(model);
   const names = [];

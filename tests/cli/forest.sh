@@ -151,9 +151,49 @@ if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain
 "$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
     --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
 
+# Impostors: each variant its own, drawn as export draws it; a forest of
+# one holds the export's atlas.
+"$cli" forest -o "$work/imp.glb" --count 30 --seed 5 --variants 3 --lods 1 --impostor --gpu-instancing --compress \
+    > /dev/null || fail "instanced, compressed forest with impostors failed"
+"$cli" forest -o "$work/imp.gltf" --count 6 --variants 2 --impostor > /dev/null || fail "forest --impostor to .gltf failed"
+[ "$(ls "$work"/imp_impostor*.png | wc -l)" = 2 ] || fail "imp.gltf: not one atlas per variant beside it"
+"$cli" forest -o "$work/one.glb" --count 1 --variation 0 --impostor > /dev/null || fail "forest of one --impostor failed"
+"$cli" export -o "$work/one-export.glb" --impostor > /dev/null || fail "export --impostor failed"
+# The last variant's atlas, drawn after the others, is the one its seed's export draws.
+seed=$("$cli" forest --count 30 --seed 5 --variants 3 --list |
+       node -e 'console.log(JSON.parse(require("fs").readFileSync(0)).find(t => t.mesh === 2).seed)')
+"$cli" export -o "$work/last-export.glb" --variation 0.5 --seed "$seed" --lods 1 --impostor > /dev/null ||
+    fail "export of the last variant failed"
+node -e "$glb_json"'
+const fs = require("fs");
+const read = path => { const b = fs.readFileSync(path); const n = b.readUInt32LE(12);
+                       return [JSON.parse(b.slice(20, 20 + n).toString()), b.slice(28 + n)]; };
+const atlasOf = ([d, bin], mesh) => {
+    const m = d.materials[d.meshes[mesh].primitives[0].material];
+    if (m.name !== "impostor") throw "mesh " + d.meshes[mesh].name + " is drawn with " + m.name;
+    const v = d.bufferViews[d.images[d.textures[m.pbrMetallicRoughness.baseColorTexture.index].source].bufferView];
+    return bin.slice(v.byteOffset, v.byteOffset + v.byteLength).toString("base64");
+};
+const forest = [doc, read(process.argv[1])[1]];
+if (doc.meshes.length !== 9) throw "meshes " + doc.meshes.length;
+const atlases = new Set([2, 5, 8].map(m => atlasOf(forest, m)));
+if (atlases.size !== 3) throw "three variants, " + atlases.size + " atlases";
+doc.scenes[0].nodes.forEach(r => {
+    const lods = doc.nodes[r].children.map(c => doc.nodes[c]);
+    if (JSON.stringify(lods[0].extras.MSFT_screencoverage) !== "[0.15,0.075,0.003]") throw "coverage of " + lods[0].name;
+    if (!lods.every(l => l.extensions.EXT_mesh_gpu_instancing)) throw "a level of " + lods[0].name + " is not instanced";
+});
+const one = read(process.argv[2]), alone = read(process.argv[3]), last = read(process.argv[4]);
+if (atlasOf(one, one[0].meshes.length - 1) !== atlasOf(alone, alone[0].meshes.length - 1))
+    throw "the forest of one has another atlas than the export";
+if (atlasOf(forest, 8) !== atlasOf(last, 2)) throw "the last variant has another atlas than its export";
+' "$work/imp.glb" "$work/one.glb" "$work/one-export.glb" "$work/last-export.glb" ||
+    fail "--impostor: wrong impostor levels"
+
 # The Khronos validator finds nothing wrong.
 if ! node "$(dirname "$0")/validate_gltf.js" "$validator" "$work/f.glb" "$work/woods.gltf" "$work/lods.glb" \
         "$work/shared.glb" "$work/inst.gltf" "$work/small.glb" "$work/small.gltf" "$work/inst-small.glb" \
+        "$work/imp.glb" "$work/imp.gltf" "$work/one.glb" \
         > "$work/validator.txt" 2>&1; then
     fail "glTF validator: $(cat "$work/validator.txt")"
 fi
@@ -178,7 +218,8 @@ grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it
 # Usage errors.
 for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
     "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
-    "-o $work/x.glb --lods 5" "-o $work/x.glb --variants -1" "-o $work/x.glb --scale-spread 0.95"; do
+    "-o $work/x.glb --lods 5" "-o $work/x.glb --variants -1" "-o $work/x.glb --scale-spread 0.95" \
+    "-o $work/x.glb --impostor --variants 0"; do
     # shellcheck disable=SC2086
     "$cli" forest $bad > /dev/null 2> "$work/err"
     [ $? = 2 ] || fail "'$bad': exit not 2"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -231,19 +232,29 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         {adaptive, 0.1, 0.05, 2, 1.5},  // the narrowing's two are enough
         {adaptive, 0.1, 0.08, 5, 40.0}  // never more than asked for
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top);
-        MeshCanvas canvas;
-        canvas.setStackRule(c.rule);
+    auto draw = [](MeshCanvas& canvas, const StackRule& rule, const Case& c) {
+        canvas.setStackRule(rule);
         canvas.beginFrame();
         canvas.cylinder(Mat4::identity(), c.base, c.top, c.height, 10, 5);
-        const TreeMesh& mesh = canvas.mesh();
-        ASSERT_EQ(mesh.vertices.size(), size_t(11 * (c.stacks + 1)));
-        EXPECT_EQ(mesh.triangleCount(), 20 * c.stacks);
-        // The end rings are where GLU puts them.
-        const MeshVertex& top = mesh.vertices[mesh.vertices.size() - 1];
-        EXPECT_FLOAT_EQ(top.position[2], float(c.height));
-        EXPECT_FLOAT_EQ(top.texCoord[1], 1.0f);
+        return canvas.mesh().vertices;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top << " over " << c.height);
+        MeshCanvas canvas, exact;
+        const auto lean = draw(canvas, c.rule, c);
+        const auto glu = draw(exact, StackRule(), c);
+        ASSERT_EQ(lean.size(), size_t(11 * (c.stacks + 1)));
+        EXPECT_EQ(canvas.mesh().triangleCount(), 20 * c.stacks);
+        // Every ring kept is one of GLU's to the bit, the ends included: a
+        // ring between GLU's moves a thin twig's edge by the rasteriser's
+        // rounding alone.
+        for (const MeshVertex& v : lean) {
+            auto same = [&v](const MeshVertex& g) { return std::memcmp(&v, &g, sizeof v) == 0; };
+            if (std::none_of(glu.begin(), glu.end(), same)) {
+                ADD_FAILURE() << "a ring at height " << v.position[2] << " that GLU does not draw";
+                break;
+            }
+        }
     }
     // The low-quality cylinder has one stack already.
     MeshCanvas canvas;

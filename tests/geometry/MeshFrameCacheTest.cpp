@@ -214,5 +214,35 @@ TEST_F(MeshFrameCacheTest, FramesBuiltAheadAreTheFramesBuiltInPlace) {
     EXPECT_GE(cache.framesTakenFromAhead(), 3);
 }
 
+// Lagging behind, an edit draws the mesh it had while the worker builds the
+// new one, and the frame after shows the edit exactly; a restart shows the
+// edit at once.
+TEST_F(MeshFrameCacheTest, LaggingBehindShowsEachEditOneFrameLateAndThenExactly) {
+    cache.setLagBehind(true);
+    ASSERT_TRUE(cache.update(*model, false));  // nothing to lag behind yet
+    EXPECT_FALSE(cache.behind());
+    const TreeMesh before = cache.mesh();
+
+    model->appliedParams.leafSize *= 2.0f;
+    EXPECT_FALSE(cache.update(*model, false));
+    EXPECT_TRUE(cache.behind());
+    EXPECT_TRUE(sameMesh(cache.mesh(), before));
+    cache.buildAhead(*model, false);  // the worker is busy already: no second build
+
+    EXPECT_TRUE(cache.update(*model, false));
+    EXPECT_FALSE(cache.behind());
+    MeshFrameCache reference;  // the wind is still: its clock draws nothing
+    reference.update(*model, false);
+    EXPECT_TRUE(sameMesh(cache.mesh(), reference.mesh()));
+    EXPECT_FALSE(cache.update(*model, false));
+    EXPECT_FALSE(cache.behind());
+
+    model->appliedParams.leafSize *= 0.5f;
+    cache.restartBehind();
+    EXPECT_TRUE(cache.update(*model, false));
+    EXPECT_FALSE(cache.behind());
+    EXPECT_TRUE(sameMesh(cache.mesh(), before));
+}
+
 }  // namespace
 }  // namespace fernwick

@@ -26,10 +26,9 @@ TEST(ScreenDetailTest, SlicesFollowTheRadiusOnScreen) {
         float scale;     // of the segment's matrix
         int slices, stacks;
     };
-    // 300 pixels per unit at unit distance: radius 0.01 at 10 is 0.3 px.
+    // 300 pixels per unit at unit distance: radius 0.05 at 10 is 1.5 px.
     const Case cases[] = {
-        {10, 0.01, 1, 3, 1},
-        {10, 0.05, 1, 4, 1},    // 1.5 px
+        {10, 0.05, 1, 4, 1},
         {10, 0.1, 1, 6, 1},     // 3 px
         {10, 0.2, 1, 10, 5},    // 6 px: as asked
         {10, 0.01, 20, 10, 5},  // the matrix's scale counts: 6 px
@@ -62,11 +61,52 @@ TEST(ScreenDetailTest, TheCanvasDrawsTheReducedCylinder) {
     MeshCanvas canvas;
     canvas.setScreenDetail(detailAt(10));
     canvas.beginFrame();
-    canvas.cylinder(Mat4::identity(), 0.01, 0.01, 0.5, 10, 5);
-    EXPECT_EQ(canvas.mesh().triangleCount(), 2 * 3);
-    EXPECT_EQ(canvas.mesh().vertices.size(), 2u * 4u);
+    canvas.cylinder(Mat4::identity(), 0.05, 0.05, 0.5, 10, 5);
+    EXPECT_EQ(canvas.mesh().triangleCount(), 2 * 4);
+    EXPECT_EQ(canvas.mesh().vertices.size(), 2u * 5u);
     // Its ends stay where they were.
     EXPECT_FLOAT_EQ(canvas.mesh().vertices.back().position[2], 0.5f);
+}
+
+// Under 0.75 px a segment is a line along its axis, after everything else,
+// blended by the share of a pixel it is wide and lit from the side the eye
+// sees; seen end-on its normal is still a direction.
+TEST(ScreenDetailTest, ThinSegmentsBecomeLinesDrawnLast) {
+    MeshCanvas canvas;
+    canvas.setScreenDetail(detailAt(10));
+    canvas.setColor(1, 1, 1, 1);
+    canvas.beginFrame();
+    MatrixStack along;
+    along.loadIdentity();
+    along.rotate(90, 0, 1, 0);  // the segment's axis along x
+    canvas.cylinder(along.top(), 0.01, 0.005, 0.5, 10, 5);  // 0.3 px at the base, 0.225 px wide on average
+    canvas.cylinder(Mat4::identity(), 0.1, 0.1, 0.5, 10, 5);  // 3 px: a tube
+    canvas.cylinder(Mat4::identity(), 0.01, 0.01, 0.5, 10, 5);  // end-on to the eye
+    canvas.endFrame();
+    const TreeMesh& mesh = canvas.mesh();
+    ASSERT_EQ(mesh.runs.size(), 2u);
+    EXPECT_EQ(mesh.runs[0].primitive, MeshPrimitive::Triangles);
+    const MeshRun& twigs = mesh.runs[1];
+    EXPECT_EQ(twigs.primitive, MeshPrimitive::Twigs);
+    ASSERT_EQ(twigs.indexCount, 4u);
+    const MeshVertex& a = mesh.vertices[mesh.indices[twigs.firstIndex]];
+    const MeshVertex& b = mesh.vertices[mesh.indices[twigs.firstIndex + 1]];
+    EXPECT_NEAR(a.position[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(b.position[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(a.color[3], 0.45f, 1e-4f);
+    EXPECT_NEAR(a.normal[0], 0.0f, 1e-6f);
+    EXPECT_GT(a.normal[2], 0.0f);
+    const MeshVertex& endOn = mesh.vertices[mesh.indices[twigs.firstIndex + 2]];
+    const float n2 = endOn.normal[0] * endOn.normal[0] + endOn.normal[1] * endOn.normal[1] +
+                     endOn.normal[2] * endOn.normal[2];
+    EXPECT_GT(n2, 0.0f);
+    // Off, the same segment is GLU's tube.
+    MeshCanvas exact;
+    exact.beginFrame();
+    exact.cylinder(along.top(), 0.01, 0.005, 0.5, 10, 5);
+    exact.endFrame();
+    EXPECT_EQ(exact.mesh().runs.size(), 1u);
+    EXPECT_EQ(exact.mesh().triangleCount(), 2 * 10 * 5);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ private slots:
     void marksAreWrittenOnlyByTheirCommand();
     void timerRunsExactlyWhileAnAnimationIsOn();
     void enlargeThenReduceRestoresLeafSize();
+    void lettingGoOfAButtonEndsTheDragAtOnce();
     void unknownCommandsAreIgnored();
 };
 
@@ -345,6 +346,26 @@ void MainWindowTest::enlargeThenReduceRestoresLeafSize() {
     QVERIFY(r.model.appliedParams.leafSize > start);
     r.press(Qt::Key_A);
     QVERIFY(std::fabs(r.model.appliedParams.leafSize - start) <= 1e-6f * start);
+}
+
+// The exact picture follows a release without waiting for the rest timer,
+// wherever the button was let go; a key's release is left to the timer.
+void MainWindowTest::lettingGoOfAButtonEndsTheDragAtOnce() {
+    Rig r;
+    QVERIFY(r.show());
+    QWidget* view = r.window->glWidget();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+    r.app.noteInput();  // a move of the drag
+    QVERIFY(r.app.interacting());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 20));
+    QCoreApplication::processEvents();
+    QVERIFY(!r.app.interacting());
+
+    r.app.noteInput();
+    QTest::keyRelease(view, Qt::Key_Q);
+    QCoreApplication::processEvents();
+    QVERIFY(r.app.interacting());
+    QTRY_VERIFY_WITH_TIMEOUT(!r.app.interacting(), 2000);
 }
 
 void MainWindowTest::unknownCommandsAreIgnored() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "GltfReadBack.h"
 #include "TempFolder.h"
 #include "meshformats/ForestGltfWriter.h"
 
@@ -148,6 +149,60 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
         // The one-colour part's tint, linear.
         const json& tint = doc["materials"][primitive["material"].get<int>()]["pbrMetallicRoughness"];
         EXPECT_NEAR(tint["baseColorFactor"][0].get<double>(), 0.21404, 1e-5);
+    }
+}
+
+// Trees whose arrays are byte for byte equal share their accessors; an
+// array one byte apart gets its own, and every tree reads back as given.
+TEST(ForestGltfWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        TempFolder folder;
+        const std::string path = folder.file("forest.glb");
+        ForestGltfWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), 3, 3, &error)) << error;
+        PixelBuffer pixels{};
+        const int images = writer.addImages(pixels, pixels, &error);
+        ExportMesh nudged = triangle(0, false);
+        // The least change that survives: a denormal's low byte, or one
+        // step of the 16-bit grid the texture coordinates are quantised to.
+        const uint32_t lowBit = 1;
+        if (compress) nudged.bark.texCoords[3] = 1.0f / 65535.0f;
+        else std::memcpy(&nudged.bark.texCoords[3], &lowBit, 4);
+        const ExportMesh given[] = {triangle(0, false), triangle(5, false), nudged};
+        for (int i = 0; i < 3; ++i) {
+            writer.addNode("tree_" + std::to_string(i), writer.addTree("m" + std::to_string(i), given[i], images),
+                           nullptr);
+        }
+        ASSERT_TRUE(writer.finish(&error)) << error;
+
+        tinygltf::Model model;
+        ASSERT_TRUE(loadGltf(path, model, error)) << error;
+        ASSERT_EQ(model.meshes.size(), 3u);
+        const auto attribute = [&](int mesh, const char* name) {
+            return model.meshes[mesh].primitives[0].attributes.at(name);
+        };
+        EXPECT_EQ(attribute(0, "TEXCOORD_0"), attribute(1, "TEXCOORD_0"));
+        EXPECT_EQ(attribute(0, "NORMAL"), attribute(1, "NORMAL"));
+        EXPECT_EQ(model.meshes[0].primitives[0].indices, model.meshes[1].primitives[0].indices);
+        // Quantised, a raised copy is the same grid steps from its own corner.
+        EXPECT_EQ(attribute(0, "POSITION") == attribute(1, "POSITION"), compress);
+        EXPECT_NE(attribute(0, "TEXCOORD_0"), attribute(2, "TEXCOORD_0"));
+        EXPECT_EQ(attribute(0, "NORMAL"), attribute(2, "NORMAL"));
+
+        const std::vector<ReadPrimitive> read = readPrimitives(model);
+        ASSERT_EQ(read.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            const ExportPart& part = given[i].bark;
+            ASSERT_EQ(read[i].texCoords.size(), part.texCoords.size());
+            for (size_t k = 0; k < part.texCoords.size(); ++k) {
+                EXPECT_NEAR(read[i].texCoords[k], part.texCoords[k], 1e-6) << "tree " << i << " value " << k;
+            }
+            ASSERT_EQ(read[i].positions.size(), part.positions.size());
+            EXPECT_NEAR(read[i].positions[4], part.positions[4], 1e-3) << "tree " << i;
+        }
+        EXPECT_GT(read[2].texCoords[3], 0.0f);
     }
 }
 

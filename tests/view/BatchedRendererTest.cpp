@@ -206,7 +206,8 @@ TEST_F(BatchedRendererTest, AStillFrameDrawsTheKeptMeshAndAnEditRebuildsIt) {
 }
 
 // The drag's mesh: leaner, kept while the camera moves, and the exact one
-// back as soon as the drag ends.
+// back as soon as the drag ends: kept through a drag of the camera alone,
+// built again after an edit.
 TEST_F(BatchedRendererTest, ScreenSizedDetailIsLeanerKeptUnderAMovingCameraAndLeftExactly) {
     BatchedRenderer batched;
     context.makeCurrent();
@@ -225,9 +226,21 @@ TEST_F(BatchedRendererTest, ScreenSizedDetailIsLeanerKeptUnderAMovingCameraAndLe
     EXPECT_FALSE(batched.lastFrameRebuilt());
     batched.setScreenDetail(false, 0.5 * std::max(width, height));
     const Image rested = renderBatched(batched);
-    EXPECT_TRUE(batched.lastFrameRebuilt());
+    EXPECT_FALSE(batched.lastFrameRebuilt()) << "the exact mesh outlives a drag of the camera";
     EXPECT_EQ(batched.cache().mesh().triangleCount(), exactTriangles);
     EXPECT_EQ(differingPixels(exact, rested), 0);
+
+    batched.setScreenDetail(true, 0.5 * std::max(width, height));
+    model->appliedParams.leafSize *= 2.0f;
+    renderBatched(batched);
+    batched.setScreenDetail(false, 0.5 * std::max(width, height));
+    const Image edited = renderBatched(batched);
+    EXPECT_TRUE(batched.lastFrameRebuilt()) << "an edit during the drag is drawn exactly when it ends";
+    EXPECT_GT(differingPixels(exact, edited), 100);
+    BatchedRenderer fresh;
+    fresh.init();
+    EXPECT_EQ(differingPixels(edited, renderBatched(fresh)), 0);
+    fresh.release();
     batched.release();
 }
 

@@ -40,6 +40,7 @@ MainWindow::MainWindow(TreeApp& app, Prompts* prompts) : app_(app) {
     restTimer_.setSingleShot(true);
     restTimer_.setTimerType(Qt::PreciseTimer);
     connect(&restTimer_, &QTimer::timeout, this, [this] { app_.onInputRest(); });
+    QCoreApplication::instance()->installEventFilter(this);  // sees every release; see eventFilter
 
     move(0, 0);
     resize(kOuterWidth, kOuterHeight);
@@ -181,6 +182,12 @@ void MainWindow::placeNotice() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::Resize && notice_->isVisible()) placeNotice();
+    // Letting go of a button anywhere (the view, a curve, a slider) ends a
+    // drag: the exact picture need not wait for the rest timer. Queued, so
+    // that it follows whatever the release itself changes. Keys are left to
+    // the timer: a held key's repeats may come as releases and presses.
+    if (event->type() == QEvent::MouseButtonRelease)
+        QMetaObject::invokeMethod(this, [this] { app_.onInputRest(); }, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
 }
 
