@@ -77,9 +77,10 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     const ForestPlan& plan = result.plan;
 
     // Designs that share their parameters are counted once.
-    std::vector<MeshCounts> counts;
+    std::vector<MeshCounts> counts = o.designCounts;
     std::unordered_map<const TreeParams*, size_t> counted;
     for (const ForestDesign& design : designs) {
+        if (counts.size() == designs.size()) break;
         const auto found = counted.find(design.params.get());
         if (found != counted.end()) {
             counts.push_back(counts[found->second]);

@@ -40,6 +40,9 @@ struct ForestExportOptions {
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
     uint64_t glbLimit = 0;  // the most a .glb may hold; 0: what its format allows
+    // Each design's counts for mesh (see forestDesignCounts) when the caller
+    // has them already; empty: counted here.
+    std::vector<MeshCounts> designCounts;
 };
 
 struct ForestExportResult {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliCommand.h"
@@ -112,11 +113,13 @@ void printList(const ForestOptions& o, const ForestExportResult& forest) {
 // Reads each design once, refusing one whose tree would be too large.
 // Designs and images that are the same are kept once, however many
 // arguments name them.
-bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std::string& designText) {
+bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std::vector<MeshCounts>& counts,
+                 std::string& designText) {
     CliPrompts prompts;
     const std::vector<std::string> paths = o.designs.empty() ? std::vector<std::string>{""} : o.designs;
     TextureCache images;
     ForestDesignPool pool;
+    std::unordered_map<const TreeParams*, size_t> countOf;  // the first design's of each
     for (const std::string& path : paths) {
         // Read into a model of its own, as every design is read, then kept lean.
         const auto model = std::make_unique<TreeModel>();
@@ -128,9 +131,14 @@ bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std
         designText = paths.size() == 1 ? designFileText(*model, curves) : std::string();
         bool isNew = false;
         designs.push_back({pool.share(model->appliedParams, &isNew), shared.bark, shared.leaf});
-        if (!isNew) continue;
-        const MeshCounts counts = forestDesignCounts(*designs.back().params, o.mesh);
-        const std::string tooLarge = forestDesignRefusal(counts, o.mesh);
+        // A design seen before was counted, and accepted, then.
+        const auto seen = countOf.emplace(designs.back().params.get(), counts.size());
+        if (!isNew) {
+            counts.push_back(counts[seen.first->second]);
+            continue;
+        }
+        counts.push_back(forestDesignCounts(*designs.back().params, o.mesh));
+        const std::string tooLarge = forestDesignRefusal(counts.back(), o.mesh);
         if (!tooLarge.empty()) {
             std::fprintf(stderr, "fernwick-cli forest: %s: %s\n", path.empty() ? "the defaults" : path.c_str(),
                          tooLarge.c_str());
@@ -149,11 +157,13 @@ int cannotWrite(const std::string& path, const std::string& error) {
 
 int runForest(const ForestOptions& o) {
     std::vector<ForestDesign> designs;
+    std::vector<MeshCounts> counts;
     std::string designText;
-    if (!loadDesigns(o, designs, designText)) return 1;
+    if (!loadDesigns(o, designs, counts, designText)) return 1;
 
     ForestExportOptions options = o;
     options.designText = designText;
+    options.designCounts = std::move(counts);
     // The count of distinct trees is the plan's, known from the first one built.
     std::unique_ptr<CliProgress> progress;
     const bool showProgress = CliProgress::shouldShow(o.quiet);
