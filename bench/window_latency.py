@@ -176,7 +176,9 @@ def frame_rates(w, t0, t1):
     fps = len(during) / ((t1 - t0) / 1000)
     screen = sum(1 for f in during if f[2] == "screen")
     paint = statistics.median([f[1] for f in during]) if during else float("nan")
-    return fps, screen, len(during), paint, (exact[0][0] - t1 if exact else float("nan"))
+    # With no screen-sized frame every frame was exact already: none follows.
+    rest = exact[0][0] - t1 if exact else (0.0 if during and screen == 0 else float("nan"))
+    return fps, screen, len(during), paint, rest
 
 
 def drag(w, seconds=2.0, step_ms=10, held_key=None):
