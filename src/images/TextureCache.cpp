@@ -34,13 +34,11 @@ bool TextureCache::stampOf(const std::string& located, Stamp& stamp) {
     return true;
 }
 
-bool TextureCache::settled(const Stamp& stamp) {
-    // A file changed within the clock's coarse steps of now could change
-    // again without its stamp showing it: such a file is decoded each time.
+bool TextureCache::settled(const Stamp& stamp) const {
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    return nowNs - std::max(stamp.modified, stamp.changed) > 2000000000;
+    return nowNs - std::max(stamp.modified, stamp.changed) > settleNs_;
 }
 
 TextureCache::Image TextureCache::shared(std::unique_ptr<PixelBuffer> pixels) {

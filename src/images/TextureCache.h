@@ -19,6 +19,10 @@ class TextureCache {
 public:
     using Image = std::shared_ptr<const PixelBuffer>;
 
+    // A file changed less than settleNs ago is decoded each time: coarse
+    // file clocks could hide a second change within it.
+    explicit TextureCache(int64_t settleNs = 2000000000) : settleNs_(settleNs) {}
+
     // The image a design in designFolder names by path, found and decoded
     // as loadTextureImage does; when it cannot be loaded, the reason goes
     // to prompts and the image is all zero (as an unloaded model's).
@@ -43,9 +47,10 @@ private:
         Image image;
     };
     static bool stampOf(const std::string& located, Stamp& stamp);
-    static bool settled(const Stamp& stamp);
+    bool settled(const Stamp& stamp) const;
     Image shared(std::unique_ptr<PixelBuffer> pixels);
 
+    int64_t settleNs_;
     std::unordered_map<std::string, File> files_;  // by located path
     std::unordered_multimap<uint64_t, Image> images_;  // by a hash of the pixels
     Image blank_;

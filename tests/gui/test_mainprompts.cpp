@@ -44,6 +44,15 @@ private slots:
     void aKindNotUsedYetOpensBesideTheDesignElseInTheDocuments();
 };
 
+// Types the name into the dialog's name box, as a user does. selectFile()
+// leaves the box alone once it has the focus, which a dialog just shown
+// may already have given it: the accept that follows then sees no name.
+static void typeFileName(QFileDialog* dialog, const QString& file) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->setText(file);
+}
+
 void QtPromptsTest::errorIsAWarningBoxWithOneOkButton() {
     QWidget owner;
     QtPrompts prompts(&owner);
@@ -89,7 +98,7 @@ void QtPromptsTest::openDialogListsFiltersAndReportsTheChoice() {
         initial = dialog->selectedNameFilter();
         dialog->selectNameFilter("PNG image (*.png)");
         dialog->setDirectory(dir.path());
-        dialog->selectFile(file);
+        typeFileName(dialog, file);
         QMetaObject::invokeMethod(dialog, "accept");  // as the Open button does
     });
     int selected = 2;
@@ -196,7 +205,7 @@ static std::unique_ptr<ModalWatch<QFileDialog>> answerFileDialog(QString& opened
     return std::make_unique<ModalWatch<QFileDialog>>([&openedIn, file](QFileDialog* dialog) {
         openedIn = dialog->directory().absolutePath();
         if (file.isEmpty()) return dialog->reject();
-        dialog->selectFile(file);
+        typeFileName(dialog, file);
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }

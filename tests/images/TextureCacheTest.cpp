@@ -51,19 +51,24 @@ TEST(TextureCacheTest, DesignsShareAnImageOnlyWhenItsPixelsAreTheSame) {
 }
 
 // A file rewritten between two designs is read again: the later design
-// gets the new picture, the earlier keeps its own.
+// gets the new picture, the earlier keeps its own. Whether the first was
+// kept as just written (the default) or as settled, its stamp decides.
 TEST(TextureCacheTest, AnImageChangedOnDiskIsNotTakenFromTheCache) {
-    TempFolder root;
-    writeImage(root.path(), "leaf.png", 0xff102030);
-    TextureCache cache;
-    ScriptedPrompts prompts;
-    const TextureCache::Image before = cache.load("img/leaf.png", prompts, root.path());
-    writeImage(root.path(), "leaf.png", 0xff405060);
-    const TextureCache::Image after = cache.load("img/leaf.png", prompts, root.path());
-    ASSERT_TRUE(before && after);
-    EXPECT_NE(*before, *after);
-    EXPECT_EQ((*before)[0], 0x10);
-    EXPECT_EQ((*after)[0], 0x40);
+    for (const int64_t settleNs : {int64_t(2000000000), int64_t(-1)}) {
+        SCOPED_TRACE(settleNs);
+        TempFolder root;
+        writeImage(root.path(), "leaf.png", 0xff102030);
+        TextureCache cache(settleNs);
+        ScriptedPrompts prompts;
+        const TextureCache::Image before = cache.load("img/leaf.png", prompts, root.path());
+        writeImage(root.path(), "leaf.png", 0xff405060);
+        const TextureCache::Image after = cache.load("img/leaf.png", prompts, root.path());
+        ASSERT_TRUE(before && after);
+        EXPECT_NE(*before, *after);
+        EXPECT_EQ((*before)[0], 0x10);
+        EXPECT_EQ((*after)[0], 0x40);
+        EXPECT_EQ(cache.load("img/leaf.png", prompts, root.path()), after);
+    }
 }
 
 // A missing image is reported and reads as the zero buffer an unloaded
