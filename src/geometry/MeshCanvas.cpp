@@ -165,7 +165,8 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
         // A cone's width on screen, on average along it.
         twig(f, height, px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius));
     } else {
-        screen_.reduce(modelview, baseRadius, topRadius, height, slices, stacks);
+        // The radius on screen is taken once: this runs for every segment of a drag's frames.
+        if (screen_.on) ScreenDetail::reduceAt(px, slices, stacks);
         tube(f, baseRadius, topRadius, height, slices, stacks, requestedStacks);
     }
     const QuadricVertex last = GluTessellation::cylinderLastVertex(baseRadius, topRadius, height);

@@ -31,9 +31,12 @@ void ScreenDetail::eye(float out[3]) const {
 bool ScreenDetail::reduce(const Mat4& modelview, double baseRadius, double topRadius, double height, int& slices,
                           int& stacks) const {
     if (!on) return false;
-    const double px = radiusPixels(modelview, std::max(baseRadius, topRadius), height);
+    return reduceAt(radiusPixels(modelview, std::max(baseRadius, topRadius), height), slices, stacks);
+}
+
+bool ScreenDetail::reduceAt(double radiusPixels, int& slices, int& stacks) {
     for (const Step& step : kSteps) {
-        if (px < step.radiusPixels) {
+        if (radiusPixels < step.radiusPixels) {
             if (step.slices >= slices && stacks == 1) return false;
             slices = std::min(slices, step.slices);
             stacks = 1;

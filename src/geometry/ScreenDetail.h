@@ -33,6 +33,8 @@ struct ScreenDetail {
     // space); false when it keeps what was asked for.
     bool reduce(const Mat4& modelview, double baseRadius, double topRadius, double height, int& slices,
                 int& stacks) const;
+    // The same for a segment whose radius on screen is known already.
+    static bool reduceAt(double radiusPixels, int& slices, int& stacks);
     // The eye's place in tree space (the camera turns and moves, never scales).
     void eye(float out[3]) const;
     // The radius in pixels of a segment of radius, centred at height / 2.
