@@ -1,5 +1,8 @@
 #include "assets/ForestDesign.h"
 
+#include <functional>
+#include <string_view>
+
 #include <cstring>
 
 namespace fernwick {
@@ -12,20 +15,15 @@ ForestDesign forestDesignOf(const TreeModel& model) {
     return design;
 }
 
-std::shared_ptr<const TreeParams> ForestDesignPool::share(const TreeParams& params, bool* isNew) {
+std::shared_ptr<const TreeParams> ForestDesignPool::share(const TreeParams& params) {
     // The design is one plain block: equal bytes are an equal design (two
     // equal designs that differ in a padding byte are merely kept twice).
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&params);
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (size_t i = 0; i < sizeof params; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    const uint64_t hash = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(&params), sizeof params));
     const auto same = held_.equal_range(hash);
     for (auto it = same.first; it != same.second; ++it) {
-        if (std::memcmp(it->second.get(), &params, sizeof params) == 0) {
-            if (isNew) *isNew = false;
-            return it->second;
-        }
+        if (std::memcmp(it->second.get(), &params, sizeof params) == 0) return it->second;
     }
-    if (isNew) *isNew = true;
     return held_.emplace(hash, std::make_shared<const TreeParams>(params))->second;
 }
 

@@ -23,8 +23,8 @@ ForestDesign forestDesignOf(const TreeModel& model);
 // Hands out one shared copy of each distinct design.
 class ForestDesignPool {
 public:
-    // The shared copy of params; isNew says whether it was first seen now.
-    std::shared_ptr<const TreeParams> share(const TreeParams& params, bool* isNew = nullptr);
+    // The shared copy of params.
+    std::shared_ptr<const TreeParams> share(const TreeParams& params);
 
 private:
     std::unordered_multimap<uint64_t, std::shared_ptr<const TreeParams>> held_;

@@ -121,7 +121,8 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     }
     settings.progress = o.progress;
     settings.budgetBytes = kBuildBudget;
-    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods, o.impostor));
+    const bool drawsImpostors = settings.impostorRenderer != nullptr;
+    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods, drawsImpostors));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
 

@@ -129,11 +129,10 @@ bool loadDesigns(const ForestOptions& o, std::vector<ForestDesign>& designs, std
         if (!imagesAccepted(prompts, o.allowMissingImages)) return false;
         // Only a forest of one design has a design to keep in the file.
         designText = paths.size() == 1 ? designFileText(*model, curves) : std::string();
-        bool isNew = false;
-        designs.push_back({pool.share(model->appliedParams, &isNew), shared.bark, shared.leaf});
+        designs.push_back({pool.share(model->appliedParams), shared.bark, shared.leaf});
         // A design seen before was counted, and accepted, then.
         const auto seen = countOf.emplace(designs.back().params.get(), counts.size());
-        if (!isNew) {
+        if (!seen.second) {
             counts.push_back(counts[seen.first->second]);
             continue;
         }

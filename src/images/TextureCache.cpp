@@ -4,7 +4,8 @@
 #include <time.h>
 
 #include <algorithm>
-
+#include <functional>
+#include <string_view>
 
 #include "images/TextureImage.h"
 #include "images/TextureLookup.h"
@@ -14,9 +15,7 @@ namespace fernwick {
 namespace {
 
 uint64_t hashPixels(const PixelBuffer& pixels) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (uint8_t byte : pixels) h = (h ^ byte) * 1099511628211ull;
-    return h;
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
 }
 
 }  // namespace

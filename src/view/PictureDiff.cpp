@@ -8,11 +8,10 @@ namespace fernwick {
 PictureDiff PictureDiff::between(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     PictureDiff d;
     const size_t n = std::min(a.size(), b.size()) / 3;
-    d.pixels = static_cast<int64_t>(std::max(a.size(), b.size()) / 3);
-    // Pixels one picture lacks differ wholly.
-    d.over8 = d.over32 = d.pixels - static_cast<int64_t>(n);
+    // Pixels one picture lacks differ wholly; add counts the rest.
+    const int64_t lacking = static_cast<int64_t>(std::max(a.size(), b.size()) / 3 - n);
+    d.pixels = d.over8 = d.over32 = lacking;
     d.add(a.data(), b.data(), n);
-    d.pixels -= static_cast<int64_t>(n);  // counted in pixels already
     return d;
 }
 

@@ -223,9 +223,10 @@ struct BenchDrawing {
         r.vertices = static_cast<int64_t>(fast.cache().mesh().vertices.size());
         r.triangles = fast.cache().mesh().triangleCount();
     }
+    // Adds: GLU's mesh may be counted a piece at a time.
     void countGlu(BenchModeResult& r, const MeshCanvas& gluCanvas) {
-        r.vertices = static_cast<int64_t>(gluCanvas.mesh().vertices.size());
-        r.triangles = gluCanvas.mesh().triangleCount();
+        r.vertices += static_cast<int64_t>(gluCanvas.mesh().vertices.size());
+        r.triangles += gluCanvas.mesh().triangleCount();
     }
 
     const RendererBenchOptions& o;
@@ -368,10 +369,7 @@ RendererTimes timeOneByOne(const RendererBenchOptions& o, TreeModel& model, GlVi
         d.buildGluMesh(gluStill, gluCanvas, start, painter, primitives * piece / gluPieces,
                        primitives * (piece + 1) / gluPieces);
         t.gluFloor.ms += timeFrames([&] { d.drawGluFloor(gluStill, gluCanvas); }, nullptr);
-        BenchModeResult counts;
-        d.countGlu(counts, gluCanvas);
-        t.gluFloor.vertices += counts.vertices;
-        t.gluFloor.triangles += counts.triangles;
+        d.countGlu(t.gluFloor, gluCanvas);
         gluStill.release();
         // What the piece's frames left in the C library's keeping goes back
         // before the next piece is built.
