@@ -70,9 +70,14 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
     // The impostors' pictures are drawn here, on the calling thread, from a
     // model of their own (the workers' are busy with later trees), given
     // each tree's design as it comes: one model, however many designs.
-    std::unique_ptr<TreeModel> pictured;
-    size_t picturedDesign = 0;
+    const auto pictured = settings.impostorRenderer ? std::make_unique<TreeModel>() : nullptr;
     ForestBuildBudget budget(settings.budgetBytes);
+    // A take that fails leaves trees in work waiting for shares that no
+    // later take will give back.
+    auto abandon = [&] {
+        budget.abandon();
+        return false;
+    };
     const bool budgeted = !settings.designBytes.empty();
     auto bytesOf = [&](size_t i) { return budgeted ? settings.designBytes[plan.meshes[i].design] : 0; };
 
@@ -94,21 +99,10 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
     };
     auto take = [&](size_t i) {
         BuildSlot& slot = slots[i % slots.size()];
-        if (settings.impostorRenderer) {
-            const size_t design = plan.meshes[i].design;
-            if (!pictured || picturedDesign != design) {
-                if (!pictured) pictured = std::make_unique<TreeModel>();
-                copyDesign(designs[design], *pictured);
-                picturedDesign = design;
-            }
-            TreeModel& model = *pictured;
-            model.variation = {settings.amount, plan.meshes[i].seed};
-            if (!addImpostorLevel(model, settings.impostorRenderer, slot.levels, error)) {
-                // The trees in work may be waiting for shares that no
-                // later take will give back.
-                budget.abandon();
-                return false;
-            }
+        if (pictured) {
+            copyDesign(designs[plan.meshes[i].design], *pictured);
+            pictured->variation = {settings.amount, plan.meshes[i].seed};
+            if (!addImpostorLevel(*pictured, settings.impostorRenderer, slot.levels, error)) return abandon();
         }
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
@@ -118,11 +112,10 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
         tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
         tree.counts.truncated = lod0.truncated;
-        const int images = writer ? imagesOf(plan.meshes[i].design) : -1;
-        if (images >= 0) tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
-        if (writer && images < 0) {
-            budget.abandon();
-            return false;
+        if (writer) {
+            const int images = imagesOf(plan.meshes[i].design);
+            if (images < 0) return abandon();
+            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
         }
         if (budgeted) {
             // The slot's arrays go with its share of the budget.

@@ -70,25 +70,25 @@ std::string forestDesignRefusal(const MeshCounts& counts, const ExportOptions& m
     return sizeRefusal(counts, mesh, kMaxVertices);
 }
 
+std::vector<MeshCounts> countDesigns(const std::vector<ForestDesign>& designs, const ExportOptions& mesh) {
+    // Designs that share their parameters are counted once.
+    std::vector<MeshCounts> counts;
+    std::unordered_map<const TreeParams*, size_t> counted;
+    for (const ForestDesign& design : designs) {
+        const auto seen = counted.emplace(design.params.get(), counts.size());
+        counts.push_back(seen.second ? forestDesignCounts(*design.params, mesh) : counts[seen.first->second]);
+    }
+    return counts;
+}
+
 bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOptions& o,
                   ForestExportResult& result) {
     result.plan = ForestPlan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0,
                              size_t(o.variants), o.scaleSpread);
     const ForestPlan& plan = result.plan;
 
-    // Designs that share their parameters are counted once.
-    std::vector<MeshCounts> counts = o.designCounts;
-    std::unordered_map<const TreeParams*, size_t> counted;
-    for (const ForestDesign& design : designs) {
-        if (counts.size() == designs.size()) break;
-        const auto found = counted.find(design.params.get());
-        if (found != counted.end()) {
-            counts.push_back(counts[found->second]);
-            continue;
-        }
-        counted.emplace(design.params.get(), counts.size());
-        counts.push_back(forestDesignCounts(*design.params, o.mesh));
-    }
+    const std::vector<MeshCounts> counts =
+        o.designCounts.size() == designs.size() ? o.designCounts : countDesigns(designs, o.mesh);
     const bool writing = !o.output.empty();
     const bool glb = fileExtensionLower(o.output) != "gltf";
     const uint64_t glbLimit = o.glbLimit ? o.glbLimit : ForestGltfWriter::kGlbLimit;

@@ -40,8 +40,8 @@ struct ForestExportOptions {
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
     uint64_t glbLimit = 0;  // the most a .glb may hold; 0: what its format allows
-    // Each design's counts for mesh (see forestDesignCounts) when the caller
-    // has them already; empty: counted here.
+    // Each design's counts for mesh (see countDesigns) when the caller has
+    // them already; empty: counted here.
     std::vector<MeshCounts> designCounts;
 };
 
@@ -68,6 +68,8 @@ uint64_t leastGlbBytes(const MeshCounts& counts, bool ofDesign);
 
 // The counts of the design's own tree in an export of mesh, without building it.
 MeshCounts forestDesignCounts(const TreeParams& design, const ExportOptions& mesh);
+// Each design's counts, those that share their parameters counted once.
+std::vector<MeshCounts> countDesigns(const std::vector<ForestDesign>& designs, const ExportOptions& mesh);
 // Empty when every tree of a design of these counts fits an export of
 // mesh; else why not.
 std::string forestDesignRefusal(const MeshCounts& counts, const ExportOptions& mesh);
