@@ -178,19 +178,22 @@ void TreeApp::onPaint() {
     const double start = nowMs();
     const bool screenSized = interaction_.screenSized(start);
     glView_.setScreenDetail(screenSized);
+    // A tap's exact frame is near: it is built while the quick one is drawn.
+    if (screenSized && interaction_.firstFrameOfInput()) glView_.buildExactAhead(model_, growing_);
     const FrameResult frame = glView_.renderScene(model_, camera_.treeOffsetY, camera_.treeOffsetX,
                                                   k * camera_.cameraDistance, k * camera_.cameraPitch,
                                                   k * camera_.cameraYaw, camera_.orbitAngle, growing_);
     // An exact frame is timed to its end: its cost decides the frames of a drag.
     if (!screenSized || frameLogOn()) GlView::finish();
     const double end = nowMs();
-    interaction_.drawn(screenSized, end - start);
+    const bool restedMeanwhile = interaction_.drawn(screenSized, end - start);
     if (frameLogOn()) {
         const char* detail = !screenSized ? "exact" : glView_.lastFrameRepeated() ? "repeat" : "screen";
         std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, detail);
     }
     needsRender_ = growing_;
     if (glView_.lastFrameBehind()) requestRedraw();  // the drag's last input is still to be shown
+    if (restedMeanwhile) requestRedraw();             // now the exact picture
     if (frame.truncated != lastFrameTruncated_ && window_) {
         lastFrameTruncated_ = frame.truncated;
         window_->showStatus(frame.truncated

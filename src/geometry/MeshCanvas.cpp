@@ -163,7 +163,8 @@ void MeshCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRa
     const double px = screen_.on ? screen_.radiusPixels(modelview, std::max(baseRadius, topRadius), height) : HUGE_VAL;
     if (px < ScreenDetail::kLineRadiusPixels) {
         // A cone's width on screen, on average along it.
-        twig(f, height, px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius));
+        const double meanPx = px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius);
+        if (meanPx >= ScreenDetail::kDropRadiusPixels) twig(f, height, meanPx);
     } else {
         // The radius on screen is taken once: this runs for every segment of a drag's frames.
         if (screen_.on) ScreenDetail::reduceAt(px, slices, stacks);

@@ -28,6 +28,11 @@ struct ScreenDetail {
     // pixel along its axis: it covers what a prism of its width would,
     // whichever way the camera turns, for a sixth of the triangles' cost.
     static constexpr double kLineRadiusPixels = 0.75;
+    // Thinner than this on average (radius in pixels), a twig is left out of
+    // a drag's frame: the exact picture shows it only as scattered dots, a
+    // faint line sets it further apart, and such lines cost a third of the
+    // frame at the largest trees.
+    static constexpr double kDropRadiusPixels = 0.25;
 
     // The slices and stacks for a cylinder placed by modelview (tree
     // space); false when it keeps what was asked for.

@@ -3,11 +3,17 @@
 namespace fernwick {
 
 void InteractiveDetail::input(double nowMs) {
+    if (!interacting_) drawnInInput_ = false;
     interacting_ = true;
+    restAfterFrame_ = false;  // the input goes on: its own rest will come
     lastInputMs_ = nowMs;
 }
 
 bool InteractiveDetail::rest() {
+    if (interacting_ && !drawnInInput_ && exactMs_ > kFrameBudgetMs) {
+        restAfterFrame_ = true;
+        return false;
+    }
     interacting_ = false;
     return shownScreenSized_;
 }
@@ -17,9 +23,13 @@ bool InteractiveDetail::screenSized(double nowMs) const {
     return exactMs_ > kFrameBudgetMs;
 }
 
-void InteractiveDetail::drawn(bool screenSized, double ms) {
+bool InteractiveDetail::drawn(bool screenSized, double ms) {
     shownScreenSized_ = screenSized;
     if (!screenSized) exactMs_ = ms;
+    if (interacting_) drawnInInput_ = true;
+    if (!restAfterFrame_) return false;
+    restAfterFrame_ = false;
+    return rest();
 }
 
 }  // namespace fernwick

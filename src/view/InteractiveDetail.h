@@ -15,17 +15,23 @@ public:
 
     // The user moved something; the window (re)starts its rest timer.
     void input(double nowMs);
-    // The rest timer fired: true when the picture on screen is not the exact
-    // one and must be drawn again.
+    // The rest timer fired or the input was let go: true when the picture on
+    // screen is not the exact one and must be drawn again. Input let go of
+    // before any frame showed it (a tap of a key) still gets its quick frame
+    // first: the rest then comes with that frame's drawn().
     bool rest();
     // Whether the frame about to be drawn at nowMs is the screen-sized one.
     // Without the timer (a lost event) input still counts as resting after a
     // second.
     bool screenSized(double nowMs) const;
     // A frame was drawn: how long the exact ones take decides the next.
-    void drawn(bool screenSized, double ms);
+    // True when a rest waited for this frame and the exact one must follow.
+    bool drawn(bool screenSized, double ms);
 
     bool interacting() const { return interacting_; }
+    // No frame has shown the input yet: the one about to be drawn is its
+    // first (and, after a tap, its last before the exact one).
+    bool firstFrameOfInput() const { return interacting_ && !drawnInInput_; }
     double exactFrameMs() const { return exactMs_; }
 
 private:
@@ -34,6 +40,8 @@ private:
     double lastInputMs_ = 0.0;
     double exactMs_ = 0.0;  // unknown until an exact frame was timed
     bool shownScreenSized_ = false;
+    bool drawnInInput_ = false;  // a frame was drawn since the input began
+    bool restAfterFrame_ = false;
 };
 
 }  // namespace fernwick

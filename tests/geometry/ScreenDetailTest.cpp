@@ -79,9 +79,10 @@ TEST(ScreenDetailTest, ThinSegmentsBecomeLinesDrawnLast) {
     MatrixStack along;
     along.loadIdentity();
     along.rotate(90, 0, 1, 0);  // the segment's axis along x
-    canvas.cylinder(along.top(), 0.01, 0.005, 0.5, 10, 5);  // 0.3 px at the base, 0.225 px wide on average
+    canvas.cylinder(along.top(), 0.02, 0.0075, 0.5, 10, 5);  // 0.6 px at the base, 0.4125 px on average
     canvas.cylinder(Mat4::identity(), 0.1, 0.1, 0.5, 10, 5);  // 3 px: a tube
     canvas.cylinder(Mat4::identity(), 0.01, 0.01, 0.5, 10, 5);  // end-on to the eye
+    canvas.cylinder(along.top(), 0.01, 0.0065, 0.5, 10, 5);  // 0.2475 px on average: left out
     canvas.endFrame();
     const TreeMesh& mesh = canvas.mesh();
     ASSERT_EQ(mesh.runs.size(), 2u);
@@ -93,7 +94,7 @@ TEST(ScreenDetailTest, ThinSegmentsBecomeLinesDrawnLast) {
     const MeshVertex& b = mesh.vertices[mesh.indices[twigs.firstIndex + 1]];
     EXPECT_NEAR(a.position[0], 0.0f, 1e-6f);
     EXPECT_NEAR(b.position[0], 0.5f, 1e-6f);
-    EXPECT_NEAR(a.color[3], 0.45f, 1e-4f);
+    EXPECT_NEAR(a.color[3], 0.825f, 1e-4f);
     EXPECT_NEAR(a.normal[0], 0.0f, 1e-6f);
     EXPECT_GT(a.normal[2], 0.0f);
     const MeshVertex& endOn = mesh.vertices[mesh.indices[twigs.firstIndex + 2]];
@@ -103,7 +104,7 @@ TEST(ScreenDetailTest, ThinSegmentsBecomeLinesDrawnLast) {
     // Off, the same segment is GLU's tube.
     MeshCanvas exact;
     exact.beginFrame();
-    exact.cylinder(along.top(), 0.01, 0.005, 0.5, 10, 5);
+    exact.cylinder(along.top(), 0.02, 0.0075, 0.5, 10, 5);
     exact.endFrame();
     EXPECT_EQ(exact.mesh().runs.size(), 1u);
     EXPECT_EQ(exact.mesh().triangleCount(), 2 * 10 * 5);

@@ -110,7 +110,7 @@ private slots:
     void marksAreWrittenOnlyByTheirCommand();
     void timerRunsExactlyWhileAnAnimationIsOn();
     void enlargeThenReduceRestoresLeafSize();
-    void lettingGoOfAButtonEndsTheDragAtOnce();
+    void lettingGoOfAButtonOrKeyEndsTheDragAtOnce();
     void unknownCommandsAreIgnored();
 };
 
@@ -350,22 +350,37 @@ void MainWindowTest::enlargeThenReduceRestoresLeafSize() {
 
 // The exact picture follows a release without waiting for the rest timer,
 // wherever the button was let go; a key's release is left to the timer.
-void MainWindowTest::lettingGoOfAButtonEndsTheDragAtOnce() {
+void MainWindowTest::lettingGoOfAButtonOrKeyEndsTheDragAtOnce() {
     Rig r;
     QVERIFY(r.show());
     QWidget* view = r.window->glWidget();
+    // A move of the drag, and its frame.
+    auto move = [&] {
+        r.app.noteInput();
+        r.app.requestRedraw();
+        view->repaint();
+    };
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
-    r.app.noteInput();  // a move of the drag
+    move();
     QVERIFY(r.app.interacting());
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 20));
     QCoreApplication::processEvents();
     QVERIFY(!r.app.interacting());
 
-    r.app.noteInput();
-    QTest::keyRelease(view, Qt::Key_Q);
+    // A held key's repeat may come as a release: the drag goes on, and ends
+    // on the timer if nothing follows.
+    move();
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(view, &repeat);
     QCoreApplication::processEvents();
     QVERIFY(r.app.interacting());
     QTRY_VERIFY_WITH_TIMEOUT(!r.app.interacting(), 2000);
+
+    // Letting go of the key ends it at once.
+    move();
+    QTest::keyRelease(view, Qt::Key_Q);
+    QCoreApplication::processEvents();
+    QVERIFY(!r.app.interacting());
 }
 
 void MainWindowTest::unknownCommandsAreIgnored() {

@@ -30,7 +30,10 @@ TEST(InteractiveDetailTest, ScreenSizedOnlyWhileDraggingAFrameThatCannotKeepUp) 
         InteractiveDetail d;
         if (c.exactMs >= 0) d.drawn(false, c.exactMs);
         if (c.input) d.input(0);
-        if (c.rested) d.rest();
+        if (c.rested) {
+            d.drawn(d.screenSized(5), 30);  // the input's frame
+            d.rest();
+        }
         EXPECT_EQ(d.screenSized(c.atMs), c.screenSized);
     }
 }
@@ -56,6 +59,35 @@ TEST(InteractiveDetailTest, RestRedrawsOnlyWhenTheScreenShowsTheScreenSizedFrame
     fast.input(0);
     fast.drawn(fast.screenSized(1), 8);
     EXPECT_FALSE(fast.rest());
+}
+
+// A tap of a key is let go before its first frame: that frame is still the
+// quick one, and the exact picture follows it.
+TEST(InteractiveDetailTest, InputLetGoBeforeItsFrameGetsTheQuickFrameFirst) {
+    InteractiveDetail d;
+    d.drawn(false, 190);
+    d.input(0);
+    EXPECT_FALSE(d.rest());
+    EXPECT_TRUE(d.screenSized(5));
+    EXPECT_TRUE(d.drawn(true, 30));
+    EXPECT_FALSE(d.screenSized(40));
+    EXPECT_FALSE(d.drawn(false, 190));
+
+    // Input again before that frame: the rest waits for the input's own.
+    d.input(300);
+    EXPECT_FALSE(d.rest());
+    d.input(310);
+    EXPECT_FALSE(d.drawn(true, 30));
+    EXPECT_TRUE(d.screenSized(350));
+    EXPECT_TRUE(d.rest());  // a frame showed the input: at once
+
+    // A fast tree has no quick frame to wait for.
+    InteractiveDetail fast;
+    fast.drawn(false, 8);
+    fast.input(0);
+    EXPECT_FALSE(fast.rest());
+    EXPECT_FALSE(fast.screenSized(1));
+    EXPECT_FALSE(fast.drawn(false, 8));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
@@ -180,13 +181,19 @@ void MainWindow::placeNotice() {
     notice_->move(kInset, std::max(0, view_->height() - kInset - notice_->height()));
 }
 
+namespace {
+bool isLetGoKey(const QEvent* event) {
+    return event->type() == QEvent::KeyRelease && !static_cast<const QKeyEvent*>(event)->isAutoRepeat();
+}
+}  // namespace
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::Resize && notice_->isVisible()) placeNotice();
-    // Letting go of a button anywhere (the view, a curve, a slider) ends a
-    // drag: the exact picture need not wait for the rest timer. Queued, so
-    // that it follows whatever the release itself changes. Keys are left to
-    // the timer: a held key's repeats may come as releases and presses.
-    if (event->type() == QEvent::MouseButtonRelease)
+    // Letting go of a button or a key anywhere (the view, a curve, a slider)
+    // ends a drag: the exact picture need not wait for the rest timer.
+    // Queued, so that it follows whatever the release itself changes. A held
+    // key's repeats may come as releases and presses; those wait for it.
+    if (event->type() == QEvent::MouseButtonRelease || isLetGoKey(event))
         QMetaObject::invokeMethod(this, [this] { app_.onInputRest(); }, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);
 }
