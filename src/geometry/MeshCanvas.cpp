@@ -125,13 +125,27 @@ void MeshCanvas::appendTransformed(const Frame& f, const std::vector<QuadricVert
     }
 }
 
-const std::vector<uint32_t>& MeshCanvas::cylinderIndices(int slices, int stacks) {
+const std::vector<uint32_t>& MeshCanvas::cylinderIndices(int slices, int stacks, int apex) {
     for (const IndexTemplate& t : indexTemplates_) {
-        if (t.slices == slices && t.stacks == stacks) return t.indices;
+        if (t.slices == slices && t.stacks == stacks && t.apex == apex) return t.indices;
     }
-    indexTemplates_.push_back(IndexTemplate{slices, stacks, {}});
-    GluTessellation::cylinderTriangles(slices, stacks, 0, indexTemplates_.back().indices);
-    return indexTemplates_.back().indices;
+    indexTemplates_.push_back(IndexTemplate{slices, stacks, apex, {}});
+    std::vector<uint32_t>& out = indexTemplates_.back().indices;
+    GluTessellation::cylinderTriangles(slices, stacks, 0, out);
+    if (apex == kNoApex) return out;
+    // GLU's quad of slice i and stack j is two triangles: the first has two
+    // corners on ring j, the second two on ring j + 1.
+    std::vector<uint32_t> kept;
+    const size_t perStack = size_t(6) * slices;
+    for (size_t k = 0; k < out.size(); k += 3) {
+        const size_t stack = k / perStack;
+        const bool second = (k % 6) != 0;
+        if ((apex & kApexBase) && stack == 0 && !second) continue;
+        if ((apex & kApexTop) && stack + 1 == size_t(stacks) && second) continue;
+        kept.insert(kept.end(), out.begin() + k, out.begin() + k + 3);
+    }
+    out.swap(kept);
+    return out;
 }
 
 const MeshCanvas::SliceTable& MeshCanvas::sliceTable(int slices) {
@@ -283,7 +297,13 @@ void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, doubl
             store12(out, orBits(clearW(position), load(sl + 4)), orBits(load(sl + 8), ft), color);
         }
     }
-    appendIndices(cylinderIndices(slices, stacks), first);
+    // Each end's ring has radius 0 exactly when that end's does: its
+    // vertices are then one point, bit for bit. GLU's own rule keeps GLU's
+    // triangles, those too.
+    const bool lean = stackRule_.kind != StackRule::Kind::Exact;
+    const int apex = !lean ? kNoApex
+                           : (topRadius == 0.0 ? kApexTop : kNoApex) | (baseRadius == 0.0 ? kApexBase : kNoApex);
+    appendIndices(cylinderIndices(slices, stacks, apex), first);
 }
 
 void MeshCanvas::disk(const Mat4& modelview, double innerRadius, double outerRadius, int slices, int loops) {

@@ -74,7 +74,10 @@ private:
     void appendTransformed(const Frame& f, const std::vector<QuadricVertex>& local);
     // Appends local indices shifted by base to the last run.
     void appendIndices(const std::vector<uint32_t>& local, uint32_t base);
-    const std::vector<uint32_t>& cylinderIndices(int slices, int stacks);
+    // Which end rings of a cylinder are one point (a cone's apex): the
+    // triangles with two corners there cover nothing and are left out.
+    enum Apex : int { kNoApex = 0, kApexTop = 1, kApexBase = 2 };
+    const std::vector<uint32_t>& cylinderIndices(int slices, int stacks, int apex);
     // A segment as a line along its axis, lit as its side facing the eye is.
     void twig(const Frame& f, double height, double meanRadiusPixels);
     // A segment as GLU's cylinder, with the slices and stacks given; its
@@ -90,6 +93,7 @@ private:
     struct IndexTemplate {
         int slices;
         int stacks;
+        int apex;
         std::vector<uint32_t> indices;
     };
     // The local vertices and triangles of the last disk drawn: the leaves of

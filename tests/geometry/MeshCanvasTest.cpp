@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/GluTessellation.h"
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 
@@ -244,7 +245,8 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         const auto lean = draw(canvas, c.rule, c);
         const auto glu = draw(exact, StackRule(), c);
         ASSERT_EQ(lean.size(), size_t(11 * (c.stacks + 1)));
-        EXPECT_EQ(canvas.mesh().triangleCount(), 20 * c.stacks);
+        // A cone's apex leaves out the ten triangles that meet there edge on.
+        EXPECT_EQ(canvas.mesh().triangleCount(), 20 * c.stacks - (c.top == 0.0 ? 10 : 0));
         // Every ring kept is one of GLU's to the bit, the ends included: a
         // ring between GLU's moves a thin twig's edge by the rasteriser's
         // rounding alone.
@@ -262,6 +264,50 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
     canvas.beginFrame();
     canvas.cylinder(Mat4::identity(), 0.5, 0.5, 2.0, 5, 1);
     EXPECT_EQ(canvas.mesh().triangleCount(), 10);
+}
+
+// A cone's apex ring is one point: the triangles with two corners there
+// cover no pixel, and only those are left out of GLU's. GLU's own rule keeps
+// them all.
+TEST(MeshCanvasTest, AConeLeavesOutOnlyTheTrianglesThatCoverNothing) {
+    StackRule keepsRings;  // the renderer's rule, here with every ring GLU asks for
+    keepsRings.kind = StackRule::Kind::Adaptive;
+    keepsRings.leanBelow = 0.0;
+    struct Case {
+        StackRule rule;
+        double base, top;
+        int stacks;
+        size_t leftOut;
+    };
+    const Case cases[] = {{keepsRings, 0.1, 0.0, 5, 10}, {keepsRings, 0.0, 0.1, 5, 10}, {keepsRings, 0.1, 0.0, 1, 10},
+                          {keepsRings, 0.1, 0.05, 5, 0}, {StackRule(), 0.1, 0.0, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.base << " to " << c.top << " in " << c.stacks);
+        MeshCanvas canvas;
+        canvas.setStackRule(c.rule);
+        canvas.beginFrame();
+        MatrixStack turned;
+        turned.loadIdentity();
+        turned.rotate(30, 1, 1, 0);
+        turned.translate(0.2f, -0.1f, 0.3f);
+        canvas.cylinder(turned.top(), c.base, c.top, 1.0, 10, c.stacks);
+        const TreeMesh& mesh = canvas.mesh();
+        std::vector<uint32_t> glu;
+        GluTessellation::cylinderTriangles(10, c.stacks, 0, glu);
+        ASSERT_EQ(mesh.vertices.size(), size_t(11 * (c.stacks + 1)));
+        auto samePlace = [&](uint32_t a, uint32_t b) {
+            return std::memcmp(mesh.vertices[a].position, mesh.vertices[b].position, 3 * sizeof(float)) == 0;
+        };
+        std::vector<uint32_t> kept;
+        const bool lean = c.rule.kind != StackRule::Kind::Exact;
+        for (size_t k = 0; k < glu.size(); k += 3) {
+            const uint32_t a = glu[k], b = glu[k + 1], d = glu[k + 2];
+            if (lean && (samePlace(a, b) || samePlace(b, d) || samePlace(a, d))) continue;
+            kept.insert(kept.end(), {a, b, d});
+        }
+        EXPECT_EQ(glu.size() - kept.size(), 3 * c.leftOut);
+        EXPECT_EQ(std::vector<uint32_t>(mesh.indices.begin(), mesh.indices.end()), kept);
+    }
 }
 
 TEST(MeshCanvasTest, TheRenderersRuleDrawsALeafAsTwoTrianglesOverItsCorners) {
