@@ -240,6 +240,18 @@ TEST_F(BatchedRendererTest, ScreenSizedDetailIsLeanerKeptUnderAMovingCameraAndLe
     BatchedRenderer fresh;
     fresh.init();
     EXPECT_EQ(differingPixels(edited, renderBatched(fresh)), 0);
+
+    // A tap: the exact mesh is built on the worker beside the quick frame,
+    // and the exact frame after it takes that mesh.
+    batched.setScreenDetail(true, 0.5 * std::max(width, height));
+    model->appliedParams.leafSize /= 2.0f;
+    batched.buildExactAhead(*model, false);
+    renderBatched(batched);
+    batched.setScreenDetail(false, 0.5 * std::max(width, height));
+    const int64_t taken = batched.cache().framesTakenFromAhead();
+    const Image tapped = renderBatched(batched);
+    EXPECT_EQ(batched.cache().framesTakenFromAhead(), taken + 1);
+    EXPECT_EQ(differingPixels(tapped, renderBatched(fresh)), 0);
     fresh.release();
     batched.release();
 }
