@@ -178,8 +178,6 @@ void TreeApp::onPaint() {
     const double start = nowMs();
     const bool screenSized = interaction_.screenSized(start);
     glView_.setScreenDetail(screenSized);
-    // A tap's exact frame is near: it is built while the quick one is drawn.
-    if (screenSized && interaction_.firstFrameOfInput()) glView_.buildExactAhead(model_, growing_);
     const FrameResult frame = glView_.renderScene(model_, camera_.treeOffsetY, camera_.treeOffsetX,
                                                   k * camera_.cameraDistance, k * camera_.cameraPitch,
                                                   k * camera_.cameraYaw, camera_.orbitAngle, growing_);
@@ -192,8 +190,8 @@ void TreeApp::onPaint() {
         std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, detail);
     }
     needsRender_ = growing_;
-    if (glView_.lastFrameBehind()) requestRedraw();  // the drag's last input is still to be shown
-    if (restedMeanwhile) requestRedraw();             // now the exact picture
+    // The drag's last input is still to be shown, or it rested meanwhile: the exact picture.
+    if (glView_.lastFrameBehind() || restedMeanwhile) requestRedraw();
     if (frame.truncated != lastFrameTruncated_ && window_) {
         lastFrameTruncated_ = frame.truncated;
         window_->showStatus(frame.truncated

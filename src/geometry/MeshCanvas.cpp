@@ -297,12 +297,10 @@ void MeshCanvas::tube(const Frame& f, double baseRadius, double topRadius, doubl
             store12(out, orBits(clearW(position), load(sl + 4)), orBits(load(sl + 8), ft), color);
         }
     }
-    // Each end's ring has radius 0 exactly when that end's does: its
-    // vertices are then one point, bit for bit. GLU's own rule keeps GLU's
-    // triangles, those too.
-    const bool lean = stackRule_.kind != StackRule::Kind::Exact;
-    const int apex = !lean ? kNoApex
-                           : (topRadius == 0.0 ? kApexTop : kNoApex) | (baseRadius == 0.0 ? kApexBase : kNoApex);
+    // Each end's ring has radius 0 exactly when that end's does.
+    const int apex = !stackRule_.dropsApexTriangles()
+                         ? kNoApex
+                         : (topRadius == 0.0 ? kApexTop : kNoApex) | (baseRadius == 0.0 ? kApexBase : kNoApex);
     appendIndices(cylinderIndices(slices, stacks, apex), first);
 }
 

@@ -58,6 +58,9 @@ struct StackRule {
     bool leafAsQuad(double innerRadius, int slices, int loops) const {
         return kind != Kind::Exact && innerRadius == 0.0 && slices == 4 && loops == 1;
     }
+    // A cone's apex ring is one point, bit for bit: the triangles with two
+    // corners there cover nothing, and the lean rules leave them out.
+    bool dropsApexTriangles() const { return kind != Kind::Exact; }
     bool operator==(const StackRule& o) const { return kind == o.kind && leanBelow == o.leanBelow; }
 };
 

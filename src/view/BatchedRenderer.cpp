@@ -27,13 +27,11 @@ void BatchedRenderer::release() {
 }
 
 void BatchedRenderer::invalidate() {
-    exact_.cache.invalidate();
-    screen_.cache.invalidate();
+    for (Path* p : {&exact_, &screen_}) p->cache.invalidate();
 }
 
 void BatchedRenderer::setBufferLimit(size_t bytes) {
-    exact_.renderer.setBufferLimit(bytes);
-    screen_.renderer.setBufferLimit(bytes);
+    for (Path* p : {&exact_, &screen_}) p->renderer.setBufferLimit(bytes);
 }
 
 void BatchedRenderer::setScreenDetail(bool on, double pixelsPerUnit) {
@@ -43,7 +41,12 @@ void BatchedRenderer::setScreenDetail(bool on, double pixelsPerUnit) {
 
 FrameResult BatchedRenderer::drawTree(TreeModel& model, const Mat4& camera, bool growing) {
     Path& path = active();
-    if (screenDetail_ && !lastScreenDetail_) screen_.cache.restartBehind();
+    if (screenDetail_ && !lastScreenDetail_) {
+        // A drag's first frame shows its input at once, and the exact mesh
+        // of that input is built beside it: after a tap it comes next.
+        screen_.cache.restartBehind();
+        exact_.cache.buildAhead(model, growing);
+    }
     lastScreenDetail_ = screenDetail_;
     if (screenDetail_) {
         // The camera of each frame, for the next rebuild: moving it alone rebuilds nothing.

@@ -43,11 +43,6 @@ public:
     bool lastFrameBehind() const { return screenDetail_ && screen_.cache.behind(); }
     // Whether it drew the mesh of the frame before it again.
     bool lastFrameRepeated() const { return screenDetail_ && screen_.cache.repeated(); }
-    // During a drag: the exact frame may come after the one about to be
-    // drawn, and its mesh is built on the exact path's worker meanwhile.
-    void buildExactAhead(const TreeModel& model, bool growing) {
-        if (screenDetail_) exact_.cache.buildAhead(model, growing);
-    }
     // The cache of the detail frames are drawn with now.
     const MeshFrameCache& cache() const { return active().cache; }
     MeshFrameCache& cache() { return active().cache; }

@@ -8,10 +8,10 @@ namespace fernwick {
 // binning runs ahead of them, the scenes waiting in its queue took up to a
 // gigabyte more for a frame of a few million leaves, and a third of a
 // gigabyte for the tree of age 100,000 at 8192 x 8192 pixels. Waiting for
-// the GL after every so many primitives keeps that queue short. Each wait
-// idles the binning thread, the one that limits a frame: at 500,000 the
-// frames of 0.5 to 1.5 million triangles took a sixth longer for one wait,
-// while the tree of age 100,000 at 8192 x 8192 takes 140 MB less at most.
+// the GL after every so many primitives (counted across frames) keeps that
+// queue short. Each wait idles the binning thread, the one that limits a
+// frame: waiting every 500,000 made age 10,000 draw a sixth slower than every
+// 1,500,000, which lets age 100,000 at 8192 x 8192 take 140 MB more.
 class GlQueueLimit {
 public:
     static constexpr int64_t kPrimitivesBetweenWaits = 1500000;

@@ -154,10 +154,6 @@ bool GlView::lastFrameBehind() const {
     return impl_->kind == RendererKind::Batched && impl_->batched.lastFrameBehind();
 }
 
-void GlView::buildExactAhead(const TreeModel& model, bool growing) {
-    if (impl_->kind == RendererKind::Batched) impl_->batched.buildExactAhead(model, growing);
-}
-
 bool GlView::lastFrameRepeated() const {
     return impl_->kind == RendererKind::Batched && impl_->batched.lastFrameRepeated();
 }

@@ -45,9 +45,6 @@ public:
     // BatchedRenderer::lastFrameBehind.
     bool lastFrameBehind() const;
     bool lastFrameRepeated() const;
-    // The exact frame of what the frame about to be drawn shows may follow
-    // it soon: its mesh is built on a worker meanwhile.
-    void buildExactAhead(const TreeModel& model, bool growing);
     // Waits until the frame's commands are drawn, so that it can be timed.
     static void finish();
 

@@ -10,7 +10,7 @@ void InteractiveDetail::input(double nowMs) {
 }
 
 bool InteractiveDetail::rest() {
-    if (interacting_ && !drawnInInput_ && exactMs_ > kFrameBudgetMs) {
+    if (interacting_ && !drawnInInput_ && exactTooSlow()) {
         restAfterFrame_ = true;
         return false;
     }
@@ -20,7 +20,7 @@ bool InteractiveDetail::rest() {
 
 bool InteractiveDetail::screenSized(double nowMs) const {
     if (!interacting_ || nowMs - lastInputMs_ > kLostTimerMs) return false;
-    return exactMs_ > kFrameBudgetMs;
+    return exactTooSlow();
 }
 
 bool InteractiveDetail::drawn(bool screenSized, double ms) {

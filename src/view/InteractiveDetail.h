@@ -29,13 +29,11 @@ public:
     bool drawn(bool screenSized, double ms);
 
     bool interacting() const { return interacting_; }
-    // No frame has shown the input yet: the one about to be drawn is its
-    // first (and, after a tap, its last before the exact one).
-    bool firstFrameOfInput() const { return interacting_ && !drawnInInput_; }
     double exactFrameMs() const { return exactMs_; }
 
 private:
     static constexpr double kLostTimerMs = 1000.0;
+    bool exactTooSlow() const { return exactMs_ > kFrameBudgetMs; }
     bool interacting_ = false;
     double lastInputMs_ = 0.0;
     double exactMs_ = 0.0;  // unknown until an exact frame was timed

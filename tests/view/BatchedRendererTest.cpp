@@ -241,11 +241,10 @@ TEST_F(BatchedRendererTest, ScreenSizedDetailIsLeanerKeptUnderAMovingCameraAndLe
     fresh.init();
     EXPECT_EQ(differingPixels(edited, renderBatched(fresh)), 0);
 
-    // A tap: the exact mesh is built on the worker beside the quick frame,
-    // and the exact frame after it takes that mesh.
+    // A tap: a drag's first frame builds the exact mesh of its input on the
+    // worker, and the exact frame after it takes that mesh.
     batched.setScreenDetail(true, 0.5 * std::max(width, height));
     model->appliedParams.leafSize /= 2.0f;
-    batched.buildExactAhead(*model, false);
     renderBatched(batched);
     batched.setScreenDetail(false, 0.5 * std::max(width, height));
     const int64_t taken = batched.cache().framesTakenFromAhead();
