@@ -47,16 +47,20 @@ bool readPair(const std::string& text, Read read, Side& first, Side& second) {
     throw CLI::ValidationError(name, "needs " + needs + ", not '" + text + "'");
 }
 
-std::string notEmpty(const std::string& text) { return text.empty() ? "the file name is empty" : ""; }
-
 }  // namespace
+
+std::string emptyNameProblem(const std::string& name) { return name.empty() ? "the file name is empty" : ""; }
 
 std::string displayName(const std::string& argument) {
     return argument == kStandardStream ? "standard output" : argument;
 }
 
+std::string cannotWrite(const std::string& argument) {
+    return argument == kStandardStream ? "cannot write to standard output" : "cannot write " + argument;
+}
+
 std::string outputNameProblem(const std::string& name) {
-    if (name.empty()) return "the file name is empty";
+    if (name.empty()) return emptyNameProblem(name);
     if (name[0] == '-' && name != kStandardStream) {
         return "an output name may not begin with '-', as an option does: " + name + " (write ./" + name +
                " for a file of that name)";
@@ -180,7 +184,7 @@ void addVariation(CLI::App& app, TreeVariation& variation) {
 CLI::Option* addDesign(CLI::App& app, std::string& design) {
     return app.add_option("DESIGN", design, "the design file (- reads standard input; default: the defaults)")
         ->type_name("FILE.tree")
-        ->check(notEmpty, "", "");
+        ->check(emptyNameProblem, "", "");
 }
 
 CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings) {
@@ -219,7 +223,7 @@ CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow) {
 }
 
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help) {
-    return app.add_option(name, path, help)->required()->check(notEmpty, "", "");
+    return app.add_option(name, path, help)->required()->check(emptyNameProblem, "", "");
 }
 
 CLI::Option* addOutput(CLI::App& app, std::string& path, const std::string& help,

@@ -18,6 +18,8 @@ constexpr const char* kStandardStream = "-";
 
 // How messages name a file argument.
 std::string displayName(const std::string& argument);
+// "cannot write NAME", or "cannot write to standard output" for "-".
+std::string cannotWrite(const std::string& argument);
 
 // The largest --seed.
 constexpr long kMaxSeed = 4294967295L;
@@ -52,6 +54,8 @@ CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string
 // begins with '-' (other than "-" itself), which is an option mistyped far
 // more often than a file; ./-name writes such a file.
 std::string outputNameProblem(const std::string& name);
+// "the file name is empty" for an empty name, else "".
+std::string emptyNameProblem(const std::string& name);
 // The OUT positional of a design: a .tree file or "-".
 CLI::Option* addDesignOutput(CLI::App& app, std::string& path);
 // --force: write binary to standard output even when it is a terminal.

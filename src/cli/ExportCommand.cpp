@@ -102,7 +102,7 @@ int runExport(const ExportCommandOptions& o) {
         return 1;
     }
     if (result.failure == TreeExportResult::Failure::Unwritable) {
-        std::fprintf(stderr, "fernwick-cli export: cannot write %s: %s\n", displayName(o.output).c_str(),
+        std::fprintf(stderr, "fernwick-cli export: %s: %s\n", cannotWrite(o.output).c_str(),
                      error.c_str());
         return 1;
     }

@@ -39,7 +39,8 @@ std::string forestNameProblem(const std::string& name) {
 CliCommand::Runner declare(CLI::App& command) {
     auto o = std::make_shared<ForestOptions>();
     command.add_option("DESIGN", o->designs, "design files, taken in turn (default: the defaults)")
-        ->type_name("FILE.tree");
+        ->type_name("FILE.tree")
+        ->check(emptyNameProblem, "", "");
     command.add_option("-o,--output", o->output, "the forest: .glb, or .gltf with NAME.bin beside it")
         ->type_name("FILE")
         ->check(forestNameProblem, "", "");

@@ -50,7 +50,7 @@ int runImpostor(const ImpostorOptions& o) {
                              ? writeStandardOutput(png, &error)
                              : writeFileAtomically(o.output, png, &error) == AtomicWriteResult::Written;
     if (!written) {
-        std::fprintf(stderr, "fernwick-cli impostor: cannot write %s: %s\n", displayName(o.output).c_str(),
+        std::fprintf(stderr, "fernwick-cli impostor: %s: %s\n", cannotWrite(o.output).c_str(),
                      error.c_str());
         return 1;
     }

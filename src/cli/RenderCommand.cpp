@@ -17,6 +17,7 @@
 #include "cli/FramePattern.h"
 #include "cli/HeadlessWindowHost.h"
 #include "images/ImageExport.h"
+#include "images/ImageSequence.h"
 #include "safewrite/FailureMessage.h"
 #include "safewrite/FileNames.h"
 #include "view/HeadlessContext.h"
@@ -26,11 +27,18 @@ namespace {
 
 constexpr int kMaxSide = 8192;
 
-std::string imageNameProblem(const std::string& name) {
+std::string patternProblem(const std::string& name) {
     std::string error;
     if (FramePattern::looksLikePattern(name) && !FramePattern().parse(name, &error)) return error;
-    if (name == kStandardStream || imageFormatKnown(fileExtensionLower(name))) return "";
-    return "no image format is known for the extension of " + name + " (png, bmp, jpg, gif)";
+    return "";
+}
+
+// The name gives the format only when --format does not.
+bool formatKnown(const RenderOptions& o) {
+    if (!o.format.empty() || o.output == kStandardStream || imageFormatKnown(fileExtensionLower(o.output))) return true;
+    std::fprintf(stderr, "fernwick-cli render: no image format is known for the extension of %s (png, bmp, jpg, gif); "
+                         "give --format\n", o.output.c_str());
+    return false;
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -41,7 +49,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addOutput(command, o->output,
               "the picture (- writes standard output); a pattern such as turn%04d.png writes every frame, "
               "numbered from 0",
-              imageNameProblem);
+              patternProblem);
     command.add_option("--format", o->format, "png, bmp, jpg or gif (default: from the file name; PNG for -)")
         ->check(CLI::IsMember({"png", "bmp", "jpg", "gif"}));
     addSize(command, o->width, o->height, kMaxSide);
@@ -74,6 +82,7 @@ void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
 }  // namespace
 
 int runRender(const RenderOptions& o) {
+    if (!formatKnown(o)) return 2;
     if (refuseBinaryToTerminal(o.output, o.force)) return 1;
     CliPrompts prompts;
     // The model holds two 256 KiB images and twelve tables: not for the stack.
@@ -111,30 +120,43 @@ int runRender(const RenderOptions& o) {
     setSwitch(*app, CommandId::OrbitAround, app->orbiting(), o.orbit);
 
     const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
+    auto report = [&](const std::string& name) {
+        std::fprintf(stderr, "fernwick-cli render: %s: %s\n", cannotWrite(name).c_str(),
+                     failureLine(error).c_str());
+        return false;
+    };
     auto write = [&](const std::string& name, const std::vector<uint8_t>& rgb) {
         std::string bytes;
         const bool written = name == kStandardStream
                                  ? encodeImage(format, rgb.data(), o.width, o.height, bytes, &error) &&
                                        writeStandardOutput(bytes, &error)
                                  : saveImage(name, rgb.data(), o.width, o.height, &error, format);
-        if (written) return true;
-        std::fprintf(stderr, "fernwick-cli render: cannot write %s: %s\n", displayName(name).c_str(),
-                     failureLine(error).c_str());
-        return false;
+        return written || report(name);
     };
     FramePattern sequence;
     const bool everyFrame = sequence.parse(o.output, nullptr);
 
-    // Each frame as a timer tick followed by a paint.
+    // Each frame as a timer tick followed by a paint; a sequence's frames
+    // replace the old ones together, once all are written.
+    ImageSequence frames;
     bool written = true;
     {
         CliProgress progress("fernwick-cli render: frame", o.frames, CliProgress::shouldShow(o.quiet));
         for (long frame = 0; frame < o.frames && written; ++frame) {
             app->requestRedraw();
             app->onPaint();
-            if (everyFrame) written = write(sequence.name(frame), GlView::readPixels(o.width, o.height));
+            if (everyFrame) {
+                const std::string name = sequence.name(frame);
+                written = frames.add(name, GlView::readPixels(o.width, o.height).data(), o.width, o.height, &error,
+                                     format) ||
+                          report(name);
+            }
             progress.step(frame + 1);
         }
+    }
+    if (everyFrame && written && !frames.commit(&error)) {
+        std::fprintf(stderr, "fernwick-cli render: cannot write the frames: %s\n", failureLine(error).c_str());
+        written = false;
     }
     if (!host.status.empty()) std::fprintf(stderr, "fernwick-cli render: %s\n", host.status.c_str());
     // The mesh and the GL's copy of it go before the image is read and

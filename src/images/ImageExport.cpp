@@ -14,8 +14,6 @@ namespace fernwick {
 
 namespace {
 
-const char* const kSaveFailedPrefix = "Save image failed:\n";
-
 struct Encoder {
     const char* format;  // QImage's name, or GIF for our own encoder
     const char* extensions[5];
@@ -52,12 +50,16 @@ bool encodeWithQt(const char* format, const uint8_t* rgb, int width, int height,
 
 }  // namespace
 
+std::string saveImageFailure(const std::string& description) {
+    return failureMessage("Save image failed:\n", kGenericFailure, description);
+}
+
 bool imageFormatKnown(const std::string& extension) { return encoderFor(extension) != nullptr; }
 
 bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int height, std::string& bytes,
                  std::string* errorMessage) {
     auto fail = [errorMessage](const std::string& description) {
-        if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
+        if (errorMessage) *errorMessage = saveImageFailure(description);
         return false;
     };
     const Encoder* encoder = encoderFor(format);
@@ -75,7 +77,7 @@ bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int h
 bool saveImage(const std::string& path, const uint8_t* rgb, int width, int height, std::string* errorMessage,
                const std::string& format) {
     auto fail = [errorMessage](const std::string& description) {
-        if (errorMessage) *errorMessage = failureMessage(kSaveFailedPrefix, kGenericFailure, description);
+        if (errorMessage) *errorMessage = saveImageFailure(description);
         return false;
     };
     std::string bytes;

@@ -20,6 +20,9 @@ bool saveImage(const std::string& path, const uint8_t* rgb, int width, int heigh
 bool encodeImage(const std::string& format, const uint8_t* rgb, int width, int height, std::string& bytes,
                  std::string* errorMessage);
 
+// "Save image failed:\n%x - description", as saveImage reports.
+std::string saveImageFailure(const std::string& description);
+
 // True when saveImage knows the format of this extension (lower case, no dot).
 bool imageFormatKnown(const std::string& extension);
 

@@ -20,9 +20,10 @@ namespace {
 constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
 constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
 
+}  // namespace
+
 // Saving through a symbolic link writes the file it points to, as editors
-// do, and creates it when the link dangles. False (errno set) when the link
-// leads nowhere a file could be, a loop for instance.
+// do, and creates it when the link dangles.
 bool resolveTarget(const std::string& path, std::string& target) {
     target = path;
     struct stat info;
@@ -45,6 +46,17 @@ bool resolveTarget(const std::string& path, std::string& target) {
     errno = ELOOP;
     return false;
 }
+
+int replaceRefusal(const std::string& target) {
+    struct stat info;
+    if (stat(target.c_str(), &info) != 0) return 0;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (access(target.c_str(), W_OK) != 0) return errno;
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) return EACCES;
+    return 0;
+}
+
+namespace {
 
 mode_t newFileMode() {
     const mode_t mask = umask(0);
@@ -120,11 +132,6 @@ AtomicWriteResult writeInPlace(const std::string& target, bool regularFile, cons
 
 }  // namespace
 
-std::string resolveTarget(const std::string& path) {
-    std::string target;
-    return resolveTarget(path, target) ? target : path;
-}
-
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& data,
                                       std::string* reason, std::size_t failAfterBytes) {
     std::string target;
@@ -141,27 +148,21 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
 
     // The rename would replace what opening for writing refuses: a folder,
     // or a file the user may not write (one kept read-only, for instance).
+    if (const int refusal = replaceRefusal(target)) {
+        setReason(reason, refusal);
+        return AtomicWriteResult::CannotOpen;
+    }
     struct stat existing;
     const bool fileExists = stat(target.c_str(), &existing) == 0;
     if (fileExists) {
-        if (S_ISDIR(existing.st_mode)) {
-            setReason(reason, EISDIR);
-            return AtomicWriteResult::CannotOpen;
-        }
-        if (access(target.c_str(), W_OK) != 0) {
-            setReason(reason, errno);
-            return AtomicWriteResult::CannotOpen;
-        }
         // A device or a pipe (/dev/stdout, say) must not be renamed over.
         if (!S_ISREG(existing.st_mode)) return writeInPlace(target, false, data, reason, failAfterBytes);
     }
 
-    std::string pattern = tempPatternBeside(target);
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    const int fd = TemporaryFiles::create(target, ".", temp);
     // Forgotten on every way out, after the file is unlinked or renamed.
-    const RememberedTemporary remembered(fd >= 0 ? temp.data() : nullptr);
+    const RememberedTemporary remembered(fd >= 0 ? temp.c_str() : nullptr);
     if (fd < 0) {
         // A folder we may not add to can still hold a file we may write.
         if (fileExists) return writeInPlace(target, true, data, reason, failAfterBytes);
@@ -171,7 +172,7 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
 
     auto fail = [&](int error) {
         close(fd);
-        unlink(temp.data());
+        unlink(temp.c_str());
         setReason(reason, error);
         return AtomicWriteResult::WriteFailed;
     };
@@ -185,13 +186,13 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
     if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) {
         const int error = errno;
-        unlink(temp.data());
+        unlink(temp.c_str());
         setReason(reason, error);
         return AtomicWriteResult::WriteFailed;
     }
-    if (rename(temp.data(), target.c_str()) != 0) {
+    if (rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
-        unlink(temp.data());
+        unlink(temp.c_str());
         setReason(reason, error);
         return AtomicWriteResult::WriteFailed;
     }

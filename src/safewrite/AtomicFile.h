@@ -12,8 +12,15 @@ enum class AtomicWriteResult {
     WriteFailedPartly,  // writing in place failed part way: the target holds part of the new data
 };
 
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string resolveTarget(const std::string& path);
+// Saving through a symbolic link replaces the file it points to, not the
+// link: target is what path leads to. False (errno set) when it leads
+// nowhere a file could be: a link to itself, or a loop.
+bool resolveTarget(const std::string& path, std::string& target);
+
+// Why the file at target may not be replaced (an errno code), or 0: a
+// folder, or a file kept read-only. A file nobody may write is read-only
+// for root too, whom the system would let through.
+int replaceRefusal(const std::string& target);
 
 // Writes data to path through a temporary file in the same folder that is
 // flushed to disk and then renamed over path, so that the old file survives

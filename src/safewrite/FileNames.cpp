@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sys/stat.h>
 
+#include "safewrite/TemporaryFiles.h"
+
 namespace fernwick {
 
 namespace {
@@ -43,8 +45,8 @@ std::string tempPatternBeside(const std::string& path, const std::string& suffix
     // Every name the folder can hold must get a temporary too: the target's
     // name is cut so that the temporary's stays within a name's 255 bytes.
     constexpr std::size_t kNameMax = 255;
-    const std::size_t room = kNameMax - 1 - suffix.size() - 6;
-    return folder + "." + path.substr(folder.size(), room) + suffix + "XXXXXX";
+    const std::size_t room = kNameMax - 1 - suffix.size() - TemporaryFiles::kLongestTag - 6;
+    return folder + "." + path.substr(folder.size(), room) + suffix + TemporaryFiles::nameTag() + "XXXXXX";
 }
 
 bool completeSaveName(std::string& path, const char* extension, Prompts& prompts) {

@@ -22,7 +22,8 @@ std::string folderPart(const std::string& path);
 std::string stemPart(const std::string& path);
 
 // An mkstemp pattern for a hidden file beside path: FOLDER/.NAME + suffix +
-// "XXXXXX", so a temporary lands on the same file system as path.
+// "fernwick-PID-XXXXXX", so a temporary lands on the same file system as
+// path, and a later run knows it for one of ours.
 std::string tempPatternBeside(const std::string& path, const std::string& suffix = ".");
 
 // Appends "." and extension to a path whose last component has none. False

@@ -21,8 +21,8 @@ namespace {
 // in temp. errno-style code on failure, the file gone.
 int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
               std::string& temp, int& slot) {
-    std::string pattern = tempPatternBeside(path);
-    const int fd = mkstemp(&pattern[0]);
+    std::string pattern;
+    const int fd = TemporaryFiles::create(path, ".", pattern);
     if (fd < 0) return errno;
     slot = TemporaryFiles::remember(pattern.c_str());
     auto fail = [&](int error) {
@@ -56,8 +56,8 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
 // The old content under a name of its own: a hard link where the file
 // system has them, else a copy.
 int keepOld(const std::string& path, mode_t mode, std::string& backup, int& slot) {
-    std::string pattern = tempPatternBeside(path, ".old.");
-    const int fd = mkstemp(&pattern[0]);
+    std::string pattern;
+    const int fd = TemporaryFiles::create(path, ".old.", pattern);
     if (fd < 0) return errno;
     close(fd);
     unlink(pattern.c_str());
@@ -153,7 +153,10 @@ private:
 
 void FileSetWriter::addFile(const std::string& path, const std::string& temp) {
     Entry entry;
-    entry.path = resolveTarget(path);
+    if (!resolveTarget(path, entry.path)) {
+        entry.path = path;
+        entry.refusal = errno;
+    }
     entry.temp = temp;
     entry.tempSlot = TemporaryFiles::remember(entry.temp.c_str());
     entry.written = true;
@@ -163,7 +166,10 @@ void FileSetWriter::addFile(const std::string& path, const std::string& temp) {
 void FileSetWriter::add(const std::string& path, std::string data) {
     Entry entry;
     // Through a link to what it names (/dev/stdout leads to whatever standard output is).
-    entry.path = resolveTarget(path);
+    if (!resolveTarget(path, entry.path)) {
+        entry.path = path;
+        entry.refusal = errno;
+    }
     entry.data = std::move(data);
     entries_.push_back(std::move(entry));
 }
@@ -197,11 +203,11 @@ bool FileSetWriter::commit(std::string* error) {
     };
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
+        if (e.refusal) return fail(e, e.refusal);
+        // Renaming over a file kept read-only would defeat its owner.
+        if (const int refusal = replaceRefusal(e.path)) return fail(e, refusal);
         struct stat info;
         if (stat(e.path.c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode)) return fail(e, EISDIR);
-            // Renaming over a file kept read-only would defeat its owner.
-            if (access(e.path.c_str(), W_OK) != 0) return fail(e, errno);
             // A stream or device (standard output) is written in place, once
             // the rest of the set is.
             if (!S_ISREG(info.st_mode) || isLink(e.path)) {
@@ -209,11 +215,18 @@ bool FileSetWriter::commit(std::string* error) {
                 continue;
             }
         }
-        if (e.written) continue;
+        // A spool was made with the usual mode; a replaced file keeps its own.
+        if (e.written) {
+            if (chmod(e.temp.c_str(), modeFor(e.path)) != 0) return fail(e, errno);
+            continue;
+        }
         const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp, e.tempSlot);
         if (code != 0) return fail(e, code);
     }
     const FolderLock lock(entries_.empty() ? std::string() : folderPart(entries_[0].path));
+    // From the first replacement on, a signal waits until the set is whole,
+    // new or old.
+    const SignalsDeferred deferred;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.stream) continue;

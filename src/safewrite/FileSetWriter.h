@@ -48,6 +48,7 @@ private:
         bool written = false;  // temp was given, not data
         int tempSlot = -1;    // where a signal finds temp and backup to remove them
         int backupSlot = -1;
+        int refusal = 0;      // why path cannot be written (a link to itself), found on adding
     };
     void rollBack();
     std::vector<Entry> entries_;

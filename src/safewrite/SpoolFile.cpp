@@ -29,27 +29,28 @@ void SpoolFile::discard() {
 
 bool SpoolFile::open(const std::string& path, std::string* error) {
     discard();
-    // Through a symbolic link the file it points to is replaced, not the link.
-    target_ = resolveTarget(path);
     size_ = 0;
     errno_ = 0;
+    // Through a symbolic link the file it points to is replaced, not the link.
+    if (!resolveTarget(path, target_)) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
     // What is written into a stream is copied there, not renamed: its
     // folder (/dev, /proc/self/fd) need not take new files.
     struct stat info;
     const bool stream = stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
     const char* tmp = std::getenv("TMPDIR");
-    const std::string pattern =
-        stream ? std::string(tmp && *tmp ? tmp : "/tmp") + "/.fernwick-spool.XXXXXX" : tempPatternBeside(target_);
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = mkstemp(temp.data());
+    const std::string beside = stream ? std::string(tmp && *tmp ? tmp : "/tmp") + "/spool" : target_;
+    const int fd = TemporaryFiles::create(beside, ".", temp_);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
+        temp_.clear();
         return false;
     }
-    temp_ = temp.data();
     tempSlot_ = TemporaryFiles::remember(temp_.c_str());
-    // mkstemp makes the file private; a finished file gets the usual mode.
+    // mkstemp makes the file private; a finished file gets the usual mode
+    // (the set keeps a replaced file's own).
     const mode_t mask = umask(0);
     umask(mask);
     file_ = fdopen(fd, "w+b");

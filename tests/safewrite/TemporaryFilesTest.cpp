@@ -55,7 +55,8 @@ TEST(TemporaryFiles, TemporaryNamesFitBesideTheLongestName) {
             SCOPED_TRACE(std::to_string(length) + suffix);
             EXPECT_EQ(pattern.compare(0, 13, "some/folder/."), 0);
             EXPECT_LE(pattern.size() - 12, 255u);
-            EXPECT_EQ(pattern.substr(pattern.size() - 6 - suffix.size()), suffix + "XXXXXX");
+            const std::string end = suffix + TemporaryFiles::nameTag() + "XXXXXX";
+            EXPECT_EQ(pattern.substr(pattern.size() - end.size()), end);
         }
     }
 }
