@@ -11,6 +11,7 @@
 #include "images/TextureImage.h"
 #include "images/TextureLookup.h"
 #include "model/DistributionTables.h"
+#include "safewrite/ReadFiles.h"
 
 namespace fernwick {
 
@@ -46,6 +47,7 @@ int openDesign(const std::string& path, DesignSource source) {
         close(fd);
         return -1;
     }
+    ReadFiles::note(info.st_dev, info.st_ino);
     return fd;
 }
 

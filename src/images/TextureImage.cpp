@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "safewrite/FailureMessage.h"
+#include "safewrite/ReadFiles.h"
 #include "images/JpegScans.h"
 #include "designfiles/QuotedText.h"
 #include "images/TextureLookup.h"
@@ -37,6 +38,7 @@ bool openRegularFile(const QString& path, QFile& file) {
         close(fd);
         return false;
     }
+    ReadFiles::note(info.st_dev, info.st_ino);
     return true;
 }
 

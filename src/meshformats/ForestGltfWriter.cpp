@@ -1,6 +1,7 @@
 #include "meshformats/ForestGltfWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,8 @@
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
+#include "meshformats/MeshNeighbours.h"
+#include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
 #include "safewrite/FileSetWriter.h"
 
@@ -103,7 +106,12 @@ ForestGltfWriter::~ForestGltfWriter() = default;
 
 bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
                             std::string* error) {
+    // Through a link the set goes beside the file it leads to, named after it.
     path_ = path;
+    if (!path.empty() && !resolveTarget(path, path_)) {
+        if (error) *error = path + ": " + std::strerror(errno);
+        return false;
+    }
     options_ = options;
     if (path.empty()) options_.container = GltfContainer::Glb;
     memory_.clear();
@@ -117,7 +125,7 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     // Arrays that end up inside another file are spooled beside nothing: a
     // device's temporary lives in the temporary folder.
     const bool aside = path.empty() || options_.container == GltfContainer::GltfEmbedded;
-    const std::string target = aside ? "/dev/null" : glb ? path : folderPart(path) + sideName(stemPart(path) + ".bin");
+    const std::string target = aside ? "/dev/null" : glb ? path_ : folderPart(path_) + sideName(stemPart(path_) + ".bin");
     if (!spool_.open(target, error)) return false;
     // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
     if (glb && !aside && (meshes || nodes)) reserved_ = 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes);
@@ -414,6 +422,7 @@ bool ForestGltfWriter::finish(std::string* error) {
     if (options_.container == GltfContainer::GltfEmbedded) return finishEmbedded(text, error);
     // The .gltf, its .bin and its images as one set: all new or all as they were.
     FileSetWriter set;
+    set.setMain(path_, gltfNeighbours(path_));
     set.add(path_, std::move(text));
     const std::string folder = folderPart(path_);
     for (NamedFile& image : doc_->sideImages) set.add(folder + image.first, std::move(image.second));

@@ -1,11 +1,15 @@
 #include "meshformats/ObjWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
+#include "meshformats/MeshNeighbours.h"
 #include "meshformats/StringAppendBuffer.h"
+#include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
 #include "safewrite/FileSetWriter.h"
 
@@ -112,8 +116,14 @@ std::string objDesignText(const std::string& objText) {
     return std::string();
 }
 
-bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const TreeModel& model,
+bool writeObjFiles(const std::string& path, const ExportMesh& mesh, const TreeModel& model,
                    std::string* error, const std::string& designText) {
+    // Through a link the set goes beside the file it leads to, named after it.
+    std::string objPath;
+    if (!resolveTarget(path, objPath)) {
+        if (error) *error = path + ": " + std::strerror(errno);
+        return false;
+    }
     const std::string folder = folderPart(objPath);
     const std::string base = stemPart(objPath);
     // OBJ readers split mtllib and map lines at blanks, so the names the
@@ -139,6 +149,7 @@ bool writeObjFiles(const std::string& objPath, const ExportMesh& mesh, const Tre
     }
     // One set: an OBJ beside the images of another export would be worse than none.
     FileSetWriter set;
+    set.setMain(objPath, objNeighbours(objPath));
     set.add(folder + barkName, barkPng);
     set.add(folder + leafName, leafPng);
     set.add(folder + mtlName, mtl.str());

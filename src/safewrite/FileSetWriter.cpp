@@ -2,6 +2,7 @@
 
 #include "safewrite/AtomicFile.h"
 #include "safewrite/FileNames.h"
+#include "safewrite/ReadFiles.h"
 #include "safewrite/TemporaryFiles.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -174,6 +176,23 @@ void FileSetWriter::add(const std::string& path, std::string data) {
     entries_.push_back(std::move(entry));
 }
 
+void FileSetWriter::setMain(const std::string& path, std::vector<std::string> owned) {
+    if (!resolveTarget(path, main_)) main_ = path;
+    owned_.clear();
+    for (const std::string& name : owned) {
+        std::string target;
+        if (resolveTarget(name, target)) owned_.push_back(target);
+    }
+}
+
+std::string FileSetWriter::sideRefusal(const Entry& e) const {
+    if (main_.empty() || e.path == main_ || access(e.path.c_str(), F_OK) != 0) return "";
+    if (ReadFiles::contains(e.path)) return "will not replace " + e.path + ": the design reads it; choose another output name";
+    if (std::find(owned_.begin(), owned_.end(), e.path) != owned_.end()) return "";
+    return "will not replace " + e.path + ": " + main_ +
+           " does not name it, so it is another set's or a file of its own; choose another output name, or remove it";
+}
+
 void FileSetWriter::rollBack() {
     for (Entry& e : entries_) {
         if (e.replaced) {
@@ -204,6 +223,12 @@ bool FileSetWriter::commit(std::string* error) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.refusal) return fail(e, e.refusal);
+        const std::string side = sideRefusal(e);
+        if (!side.empty()) {
+            if (error) *error = side;
+            rollBack();
+            return false;
+        }
         // Renaming over a file kept read-only would defeat its owner.
         if (const int refusal = replaceRefusal(e.path)) return fail(e, refusal);
         struct stat info;

@@ -29,6 +29,11 @@ public:
     // owns: renamed over path (temp must then be beside it), or, for a
     // stream or device, copied into it and removed.
     void addFile(const std::string& path, const std::string& temp);
+    // Makes the set a main file with files beside it (a mesh's buffer, its
+    // images and materials): one of those never replaces a file this run
+    // reads, nor one that the main file as it is now does not name (owned:
+    // their paths), such as another set's image or a file of the user's.
+    void setMain(const std::string& path, std::vector<std::string> owned);
     // False with "PATH: reason" in *error (when given).
     bool commit(std::string* error);
 
@@ -51,7 +56,10 @@ private:
         int refusal = 0;      // why path cannot be written (a link to itself), found on adding
     };
     void rollBack();
+    std::string sideRefusal(const Entry& e) const;
     std::vector<Entry> entries_;
+    std::string main_;  // empty: every file of the set is its own
+    std::vector<std::string> owned_;
     size_t failWrite_ = static_cast<size_t>(-1);
     size_t failReplace_ = static_cast<size_t>(-1);
 };

@@ -168,6 +168,50 @@ rc=$?
 wait
 [ $rc -eq 1 ] && grep -q 'Broken pipe' err || fail "export into a FIFO whose reader quit: $rc $(cat err)"
 
+# A file beside a mesh never replaces an image the design reads, nor a
+# file that the mesh it replaces does not name.
+mkdir side && cd side || exit 1
+"$cli" render --size 300x300 -o oak_bark.png || fail "the design's bark image was not written"
+cp oak_bark.png bark.before
+sed '1s/.*/oak_bark.png\r/' ../d.tree > oak.tree
+for command in "export oak.tree -o oak.gltf" "export oak.tree -o oak.obj" "forest oak.tree --count 2 -o oak.gltf"; do
+    $cli $command > ../out 2> ../err
+    rc=$?
+    [ $rc -eq 1 ] || fail "$command over the design's own image exited $rc, not 1"
+    grep -q 'will not replace oak_bark.png: the design reads it' ../err || fail "$command: $(cat ../err)"
+    cmp -s oak_bark.png bark.before || fail "$command replaced the design's image"
+    [ "$(ls -A | tr '\n' ' ')" = "bark.before oak.tree oak_bark.png " ] || fail "$command left $(ls -A)"
+done
+"$cli" export $small -o x.gltf > /dev/null && cp x_bark.png bark.before || fail "export -o x.gltf exited $?"
+"$cli" export $small -o x.gltf > /dev/null || fail "export over its own set exited $?"
+refused 1 'will not replace x_bark.png: x.obj does not name it' export $small -o x.obj
+cmp -s x_bark.png bark.before && [ ! -e x.obj ] && [ ! -e x.mtl ] || fail "export -o x.obj touched x.gltf's set"
+"$cli" export $small -o y.obj > /dev/null && "$cli" export $small -o y.obj > /dev/null || fail "export -o y.obj twice failed"
+cd ..
+
+# Through a link the whole set goes beside the link's target, named after it.
+mkdir linked linked/other && cd linked || exit 1
+echo '{}' > other/real.gltf
+ln -s other/real.gltf x.gltf
+ln -s other/pine.obj y.obj
+ln -s other/wood.gltf f.gltf
+for command in "export $small -o x.gltf" "export $small -o y.obj" "forest $small --count 2 -o f.gltf"; do
+    $cli $command > /dev/null 2> ../err || fail "$command through a link exited $?: $(cat ../err)"
+done
+[ "$(ls -A | tr '\n' ' ')" = "f.gltf other x.gltf y.obj " ] || fail "files beside the links: $(ls -A)"
+for gltf in real wood; do
+    for uri in $(grep -o '"uri":"[^"]*"' "other/$gltf.gltf" | cut -d'"' -f4); do
+        [ -f "other/$uri" ] || fail "other/$gltf.gltf names $uri, which is not beside it"
+    done
+    grep -q "\"uri\":\"${gltf}.bin\"" "other/$gltf.gltf" || fail "other/$gltf.gltf does not name ${gltf}.bin"
+done
+mtl=$(sed -n 's/^mtllib //p' other/pine.obj)
+[ "$mtl" = pine.mtl ] && [ -f other/pine.mtl ] || fail "other/pine.obj names its materials '$mtl'"
+for image in $(sed -n 's/^map_[A-Za-z]* //p' other/pine.mtl); do
+    [ -f "other/$image" ] || fail "other/pine.mtl names $image, which is not beside it"
+done
+cd ..
+
 # Names and formats: an empty design name is refused by every command;
 # --format gives the format whatever the name.
 refused 2 'the file name is empty' forest -o f.glb ''

@@ -13,6 +13,7 @@
 
 #include "TempFolder.h"
 #include "safewrite/FileSetWriter.h"
+#include "safewrite/ReadFiles.h"
 
 namespace fernwick {
 namespace {
@@ -97,6 +98,44 @@ TEST(FileSetWriter, AGivenTemporaryBecomesItsTargetOrIsRemoved) {
         if (commit) {
             EXPECT_EQ(readBytes(folder.file("woods.bin")), "arrays");
         }
+    }
+}
+
+// A file beside the main one replaces only what the old main file names,
+// and never a file this run has read.
+TEST(FileSetWriter, ASideFileReplacesOnlyWhatTheOldMainFileNames) {
+    struct Case {
+        const char* name;
+        bool exists, owned, read, replaced;
+    } cases[] = {
+        {"new", false, false, false, true},
+        {"owned", true, true, false, true},
+        {"foreign", true, false, false, false},
+        {"read", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string main = folder.file("m.gltf"), side = folder.file("m.bin");
+        writeBytes(main, "old main");
+        if (c.exists) writeBytes(side, "old side");
+        if (c.read) {
+            struct stat info;
+            ASSERT_EQ(stat(side.c_str(), &info), 0);
+            ReadFiles::note(info.st_dev, info.st_ino);
+        }
+        FileSetWriter set;
+        set.setMain(main, c.owned ? std::vector<std::string>{side} : std::vector<std::string>{});
+        set.add(main, "new main");
+        set.add(side, "new side");
+        std::string error;
+        EXPECT_EQ(set.commit(&error), c.replaced) << error;
+        EXPECT_EQ(readBytes(main), c.replaced ? "new main" : "old main");
+        EXPECT_EQ(readBytes(side), c.replaced ? "new side" : "old side");
+        if (!c.replaced) {
+            EXPECT_NE(error.find("will not replace " + side), std::string::npos) << error;
+        }
+        EXPECT_EQ(folder.entryCount(), 2u);
     }
 }
 
