@@ -146,6 +146,14 @@ public:
         return true;
     }
 
+    // Nothing but blanks may follow the last curve: a file with more is no
+    // design of ours, and another reader could take it otherwise.
+    bool end() {
+        std::string token;
+        if (!in_.readToken(token)) return true;
+        return failAt("text after the end of the design, found " + quoted(token) + ".");
+    }
+
 private:
     bool next(const std::string& what, std::string& token) {
         if (in_.readToken(token)) return true;
@@ -195,7 +203,7 @@ bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, st
         ok = read.curve(std::string("Gravelius curve for ") + kQuantityNames[q], nextCurves[q].gravelius) &&
              read.curve(std::string("Weibull curve for ") + kQuantityNames[q], nextCurves[q].weibull);
     }
-    if (!ok) return false;
+    if (!ok || !read.end()) return false;
 
     // Only the stored fields are taken over; the tables stay the caller's.
     std::memcpy(params.barkTexturePath, next.barkTexturePath, kPathCapacity);

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <vector>
 
+#include "designfiles/QuotedText.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"
@@ -38,12 +40,14 @@ bool readUpTo(int fd, std::size_t size, std::string& out) {
     return true;
 }
 
-// Walks the JSON only until asset.extras.fernwickDesign, so that neither a
-// whole document nor the buffers after the asset are ever held.
+// Finds asset.extras.fernwickDesign without holding the whole document. A
+// key given twice on the way there (JSON readers differ on which one
+// counts) stops the walk: the file is malformed.
 class DesignFinder : public nlohmann::json_sax<nlohmann::json> {
 public:
     bool found = false, broken = false, notObject = false;
     std::string design;
+    std::string repeatedKey;
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -56,12 +60,18 @@ public:
         if (keys_.size() == 3 && keys_[0] == "asset" && keys_[1] == "extras" && keys_[2] == "fernwickDesign") {
             design = std::move(text);
             found = true;
-            return false;
         }
         return true;
     }
     bool start_object(std::size_t) override { return open(kInObject); }
     bool key(string_t& name) override {
+        const std::size_t depth = keys_.size();
+        const bool onTheWay = depth == 1 || (depth == 2 && keys_[0] == "asset") ||
+                              (depth == 3 && keys_[0] == "asset" && keys_[1] == "extras");
+        if (onTheWay && !seen_.back().insert(name).second) {
+            repeatedKey = name;
+            return false;
+        }
         keys_.back() = std::move(name);
         return true;
     }
@@ -88,19 +98,27 @@ private:
             return false;
         }
         keys_.emplace_back(kind);
+        seen_.emplace_back();
         return true;
     }
     bool close() {
         keys_.pop_back();
+        seen_.pop_back();
         return true;
     }
     std::vector<std::string> keys_;
+    std::vector<std::set<std::string>> seen_;  // the keys of each open object on the way
 };
 
 // cutShort: the JSON was cut at the limit, so a missing design may lie beyond.
 bool designFromJson(const std::string& json, bool cutShort, std::string& designText, std::string& error) {
     DesignFinder finder;
     nlohmann::json::sax_parse(json, &finder);
+    if (!finder.repeatedKey.empty()) {
+        error = "its glTF JSON is malformed: the key " + quoted(finder.repeatedKey, kPathQuoteLimit) +
+                " appears twice in one object";
+        return false;
+    }
     if (finder.found) {
         designText = std::move(finder.design);
         return true;

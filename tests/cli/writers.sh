@@ -224,4 +224,12 @@ refused 2 'the file name is empty' forest -o f.glb ''
 [ "$(head -c2 fr1.raw | od -An -tx1 | tr -d ' ')" = ffd8 ] || fail "a sequence with --format jpg is no JPEG"
 refused 2 'no image format is known for the extension of out.bin' render --size 8x8 -o out.bin
 
+# Malformed designs: the design key twice in a glTF, text after a design's end.
+"$cli" export $small -o once.gltf > /dev/null || fail "export -o once.gltf exited $?"
+sed 's/"extras":{"fernwickDesign":\("[^"]*"\)/"extras":{"fernwickDesign":"x","fernwickDesign":\1/' once.gltf > twice.gltf
+cmp -s once.gltf twice.gltf && fail "the design key was not doubled"
+refused 1 'malformed: the key "fernwickDesign" appears twice' check twice.gltf
+{ cat d.tree; printf '7\r\n'; } > trailing.tree
+refused 1 'text after the end of the design, found "7"' check trailing.tree
+
 finish writers

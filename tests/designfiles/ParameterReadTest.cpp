@@ -145,6 +145,8 @@ TEST(ParameterRead, MalformedFilesChangeNothing) {
          "line 2: the leaf texture path holds a NUL byte at character 9"},
         {"terminal controls in a token", with(0, "\x1b]0;owned\x07\xff"),
          "found \"\\x1b]0;owned\\x07\\xff\""},
+        {"text after the last curve", designText(defaultDesignTokens()) + "\r\n\r\n 0.5 trailing\r\n",
+         "text after the end of the design, found \"0.5\""},
     };
 
     for (const Case& c : cases) {
