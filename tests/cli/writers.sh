@@ -104,18 +104,22 @@ done
 
 # The other signals that end a program clean up as INT and TERM do.
 for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
-    mkdir "sig$signal"
-    "$cli" render --size 32x32 --frames 40 --quiet -o "sig$signal/f%d.png" > /dev/null 2>&1 &
-    pid=$!
-    for _ in $(seq 200); do
-        [ -n "$(ls -A "sig$signal")" ] && break
-        sleep 0.05
+    for command in "render --size 32x32 --frames 40 --quiet -o f%d.png" \
+                   "forest --count 100 --variants 0 --jobs 1 --quiet -o f.glb"; do
+        mkdir sig && cd sig || exit 1
+        $cli $command > /dev/null 2>&1 &
+        pid=$!
+        for _ in $(seq 200); do
+            [ -n "$(ls -A)" ] && break
+            sleep 0.05
+        done
+        kill -"$signal" $pid
+        wait $pid 2> /dev/null
+        rc=$?
+        [ $rc -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal ended ${command%% *} with $rc"
+        [ -z "$(ls -A)" ] || fail "SIG$signal left $(ls -A) from ${command%% *}"
+        cd .. && rm -rf sig
     done
-    kill -"$signal" $pid
-    wait $pid 2> /dev/null
-    rc=$?
-    [ $rc -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal ended the render with $rc"
-    [ -z "$(ls -A "sig$signal")" ] || fail "SIG$signal left $(ls -A "sig$signal")"
 done
 set +m
 
@@ -143,12 +147,16 @@ kill -KILL $pid
 wait $pid 2> /dev/null
 [ -n "$(leftovers killed)" ] || fail "SIGKILL left nothing to clean up"
 sleep 1.1  # older than the next run
+true &
+gone=$!
+wait $gone
 sleep 60 &
 alive=$!
-touch -d '1 hour ago' "killed/.f.png.fernwick-$alive-abcdef" killed/.f.png.other-123-abcdef
+touch -d '1 hour ago' "killed/.f.png.fernwick-$gone-abcdef" "killed/.f.png.fernwick-$alive-abcdef" \
+    killed/.f.png.other-$gone-abcdef
 "$cli" export $small -o killed/x.glb > /dev/null || fail "the export after a kill exited $?"
 kill $alive
-[ "$(leftovers killed | sort | tr '\n' ' ')" = ".f.png.fernwick-$alive-abcdef .f.png.other-123-abcdef " ] ||
+[ "$(leftovers killed | sort | tr '\n' ' ')" = ".f.png.fernwick-$alive-abcdef .f.png.other-$gone-abcdef " ] ||
     fail "after a killed run: $(leftovers killed | tr '\n' ' ')"
 
 # A closed pipe is a failure with its reason: standard output is a pipe

@@ -1,10 +1,14 @@
 // The temporaries a signal removes, and their names beside any legal target.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "safewrite/FileNames.h"
@@ -58,6 +62,72 @@ TEST(TemporaryFiles, TemporaryNamesFitBesideTheLongestName) {
             const std::string end = suffix + TemporaryFiles::nameTag() + "XXXXXX";
             EXPECT_EQ(pattern.substr(pattern.size() - end.size()), end);
         }
+    }
+}
+
+// A frame sequence holds a temporary per frame until the last is drawn.
+TEST(TemporaryFiles, EveryOneOfThousandsIsRemovedOnASignal) {
+    TempFolder folder;
+    std::vector<int> slots;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string path = folder.file(".f" + std::to_string(i) + ".png");
+        std::ofstream(path) << "x";
+        slots.push_back(TemporaryFiles::remember(path.c_str()));
+        ASSERT_GE(slots.back(), 0) << i;
+    }
+    TemporaryFiles::removeAll();
+    for (int slot : slots) TemporaryFiles::forget(slot);
+    EXPECT_EQ(folder.entryCount(), 0u);
+}
+
+// A signal during a set's replacement ends the program only once the set is whole.
+TEST(TemporaryFiles, ASignalWaitsForTheSetBeingReplaced) {
+    TempFolder folder;
+    const std::string marker = folder.file("after the signal");
+    EXPECT_EXIT(
+        {
+            removeTemporariesOnSignals();
+            {
+                const SignalsDeferred deferred;
+                raise(SIGUSR1);
+                std::ofstream(marker) << "still running";
+            }
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGUSR1), "");
+    EXPECT_TRUE(exists(marker));
+}
+
+// Only our own kind of name, of a process that is gone, from before this run.
+TEST(TemporaryFiles, AStaleTemporaryOfAKilledRunIsRemoved) {
+    TempFolder folder;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool old, removed;
+    } cases[] = {
+        {".f.glb.fernwick-" + dead + "-abcdef", true, true},
+        {".f.glb.old.fernwick-" + dead + "-abcdef", true, true},
+        {".f.glb.fernwick-" + dead + "-abcdef", false, false},
+        {".f.glb.fernwick-" + alive + "-abcdef", true, false},
+        {".f.glb.fernwick-" + dead + "-abcdefg", true, false},
+        {"f.glb.fernwick-" + dead + "-abcdef", true, false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.old ? " old" : " new"));
+        TempFolder each;
+        const std::string path = each.file(c.name);
+        std::ofstream(path) << "x";
+        if (c.old) {
+            const struct timeval times[2] = {{1, 0}, {1, 0}};
+            ASSERT_EQ(utimes(path.c_str(), times), 0);
+        }
+        TemporaryFiles::removeStale(each.path() + "/");
+        EXPECT_EQ(exists(path), !c.removed);
     }
 }
 
