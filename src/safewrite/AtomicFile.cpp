@@ -160,9 +160,10 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
     }
 
     std::string temp;
-    const int fd = TemporaryFiles::create(target, ".", temp);
+    int slot = -1;
+    const int fd = TemporaryFiles::create(target, ".", temp, slot);
     // Forgotten on every way out, after the file is unlinked or renamed.
-    const RememberedTemporary remembered(fd >= 0 ? temp.c_str() : nullptr);
+    const RememberedTemporary remembered(slot);
     if (fd < 0) {
         // A folder we may not add to can still hold a file we may write.
         if (fileExists) return writeInPlace(target, true, data, reason, failAfterBytes);

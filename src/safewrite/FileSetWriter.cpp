@@ -24,9 +24,8 @@ namespace {
 int writeTemp(const std::string& path, const std::string& data, mode_t mode, bool injectFailure,
               std::string& temp, int& slot) {
     std::string pattern;
-    const int fd = TemporaryFiles::create(path, ".", pattern);
+    const int fd = TemporaryFiles::create(path, ".", pattern, slot);
     if (fd < 0) return errno;
-    slot = TemporaryFiles::remember(pattern.c_str());
     auto fail = [&](int error) {
         close(fd);
         unlink(pattern.c_str());
@@ -59,15 +58,16 @@ int writeTemp(const std::string& path, const std::string& data, mode_t mode, boo
 // system has them, else a copy.
 int keepOld(const std::string& path, mode_t mode, std::string& backup, int& slot) {
     std::string pattern;
-    const int fd = TemporaryFiles::create(path, ".old.", pattern);
+    const int fd = TemporaryFiles::create(path, ".old.", pattern, slot);
     if (fd < 0) return errno;
     close(fd);
     unlink(pattern.c_str());
     if (link(path.c_str(), pattern.c_str()) == 0) {
         backup = pattern;
-        slot = TemporaryFiles::remember(pattern.c_str());
         return 0;
     }
+    TemporaryFiles::forget(slot);
+    slot = -1;
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
     std::string data;

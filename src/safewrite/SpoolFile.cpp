@@ -42,13 +42,12 @@ bool SpoolFile::open(const std::string& path, std::string* error) {
     const bool stream = stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
     const char* tmp = std::getenv("TMPDIR");
     const std::string beside = stream ? std::string(tmp && *tmp ? tmp : "/tmp") + "/spool" : target_;
-    const int fd = TemporaryFiles::create(beside, ".", temp_);
+    const int fd = TemporaryFiles::create(beside, ".", temp_, tempSlot_);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         temp_.clear();
         return false;
     }
-    tempSlot_ = TemporaryFiles::remember(temp_.c_str());
     // mkstemp makes the file private; a finished file gets the usual mode
     // (the set keeps a replaced file's own).
     const mode_t mask = umask(0);

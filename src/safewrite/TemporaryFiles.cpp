@@ -130,10 +130,14 @@ void TemporaryFiles::removeAll() {
 
 std::string TemporaryFiles::nameTag() { return "fernwick-" + std::to_string(getpid()) + "-"; }
 
-int TemporaryFiles::create(const std::string& path, const std::string& suffix, std::string& temp) {
+int TemporaryFiles::create(const std::string& path, const std::string& suffix, std::string& temp, int& slot) {
     removeStale(folderPart(path));
     temp = tempPatternBeside(path, suffix);
-    return mkstemp(&temp[0]);
+    // A signal on another thread between the two would miss the file.
+    const SignalsDeferred deferred;
+    const int fd = mkstemp(&temp[0]);
+    slot = fd >= 0 ? remember(temp.c_str()) : -1;
+    return fd;
 }
 
 void TemporaryFiles::removeStale(const std::string& folder) {

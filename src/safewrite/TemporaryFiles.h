@@ -23,18 +23,19 @@ public:
     static constexpr std::size_t kLongestTag = 9 + 10 + 1;
     // Makes a new, private file from tempPatternBeside(path, suffix), its
     // name in temp, after clearing the folder's stale temporaries; its
-    // descriptor, or -1 with errno set. The caller remembers it.
-    static int create(const std::string& path, const std::string& suffix, std::string& temp);
+    // descriptor, or -1 with errno set. It is remembered in slot before a
+    // signal can end the program, to be forgotten by the caller.
+    static int create(const std::string& path, const std::string& suffix, std::string& temp, int& slot);
     // Removes from folder ("" for the working folder) the temporaries of
     // runs that were killed (their process gone, the file older than this
     // run); each folder is looked at once per run.
     static void removeStale(const std::string& folder);
 };
 
-// Remembers a temporary for as long as it lives (nothing for a null path).
+// Forgets a remembered temporary's slot (-1: none) when it goes.
 class RememberedTemporary {
 public:
-    explicit RememberedTemporary(const char* path) : slot_(path ? TemporaryFiles::remember(path) : -1) {}
+    explicit RememberedTemporary(int slot) : slot_(slot) {}
     ~RememberedTemporary() { TemporaryFiles::forget(slot_); }
     RememberedTemporary(const RememberedTemporary&) = delete;
     RememberedTemporary& operator=(const RememberedTemporary&) = delete;

@@ -29,6 +29,7 @@ export $small -o|x.gltf
 export $small -o|x.obj
 forest $small --count 2 -o|x.glb
 render --size 8x8 -o|x.png
+impostor $small -o|x.png
 render --size 8x8 --frames 2 -o|x%d.png
 defaults|x.tree
 convert $work/d.tree|x.tree"

@@ -28,7 +28,7 @@ TEST(TemporaryFiles, RemoveAllTakesWhatIsRememberedAndNothingElse) {
     TemporaryFiles::forget(slot);
     const int goneSlot = TemporaryFiles::remember(gone.c_str());
     ASSERT_GE(goneSlot, 0);
-    { const RememberedTemporary forgottenAtScopeEnd(scoped.c_str()); }
+    { const RememberedTemporary forgottenAtScopeEnd(TemporaryFiles::remember(scoped.c_str())); }
     TemporaryFiles::removeAll();
     TemporaryFiles::forget(goneSlot);
     EXPECT_TRUE(exists(kept));
