@@ -79,6 +79,20 @@ void setSwitch(TreeApp& app, CommandId command, bool current, bool wanted) {
     if (current != wanted) app.onCommand(command);
 }
 
+// The view as the options ask for it, through the window's own commands.
+void setSwitches(TreeApp& app, const TreeModel& model, const RenderOptions& o) {
+    const RenderState& rs = model.renderState;
+    setSwitch(app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");
+    setSwitch(app, CommandId::Wireframe, rs.wireframe, o.wireframe);
+    setSwitch(app, CommandId::LightingEnabled, app.lightingEnabled(), !o.noLighting);
+    setSwitch(app, CommandId::ColorByLevels, rs.colorByLevels, o.colorLevels);
+    setSwitch(app, CommandId::HighQuality, rs.highQuality, !o.lowQuality);
+    if (o.noLeaves) setSwitch(app, CommandId::DisplayLeaves, model.appliedParams.showLeaves, false);
+    setSwitch(app, CommandId::WindSway, rs.windSway, o.wind);
+    setSwitch(app, CommandId::Grow, app.growing(), o.grow);
+    setSwitch(app, CommandId::OrbitAround, app.orbiting(), o.orbit);
+}
+
 }  // namespace
 
 int runRender(const RenderOptions& o) {
@@ -108,16 +122,7 @@ int runRender(const RenderOptions& o) {
     app->onSize(o.width, o.height);
     app->setRenderer(o.renderer == "immediate" ? RendererKind::Immediate : RendererKind::Batched);
 
-    const RenderState& rs = model->renderState;
-    setSwitch(*app, CommandId::BackgroundSky, rs.backgroundSky, o.background == "sky");
-    setSwitch(*app, CommandId::Wireframe, rs.wireframe, o.wireframe);
-    setSwitch(*app, CommandId::LightingEnabled, app->lightingEnabled(), !o.noLighting);
-    setSwitch(*app, CommandId::ColorByLevels, rs.colorByLevels, o.colorLevels);
-    setSwitch(*app, CommandId::HighQuality, rs.highQuality, !o.lowQuality);
-    if (o.noLeaves) setSwitch(*app, CommandId::DisplayLeaves, model->appliedParams.showLeaves, false);
-    setSwitch(*app, CommandId::WindSway, rs.windSway, o.wind);
-    setSwitch(*app, CommandId::Grow, app->growing(), o.grow);
-    setSwitch(*app, CommandId::OrbitAround, app->orbiting(), o.orbit);
+    setSwitches(*app, *model, o);
 
     const std::string format = o.format.empty() && o.output == kStandardStream ? "png" : o.format;
     auto report = [&](const std::string& name) {

@@ -194,6 +194,8 @@ std::string FileSetWriter::sideRefusal(const Entry& e) const {
 }
 
 void FileSetWriter::rollBack() {
+    // Undone whole, before a signal ends the program.
+    const SignalsDeferred deferred;
     for (Entry& e : entries_) {
         if (e.replaced) {
             if (!e.backup.empty()) {
@@ -214,18 +216,18 @@ void FileSetWriter::rollBack() {
     }
 }
 
-bool FileSetWriter::commit(std::string* error) {
+// Every check, and every new file written to its temporary: nothing replaced yet.
+bool FileSetWriter::prepare(std::string& message) {
     auto fail = [&](const Entry& e, int code) {
-        if (error) *error = e.path + ": " + std::strerror(code);
+        message = e.path + ": " + std::strerror(code);
         rollBack();
         return false;
     };
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.refusal) return fail(e, e.refusal);
-        const std::string side = sideRefusal(e);
-        if (!side.empty()) {
-            if (error) *error = side;
+        message = sideRefusal(e);
+        if (!message.empty()) {
             rollBack();
             return false;
         }
@@ -248,10 +250,19 @@ bool FileSetWriter::commit(std::string* error) {
         const int code = writeTemp(e.path, e.data, modeFor(e.path), i == failWrite_, e.temp, e.tempSlot);
         if (code != 0) return fail(e, code);
     }
+    return true;
+}
+
+// The regular files, renamed into place; a signal waits until they are all
+// new, or all old again.
+bool FileSetWriter::replaceAll(std::string& message) {
     const FolderLock lock(entries_.empty() ? std::string() : folderPart(entries_[0].path));
-    // From the first replacement on, a signal waits until the set is whole,
-    // new or old.
     const SignalsDeferred deferred;
+    auto fail = [&](const Entry& e, int code) {
+        message = e.path + ": " + std::strerror(code);
+        rollBack();
+        return false;
+    };
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.stream) continue;
@@ -266,11 +277,22 @@ bool FileSetWriter::commit(std::string* error) {
         e.tempSlot = -1;
         e.replaced = true;
     }
+    return true;
+}
+
+// Streams and devices last, and not while signals wait: a pipe may wait for
+// its reader for as long as the user lets it.
+bool FileSetWriter::writeStreams(std::string& message) {
+    auto fail = [&](const Entry& e, const std::string& reason) {
+        message = e.path + ": " + reason;
+        rollBack();
+        return false;
+    };
     for (Entry& e : entries_) {
         if (!e.stream) continue;
         if (e.written) {
             const int code = copyInto(e.temp, e.path);
-            if (code != 0) return fail(e, code);
+            if (code != 0) return fail(e, std::strerror(code));
             unlink(e.temp.c_str());
             e.temp.clear();
             TemporaryFiles::forget(e.tempSlot);
@@ -278,16 +300,27 @@ bool FileSetWriter::commit(std::string* error) {
             continue;
         }
         std::string reason;
-        if (writeFileAtomically(e.path, e.data, &reason) != AtomicWriteResult::Written) {
-            if (error) *error = e.path + ": " + reason;
-            rollBack();
-            return false;
-        }
+        if (writeFileAtomically(e.path, e.data, &reason) != AtomicWriteResult::Written) return fail(e, reason);
     }
-    for (Entry& e : entries_) {
+    return true;
+}
+
+bool FileSetWriter::commit(std::string* error) {
+    std::string message;
+    // Each rolls the set back when it fails.
+    if (!prepare(message) || !replaceAll(message) || !writeStreams(message)) {
+        if (error) *error = message;
+        return false;
+    }
+    // The renames are durable once their folder is flushed, once per folder.
+    std::string flushed;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
         if (!e.backup.empty()) unlink(e.backup.c_str());
         TemporaryFiles::forget(e.backupSlot);
         const std::string folder = folderPart(e.path);
+        if (i > 0 && folder == flushed) continue;
+        flushed = folder;
         const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);

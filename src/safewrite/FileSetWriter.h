@@ -56,6 +56,9 @@ private:
         int refusal = 0;      // why path cannot be written (a link to itself), found on adding
     };
     void rollBack();
+    bool prepare(std::string& message);
+    bool replaceAll(std::string& message);
+    bool writeStreams(std::string& message);
     std::string sideRefusal(const Entry& e) const;
     std::vector<Entry> entries_;
     std::string main_;  // empty: every file of the set is its own
