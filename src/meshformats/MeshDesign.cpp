@@ -15,6 +15,7 @@
 
 #include "designfiles/QuotedText.h"
 #include "meshformats/GlbContainer.h"
+#include "meshformats/JsonScan.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"
 
@@ -43,27 +44,20 @@ bool readUpTo(int fd, std::size_t size, std::string& out) {
 // Finds asset.extras.fernwickDesign without holding the whole document. A
 // key given twice on the way there (JSON readers differ on which one
 // counts) stops the walk: the file is malformed.
-class DesignFinder : public nlohmann::json_sax<nlohmann::json> {
+class DesignFinder : public JsonScan {
 public:
-    bool found = false, broken = false, notObject = false;
+    bool found = false, notObject = false;
     std::string design;
     std::string repeatedKey;
 
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
     bool string(string_t& text) override {
-        if (!value()) return false;
+        if (!scalar()) return false;
         if (keys_.size() == 3 && keys_[0] == "asset" && keys_[1] == "extras" && keys_[2] == "fernwickDesign") {
             design = std::move(text);
             found = true;
         }
         return true;
     }
-    bool start_object(std::size_t) override { return open(kInObject); }
     bool key(string_t& name) override {
         const std::size_t depth = keys_.size();
         const bool onTheWay = depth == 1 || (depth == 2 && keys_[0] == "asset") ||
@@ -75,33 +69,24 @@ public:
         keys_.back() = std::move(name);
         return true;
     }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(kInArray); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        broken = true;
-        return false;
-    }
-
 private:
     // Never a key, so that nothing inside an array matches the path.
     static constexpr const char* kInArray = "\x01[";
-    static constexpr const char* kInObject = "";
 
-    bool value() {
+    bool scalar() override {
         if (keys_.empty()) notObject = true;
         return !keys_.empty();
     }
-    bool open(const char* kind) {
-        if (keys_.empty() && kind == kInArray) {
+    bool open(bool array) override {
+        if (keys_.empty() && array) {
             notObject = true;
             return false;
         }
-        keys_.emplace_back(kind);
+        keys_.emplace_back(array ? kInArray : "");
         seen_.emplace_back();
         return true;
     }
-    bool close() {
+    bool close() override {
         keys_.pop_back();
         seen_.pop_back();
         return true;

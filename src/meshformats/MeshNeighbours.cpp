@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "meshformats/JsonScan.h"
 #include "safewrite/FileNames.h"
 
 namespace fernwick {
@@ -17,7 +17,7 @@ namespace {
 constexpr off_t kLargestDocument = off_t(1) << 30;
 
 // Collects the values of every "uri" key, wherever it is.
-class UriCollector : public nlohmann::json_sax<nlohmann::json> {
+class UriCollector : public JsonScan {
 public:
     explicit UriCollector(std::vector<std::string>& uris) : uris_(uris) {}
     bool key(string_t& name) override {
@@ -26,26 +26,15 @@ public:
     }
     bool string(string_t& value) override {
         if (atUri_ && value.compare(0, 5, "data:") != 0) uris_.push_back(value);
-        atUri_ = false;
-        return true;
+        return scalar();
     }
-    bool null() override { return value(); }
-    bool boolean(bool) override { return value(); }
-    bool number_integer(number_integer_t) override { return value(); }
-    bool number_unsigned(number_unsigned_t) override { return value(); }
-    bool number_float(number_float_t, const string_t&) override { return value(); }
-    bool binary(binary_t&) override { return value(); }
-    bool start_object(std::size_t) override { return value(); }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return value(); }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    bool value() {
+    bool scalar() override {
         atUri_ = false;
         return true;
     }
+    bool open(bool) override { return scalar(); }
     std::vector<std::string>& uris_;
     bool atUri_ = false;
 };

@@ -7,16 +7,6 @@
 . "$(dirname "$0")/lib/common.sh" "$1"
 cd "$work" || exit 1
 
-# Runs the tool with the arguments after $1 and $2: it must exit $1 with $2 on standard error.
-refused() {
-    local code=$1 pattern=$2
-    shift 2
-    "$cli" "$@" > out 2> err
-    local rc=$?
-    [ $rc -eq "$code" ] || fail "$* exited $rc, not $code"
-    grep -q -- "$pattern" err || fail "$*: $(head -c 300 err)"
-}
-
 "$cli" defaults d.tree || fail "defaults exited $?"
 "$cli" export --set treeAge=3 -o small.glb >/dev/null || fail "export of a small tree exited $?"
 "$cli" export --set treeAge=3 -o small.gltf --embed >/dev/null || fail "export of a small .gltf exited $?"

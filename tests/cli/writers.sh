@@ -7,16 +7,6 @@
 . "$(dirname "$0")/lib/common.sh" "$1"
 cd "$work" || exit 1
 
-# Runs the tool with the arguments after $1 and $2: it must exit $1 with $2 on standard error.
-refused() {
-    local code=$1 pattern=$2
-    shift 2
-    "$cli" "$@" > out 2> err
-    local rc=$?
-    [ $rc -eq "$code" ] || fail "$* exited $rc, not $code: $(head -c 300 err)"
-    grep -q -- "$pattern" err || fail "$*: $(head -c 300 err)"
-}
-
 # The hidden temporaries left in folder $1 (none when all is well).
 leftovers() { ls -A "$1" | grep '^\.' ; }
 

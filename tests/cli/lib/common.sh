@@ -22,6 +22,17 @@ finish() {
     exit 0
 }
 
+# Runs the tool with the arguments after $1 and $2 in the current folder:
+# it must exit $1 with $2 on standard error (kept in ./err).
+refused() {
+    local code=$1 pattern=$2
+    shift 2
+    "$cli" "$@" > out 2> err
+    local rc=$?
+    [ $rc -eq "$code" ] || fail "$* exited $rc, not $code: $(head -c 300 err)"
+    grep -q -- "$pattern" err || fail "$*: $(head -c 300 err)"
+}
+
 # Little-endian unsigned number of $3 bytes at offset $2 of file $1.
 number_at() {
     local bytes
