@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "meshformats/JsonScan.h"
 #include "safewrite/FileNames.h"
 
 namespace fernwick {
@@ -16,27 +17,79 @@ namespace {
 // Larger files are no set of ours: nothing beside them may be replaced.
 constexpr off_t kLargestDocument = off_t(1) << 30;
 
-// Collects the values of every "uri" key, wherever it is.
-class UriCollector : public JsonScan {
+// The values of every "uri" key, wherever it is, read as a stream: a
+// string longer than any path (an embedded buffer's base64, hundreds of
+// megabytes) is passed over, never held.
+class UriScanner {
 public:
-    explicit UriCollector(std::vector<std::string>& uris) : uris_(uris) {}
-    bool key(string_t& name) override {
-        atUri_ = name == "uri";
+    explicit UriScanner(std::vector<std::string>& uris) : uris_(uris) {}
+
+    // False once the text is plainly no glTF document: one starts with '{'.
+    bool feed(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            // Through a long string to its next quote or escape at once.
+            if (inString_ && !escaped_ && literal_.size() > kLongest) {
+                const char* stop = std::find_if(data + i, data + size, [](char c) { return c == '"' || c == '\\'; });
+                i = static_cast<std::size_t>(stop - data);
+                if (i == size) break;
+            }
+            if (!feed(data[i])) return false;
+        }
         return true;
-    }
-    bool string(string_t& value) override {
-        if (atUri_ && value.compare(0, 5, "data:") != 0) uris_.push_back(value);
-        return scalar();
     }
 
 private:
-    bool scalar() override {
-        atUri_ = false;
+    static constexpr std::size_t kLongest = 4096;
+
+    bool feed(char c) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!started_ && !blank) {
+            started_ = true;
+            if (c != '{') return false;
+        }
+        if (inString_) {
+            stringChar(c);
+            return true;
+        }
+        if (c == '"') {
+            inString_ = true;
+            literal_.assign(1, c);
+        } else if (c == ':') {
+            atUri_ = lastWasUriKey_;
+        } else if (!blank) {
+            atUri_ = false;
+        }
+        if (!blank && c != '"') lastWasUriKey_ = false;
         return true;
     }
-    bool open(bool) override { return scalar(); }
+
+    void stringChar(char c) {
+        if (literal_.size() <= kLongest) literal_ += c;
+        if (escaped_) {
+            escaped_ = false;
+            return;
+        }
+        if (c == '\\') escaped_ = true;
+        if (c != '"') return;
+        inString_ = false;
+        const bool whole = literal_.size() <= kLongest;
+        const std::string text = whole ? decodeLiteral() : std::string();
+        if (atUri_ && whole && text.compare(0, 5, "data:") != 0) uris_.push_back(text);
+        atUri_ = false;
+        lastWasUriKey_ = whole && text == "uri";
+    }
+    std::string decodeLiteral() const {
+        try {
+            return nlohmann::json::parse(literal_).get<std::string>();
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }
+
     std::vector<std::string>& uris_;
-    bool atUri_ = false;
+    std::string literal_;  // the string read so far, quotes and escapes included
+    bool started_ = false, inString_ = false, escaped_ = false;
+    bool lastWasUriKey_ = false, atUri_ = false;
 };
 
 bool regularFile(const std::string& path) {
@@ -72,8 +125,11 @@ std::vector<std::string> gltfNeighbours(const std::string& path) {
     std::vector<std::string> uris;
     if (!regularFile(path)) return uris;
     std::ifstream in(path, std::ios::binary);
-    UriCollector collector(uris);
-    nlohmann::json::sax_parse(in, &collector);
+    UriScanner scanner(uris);
+    std::vector<char> chunk(1 << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        if (!scanner.feed(chunk.data(), static_cast<std::size_t>(in.gcount()))) return {};
+    }
     std::vector<std::string> paths;
     const std::string folder = folderPart(path);
     for (const std::string& uri : uris) {
