@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "meshformats/MeshDesign.h"
 #include "safewrite/FileNames.h"
 
 namespace fernwick {
@@ -112,6 +114,20 @@ std::string decoded(const std::string& uri) {
     return out;
 }
 
+// The next line, cut to its first 64 KiB (no name is longer); false at the
+// end, or once limit bytes are read.
+bool shortLine(std::istream& in, std::string& line, std::uint64_t& left) {
+    constexpr std::size_t kLongest = 65536;
+    line.clear();
+    if (left == 0 || !in) return false;
+    char c;
+    while (in.get(c) && c != '\n') {
+        if (--left == 0) return false;
+        if (line.size() < kLongest) line += c;
+    }
+    return !line.empty() || in;
+}
+
 // The last blank-separated word of a line, without a trailing CR.
 std::string lastWord(std::string line) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
@@ -145,15 +161,17 @@ std::vector<std::string> objNeighbours(const std::string& path) {
     const std::string folder = folderPart(path);
     std::ifstream obj(path, std::ios::binary);
     std::string line;
-    // The libraries come before the first vertex.
-    while (std::getline(obj, line) && line.compare(0, 2, "v ") != 0) {
+    // The libraries come before the first vertex, after the design at most.
+    std::uint64_t left = kMaxMeshDesignBytes;
+    while (shortLine(obj, line, left) && line.compare(0, 2, "v ") != 0) {
         if (line.compare(0, 7, "mtllib ") == 0 && !lastWord(line).empty()) paths.push_back(folder + lastWord(line));
     }
     const std::size_t libraries = paths.size();
     for (std::size_t i = 0; i < libraries; ++i) {
         if (!regularFile(paths[i])) continue;
         std::ifstream mtl(paths[i], std::ios::binary);
-        while (std::getline(mtl, line)) {
+        left = kMaxMeshDesignBytes;
+        while (shortLine(mtl, line, left)) {
             std::istringstream words(line);
             std::string keyword;
             words >> keyword;
