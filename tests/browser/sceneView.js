@@ -6,6 +6,7 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'meshoptimizer';
+import { loadLowerLevels, shownAt } from './lowerLevels.js';
 
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
@@ -24,6 +25,7 @@ window.loadModel = async (url) => {
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   model = gltf.scene;
   scene.add(model);
+  await loadLowerLevels(gltf);
   const names = [];
   model.traverse((o) => names.push(o.name));
   return names;
@@ -41,15 +43,15 @@ function isLeafMaterial(m) {
 }
 
 // Renders at size x size over the background (sRGB bytes). level: show only
-// the node NAME_LODk children with that k (null: all); leaves: false hides
+// the nodes NAME_LODk with that k (null: as three.js alone loads the file,
+// without the lower levels); leaves: false hides
 // the leaf material. Returns the pixels, top row first.
 function draw(size, background, { level = null, leaves = true } = {}) {
   renderer.setSize(size, size, false);
   scene.background = new THREE.Color().setRGB(background[0] / 255, background[1] / 255, background[2] / 255,
                                                THREE.SRGBColorSpace);
   model.traverse((o) => {
-    const lod = /_LOD(\d+)$/.exec(o.name);
-    o.visible = (!lod || level === null || Number(lod[1]) === level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
+    o.visible = shownAt(o, level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
   });
   renderer.render(scene, windowCamera());
   const gl = renderer.getContext();
