@@ -155,6 +155,13 @@ if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain
 # Compressed and instanced at once: each level's node dequantises, the copies' transforms in grid steps.
 "$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
     --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
+# A client that ignores the instances still draws each variant tree-sized, not 65,535 grid steps tall.
+node -e "$glb_json"'
+doc.scenes[0].nodes.forEach(r => levelsOf(doc, doc.nodes[doc.nodes[r].children[0]]).forEach(level => {
+    const position = doc.accessors[doc.meshes[level.mesh].primitives[0].attributes.POSITION];
+    const tall = (level.matrix ? level.matrix[5] : 1) * (position.max[1] - position.min[1]);
+    if (!(tall > 1 && tall < 100)) throw level.name + " is " + tall + " m tall";
+}));' "$work/inst-small.glb" || fail "instanced, compressed: the levels alone are not tree-sized"
 
 # Impostors: each variant its own, drawn as export draws it; a forest of
 # one holds the export's atlas.
