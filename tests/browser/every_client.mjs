@@ -2,8 +2,9 @@
 // in one headless Chromium: Babylon.js (which reads MSFT_lod) loads each
 // without an error within a minute and draws the tree's leaves as the
 // window does (leaf share within 20 %); three.js (which does not) loads
-// each and, where a file has levels, draws LOD0 alone: the pixels of the
-// file without levels within 2 %. The Khronos validator passes them all.
+// each; where a file has levels both draw LOD0 alone once it is loaded:
+// the pixels of the file without levels within 2 %. The Khronos validator
+// passes them all.
 // Usage: node every_client.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -32,6 +33,7 @@ const files = {
   'impostor.glb': ['export', '--impostor'],
   'chain-packed.glb': ['export', '--lods', '1', '--impostor', '--compress'],
   'forest.glb': ['forest', ...forest],
+  'forest-variants.glb': ['forest', ...forest, '--variants', '2'],
   'forest-inst.glb': ['forest', ...forest, '--variants', '2', '--gpu-instancing'],
   'forest-levels.glb': ['forest', ...forest, '--variants', '2', '--lods', '1', '--impostor'],
   'forest-inst-imp.glb': ['forest', ...forest, '--variants', '2', '--impostor', '--gpu-instancing'],
@@ -49,17 +51,33 @@ try {
   check('validator', false, `${e.stdout}${e.stderr}`);
 }
 
+// Files with levels against the same trees without: the pixels of LOD0 alone.
+const withoutLevels = [['lods.glb', 'tree.glb'], ['impostor.glb', 'tree.glb'], ['chain-packed.glb', 'packed.glb'],
+                       ['forest-levels.glb', 'forest-variants.glb'], ['forest-inst-imp.glb', 'forest-inst.glb']];
+function samePicture(client, drawn) {
+  for (const [name, plain] of withoutLevels) {
+    const a = drawn[name], b = drawn[plain];
+    check(`${client} draws LOD0 alone of ${name}`, a && b && b.treePixels > 0 && Math.abs(a.treePixels - b.treePixels) <= 0.02 * b.treePixels,
+          a && b ? `${a.treePixels} tree pixels against ${b.treePixels} in ${plain}` : 'not drawn');
+  }
+}
+
 const server = await serveFiles({ '/node_modules/': browserTools, '/work/': work,
                                   '/': path.join(sourceDir, 'tests', 'browser') });
 const browser = await launchBrowser();
 try {
+  const sky = [158, 200, 240];
   const babylon = await openBabylon(browser, server.url);
+  const babylonDrawn = {};
   for (const name of Object.keys(files)) {
     const start = Date.now();
     const r = await babylon.load(`/work/${name}`);
     check(`Babylon.js loads ${name}`, !r.error && r.meshes > 0,
           r.error || `${r.meshes} meshes, ${r.instances} drawn, ${Date.now() - start} ms`);
+    if (!r.error) babylonDrawn[name] = await babylon.measure(256, sky);
   }
+  // Once every level is in, Babylon shows LOD0 at this distance: the file without levels.
+  samePicture('Babylon.js', babylonDrawn);
   // The window's picture (lighting off, sky) against Babylon's of the same
   // size, close up and with the tree about 128 rows tall.
   await babylon.load('/work/tree.glb');
@@ -82,19 +100,14 @@ try {
   three.on('pageerror', (e) => errors.push(e.message));
   await three.goto(`${server.url}/scene-view.html`);
   await three.waitForFunction(() => window.sceneViewReady === true);
-  const sky = [158, 200, 240];
   const drawn = {};
   for (const name of Object.keys(files)) {
     errors.length = 0;
     const loaded = await three.evaluate((u) => window.loadModel(u).then(() => '', (e) => String(e)), `/work/${name}`);
-    if (!loaded && !name.startsWith('forest')) drawn[name] = await three.evaluate((s) => window.measureModel(256, s), sky);
+    if (!loaded) drawn[name] = await three.evaluate((s) => window.measureModel(256, s), sky);
     check(`three.js loads ${name}`, !loaded && !errors.length, loaded || errors.join('; ') || 'no error');
   }
-  for (const [name, plain] of [['lods.glb', 'tree.glb'], ['impostor.glb', 'tree.glb'], ['chain-packed.glb', 'packed.glb']]) {
-    const a = drawn[name], b = drawn[plain];
-    check(`three.js draws LOD0 alone of ${name}`, a && b && Math.abs(a.treePixels - b.treePixels) <= 0.02 * b.treePixels,
-          a && b ? `${a.treePixels} tree pixels against ${b.treePixels} in ${plain}` : 'not drawn');
-  }
+  samePicture('three.js', drawn);
 } finally {
   await browser.close();
   server.close();
