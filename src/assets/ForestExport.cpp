@@ -171,13 +171,7 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     ForestGltfWriter writer;
     if (writing) {
         const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
-        const size_t levels = size_t(o.lods) + 1 + (o.impostor ? 1 : 0);
-        // Instanced, a distinct tree is one node with its levels, however often planted.
-        const size_t nodes = o.gpuInstancing ? plan.meshes.size() : plan.trees.size();
-        if (!writer.open(o.output, options, plan.meshes.size() * levels, nodes * (levels + 1),
-                         &result.error)) {
-            return unwritable(result);
-        }
+        if (!writer.open(o.output, options, &result.error)) return unwritable(result);
         writer.setSceneName("forest");
         writer.setDesignText(o.designText);
     }

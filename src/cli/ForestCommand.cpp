@@ -56,7 +56,8 @@ CliCommand::Runner declare(CLI::App& command) {
     addAmount(command, "--scale-spread", o->scaleSpread, 0.9, "each tree's size drawn within 1 -+ AMOUNT (default 0)");
     command.add_flag("--impostor", o->impostor, "a last level of textured quads per distinct tree, as export");
     command.add_flag("--gpu-instancing", o->gpuInstancing,
-                     "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes");
+                     "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes "
+                     "(required of the reader)");
     command.add_flag("--compress", o->compress, "quantised, meshopt-compressed attributes, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");

@@ -104,8 +104,7 @@ struct ForestGltfWriter::Placement {
 ForestGltfWriter::ForestGltfWriter() = default;
 ForestGltfWriter::~ForestGltfWriter() = default;
 
-bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
-                            std::string* error) {
+bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, std::string* error) {
     // Through a link the set goes beside the file it leads to, named after it.
     path_ = path;
     if (!path.empty() && !resolveTarget(path, path_)) {
@@ -119,18 +118,13 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     // Arrays equal to one already spooled are read back to be sure.
     doc_ = std::make_unique<Document>(
         options_.compress, [this](const void* data, size_t size) { spool_.append(data, size); },
-        [this](uint64_t offset, size_t size, std::string& out) { return spool_.readAt(reserved_ + offset, size, out); });
-    reserved_ = 0;
+        [this](uint64_t offset, size_t size, std::string& out) { return spool_.readAt(offset, size, out); });
     const bool glb = options_.container == GltfContainer::Glb;
     // Arrays that end up inside another file are spooled beside nothing: a
     // device's temporary lives in the temporary folder.
     const bool aside = path.empty() || options_.container == GltfContainer::GltfEmbedded;
     const std::string target = aside ? "/dev/null" : glb ? path_ : folderPart(path_) + sideName(stemPart(path_) + ".bin");
-    if (!spool_.open(target, error)) return false;
-    // Generous: a mesh's JSON is about 2 KB, a node's 200 bytes.
-    if (glb && !aside && (meshes || nodes)) reserved_ = 65536 + 4096 * uint64_t(meshes) + 512 * uint64_t(nodes);
-    spool_.skip(reserved_);
-    return true;
+    return spool_.open(target, error);
 }
 
 uint64_t ForestGltfWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
@@ -284,15 +278,16 @@ void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
     const Chain& chain = d.chains[mesh];
     std::vector<InstancePlacement> copies = placements;
     if (options_.compress) {
-        // The instance is the last transform before the mesh, so the
-        // dequantising corner and step go into each copy's own.
+        // The node drawing the mesh dequantises it (D: the grid's step and
+        // corner), so each copy C is written as D^-1 C D, which keeps its
+        // turn and scale and moves it into grid steps: D C' = C D.
         const double* o = chain.grid.origin;
+        const double step = chain.grid.step;
         for (InstancePlacement& c : copies) {
             const double turn = c.yawDegrees * kPi / 180.0;
-            c.x += c.scale * (o[0] * std::cos(turn) + o[2] * std::sin(turn));
-            c.y += c.scale * o[1];
-            c.z += c.scale * (-o[0] * std::sin(turn) + o[2] * std::cos(turn));
-            c.scale *= chain.grid.step;
+            c.x = (c.x + c.scale * (o[0] * std::cos(turn) + o[2] * std::sin(turn)) - o[0]) / step;
+            c.y = (c.y + c.scale * o[1] - o[1]) / step;
+            c.z = (c.z + c.scale * (-o[0] * std::sin(turn) + o[2] * std::cos(turn)) - o[2]) / step;
         }
     }
     Placement p;
@@ -322,23 +317,18 @@ void ForestGltfWriter::writeNode(const Placement& p) {
         for (int k = 0; k < 3; ++k) dequantise[12 + k] = chain->grid.origin[k];
     }
     const bool single = chain && chain->meshes.size() == 1;
+    const bool instanced = !p.instancing.is_null();
     json node = {{"name", p.name}};
-    if (!p.instancing.is_null()) {
+    if (instanced) {
+        // The copies' transforms come before the node's own, so the node
+        // drawing the mesh dequantises it: a client that ignores instancing
+        // still draws one tree of the right size.
         if (single && chain->meshes[0] >= 0) {
+            setMatrix(node, dequantise);
             node["mesh"] = chain->meshes[0];
             node["extensions"]["EXT_mesh_gpu_instancing"] = p.instancing;
-        } else if (chain && !single) {
-            node["children"] = addLodChildren(d.nodes, p.name, chain->meshes, chain->coverage, nullptr);
-            for (int child : node["children"]) {
-                if (d.nodes[child].contains("mesh")) d.nodes[child]["extensions"]["EXT_mesh_gpu_instancing"] = p.instancing;
-            }
-            d.lods = true;
         }
-        d.sceneNodes.push_back(static_cast<int>(d.nodes.size()));
-        d.nodes.push_back(node);
-        return;
-    }
-    if (p.standing) {
+    } else if (p.standing) {
         const double turn = p.yawDegrees * kPi / 180.0;
         double t[3] = {p.x, 0.0, p.z};
         if (single && quantised) {
@@ -361,11 +351,14 @@ void ForestGltfWriter::writeNode(const Placement& p) {
     } else {
         setMatrix(node, p.matrix);
     }
-    if (single && chain->meshes[0] >= 0) {
+    if (single && !instanced && chain->meshes[0] >= 0) {
         node["mesh"] = chain->meshes[0];
     } else if (chain && !single) {
-        node["children"] = addLodChildren(d.nodes, p.name, chain->meshes, chain->coverage,
-                                          quantised ? dequantise : nullptr);
+        json extensions;
+        if (instanced) extensions["EXT_mesh_gpu_instancing"] = p.instancing;
+        const int lod0 = addLodNodes(d.nodes, p.name, chain->meshes, chain->coverage,
+                                     quantised ? dequantise : nullptr, extensions);
+        node["children"] = {lod0};
         d.lods = true;
     }
     d.sceneNodes.push_back(static_cast<int>(d.nodes.size()));
@@ -389,13 +382,13 @@ std::string ForestGltfWriter::documentText(std::string* error) {
         if (!part.second->empty()) gltf[part.first] = *part.second;
     }
     if (!d.textures.empty()) gltf["samplers"] = treeSamplers();
-    std::vector<std::string> used, required;
-    if (d.lods) used.push_back("MSFT_lod");
-    if (d.instanced) used.push_back("EXT_mesh_gpu_instancing");
-    if (options_.compress) {
-        required = {"KHR_mesh_quantization", "EXT_meshopt_compression"};
-        used.insert(used.end(), required.begin(), required.end());
-    }
+    // A client may skip the levels (LOD0 stands in for them) but not the
+    // instances: without them every variant would stand once at the origin.
+    std::vector<std::string> required;
+    if (d.instanced) required.push_back("EXT_mesh_gpu_instancing");
+    if (options_.compress) required.insert(required.end(), {"KHR_mesh_quantization", "EXT_meshopt_compression"});
+    std::vector<std::string> used = required;
+    if (d.lods) used.insert(used.begin(), "MSFT_lod");
     if (!used.empty()) gltf["extensionsUsed"] = used;
     if (!required.empty()) gltf["extensionsRequired"] = required;
 
@@ -455,9 +448,9 @@ bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* erro
 
 bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
     const uint64_t arrays = binarySize();
-    // Spaces pad the JSON to the room kept for it, or to a multiple of 4.
-    const bool inPlace = reserved_ > 0 && glbframe::kFramingBytes + text.size() <= reserved_;
-    text.append(inPlace ? reserved_ - glbframe::kFramingBytes - text.size() : (4 - text.size() % 4) % 4, ' ');
+    // The JSON chunk is the text and the spaces to a whole word, nothing
+    // more: the arrays are copied in behind it rather than kept room for.
+    text.append((4 - text.size() % 4) % 4, ' ');
     const uint64_t total = glbframe::kFramingBytes + text.size() + arrays;
     if (total > kGlbLimit) {
         if (error) {
@@ -474,14 +467,10 @@ bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
         spool_.discard();
         return read;
     }
-    if (inPlace) {
-        spool_.writeAt(0, head.data(), head.size());
-        return spool_.commit(error);
-    }
     SpoolFile out;
     if (!out.open(path_, error)) return false;
     out.append(head.data(), head.size());
-    const bool written = spool_.copyTo(out, reserved_, error) && out.commit(error);
+    const bool written = spool_.copyTo(out, 0, error) && out.commit(error);
     spool_.discard();
     return written;
 }

@@ -48,13 +48,10 @@ public:
     ForestGltfWriter();
     ~ForestGltfWriter();
 
-    // Room for the JSON of this many meshes and nodes is kept at the front
-    // of a .glb, so that it is written in place and the arrays are not
-    // copied; a document that outgrows it (or 0, 0: none kept) still comes
-    // out right, copied, its JSON then padded to whole words only. An empty
-    // path makes a .glb for bytes() instead of a file.
-    bool open(const std::string& path, const GltfOptions& options, size_t meshes, size_t nodes,
-              std::string* error);
+    // A .glb gets its header and JSON, padded to whole words only, in front
+    // of the spooled arrays when it is finished. An empty path makes a .glb
+    // for bytes() instead of a file.
+    bool open(const std::string& path, const GltfOptions& options, std::string* error);
     // The .tree text of the design, kept in the asset's extras; and the
     // scene's name. Both may be set until finish.
     void setDesignText(const std::string& text) { designText_ = text; }
@@ -85,14 +82,16 @@ public:
 
     // Places mesh (-1: an empty node). By a column-major matrix (null: the
     // identity), or standing at (x, 0, z) turned by yaw degrees about +y.
-    // A chain's node holds a child NAME_LODk per level, LOD0 naming the
-    // others in MSFT_lod and carrying their screen coverages.
+    // A chain's node holds one child, NAME_LOD0, which names the lower
+    // levels NAME_LODk in MSFT_lod and carries their screen coverages; they
+    // are in no node's children (see addLodNodes).
     void addNode(const std::string& name, int mesh, const double* matrix);
     // Standing trees may be scaled about their foot.
     void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees, double scale = 1.0);
     // One node drawing the chain once per placement on the GPU
-    // (EXT_mesh_gpu_instancing); with levels, each level's child carries
-    // the placements. Nothing for mesh -1 or no placements.
+    // (EXT_mesh_gpu_instancing, then required of the client); with levels,
+    // each level's node carries the placements. Nothing for mesh -1 or no
+    // placements.
     void addInstanced(const std::string& name, int mesh, const std::vector<InstancePlacement>& placements);
 
     // The bytes of the arrays so far.
@@ -119,8 +118,7 @@ private:
     std::string designText_;
     std::string sceneName_ = "scene";
     std::string memory_;  // the .glb after finish, when asked for as bytes
-    SpoolFile spool_;     // the arrays, after reserved_ bytes
-    uint64_t reserved_ = 0;
+    SpoolFile spool_;     // the arrays
     std::vector<TreeImages> imagePairs_;
 };
 

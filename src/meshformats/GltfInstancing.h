@@ -10,7 +10,7 @@ namespace fernwick {
 // turned about +y and scaled about its foot.
 struct InstancePlacement {
     double x = 0.0;
-    double y = 0.0;  // 0 but where a quantised mesh's corner is folded in
+    double y = 0.0;  // 0 but in a quantised mesh's grid steps
     double z = 0.0;
     double yawDegrees = 0.0;
     double scale = 1.0;

@@ -46,20 +46,23 @@ void setMatrix(json& node, const double* m) {
     if (!std::equal(m, m + 16, identity)) node["matrix"] = std::vector<double>(m, m + 16);
 }
 
-std::vector<int> addLodChildren(json& nodes, const std::string& name, const std::vector<int>& meshes,
-                                const std::vector<double>& coverage, const double* childMatrix) {
-    std::vector<int> children;
+int addLodNodes(json& nodes, const std::string& name, const std::vector<int>& meshes,
+                const std::vector<double>& coverage, const double* childMatrix, const json& extensions) {
+    const int lod0 = static_cast<int>(nodes.size());
     for (size_t k = 0; k < meshes.size(); ++k) {
-        json child = {{"name", name + "_LOD" + std::to_string(k)}};
-        if (childMatrix) setMatrix(child, childMatrix);
-        if (meshes[k] >= 0) child["mesh"] = meshes[k];
-        children.push_back(static_cast<int>(nodes.size()));
-        nodes.push_back(child);
+        json node = {{"name", name + "_LOD" + std::to_string(k)}};
+        if (childMatrix) setMatrix(node, childMatrix);
+        if (meshes[k] >= 0) {
+            node["mesh"] = meshes[k];
+            if (!extensions.is_null()) node["extensions"] = extensions;
+        }
+        nodes.push_back(node);
     }
-    json& lod0 = nodes[children[0]];
-    lod0["extensions"]["MSFT_lod"]["ids"] = std::vector<int>(children.begin() + 1, children.end());
-    lod0["extras"]["MSFT_screencoverage"] = coverage;
-    return children;
+    std::vector<int> lower(meshes.size() - 1);
+    for (size_t k = 1; k < meshes.size(); ++k) lower[k - 1] = lod0 + static_cast<int>(k);
+    nodes[lod0]["extensions"]["MSFT_lod"]["ids"] = lower;
+    nodes[lod0]["extras"]["MSFT_screencoverage"] = coverage;
+    return lod0;
 }
 
 std::vector<uint16_t> linearColors16(const std::vector<float>& rgba) {

@@ -21,13 +21,15 @@ nlohmann::json materialJson(const SceneMaterial& material, int texture);
 // Sets node's matrix (column-major), unless it is the identity.
 void setMatrix(nlohmann::json& node, const double* matrix);
 
-// A level-of-detail group as engines import it: appends to nodes a child
-// NAME_LODk per level (mesh -1: an empty one, which draws nothing at that
-// distance), LOD0 naming the others in MSFT_lod with each level's screen
-// coverage, childMatrix (may be null) on every child. The children's
-// indices, for the parent's "children".
-std::vector<int> addLodChildren(nlohmann::json& nodes, const std::string& name, const std::vector<int>& meshes,
-                                const std::vector<double>& coverage, const double* childMatrix);
+// A chain of levels as MSFT_lod has it: appends to nodes one node NAME_LODk
+// per level (mesh -1: an empty one, which draws nothing at that distance),
+// each with childMatrix (may be null) and, where it has a mesh, the given
+// extensions. LOD0 names the others in MSFT_lod with each level's screen
+// coverage. Only LOD0's index, returned, belongs in the parent's children:
+// a client without the extension draws it alone, one with it puts a lower
+// level in its place.
+int addLodNodes(nlohmann::json& nodes, const std::string& name, const std::vector<int>& meshes,
+                const std::vector<double>& coverage, const double* childMatrix, const nlohmann::json& extensions);
 
 // RGBA colours from 0 to 1, sRGB, as linear normalised 16-bit values
 // (alpha kept as it is), as COLOR_0 stores them.

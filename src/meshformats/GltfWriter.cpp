@@ -61,13 +61,12 @@ bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, SceneLevelSo
 bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                     std::string* error) {
     ForestGltfWriter writer;
-    // No room kept: a scene's JSON is padded to whole words only.
-    return writer.open(path, options, 0, 0, error) && writeScene(writer, scene, nullptr, error);
+    return writer.open(path, options, error) && writeScene(writer, scene, nullptr, error);
 }
 
 bool glbSceneBytes(const ExportScene& scene, const GltfOptions& options, std::string& glb, std::string* error) {
     ForestGltfWriter writer;
-    if (!writer.open("", GltfOptions(GltfContainer::Glb, options.compress), 0, 0, error) ||
+    if (!writer.open("", GltfOptions(GltfContainer::Glb, options.compress), error) ||
         !writeScene(writer, scene, nullptr, error)) {
         return false;
     }
@@ -79,7 +78,7 @@ bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, c
                             SceneLevelSource& source, std::string* glb, std::string* error) {
     ForestGltfWriter writer;
     const GltfOptions encoding = glb ? GltfOptions(GltfContainer::Glb, options.compress) : options;
-    if (!writer.open(glb ? "" : path, encoding, 0, 0, error) || !writeScene(writer, scene, &source, error)) {
+    if (!writer.open(glb ? "" : path, encoding, error) || !writeScene(writer, scene, &source, error)) {
         return false;
     }
     if (glb) *glb = writer.bytes();

@@ -14,7 +14,7 @@ export const browserTools = path.join(sourceDir, 'tools', 'browser', 'node_modul
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.json': 'application/json',
   '.png': 'image/png', '.jpg': 'image/jpeg', '.glb': 'model/gltf-binary', '.gltf': 'model/gltf+json',
-  '.bin': 'application/octet-stream', '.wasm': 'application/wasm',
+  '.bin': 'application/octet-stream', '.wasm': 'application/wasm', '.cjs': 'text/javascript',
 };
 
 // Serves each mount (URL prefix -> folder) read-only; resolves to
@@ -32,7 +32,17 @@ export function serveFiles(mounts) {
           res.end('not found: ' + url);
           return;
         }
-        res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+        const type = types[path.extname(file)] || 'application/octet-stream';
+        // One byte range, as a client loading a file in pieces asks for it.
+        const range = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range || '');
+        if (range) {
+          const start = Number(range[1]), end = range[2] ? Math.min(Number(range[2]), data.length - 1) : data.length - 1;
+          res.writeHead(206, { 'Content-Type': type, 'Content-Range': `bytes ${start}-${end}/${data.length}`,
+                               'Accept-Ranges': 'bytes' });
+          res.end(data.subarray(start, end + 1));
+          return;
+        }
+        res.writeHead(200, { 'Content-Type': type, 'Accept-Ranges': 'bytes' });
         res.end(data);
       });
       return;

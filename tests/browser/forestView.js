@@ -5,13 +5,14 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'three/addons/libs/meshopt_decoder.module.js';
+import { loadLowerLevels, shownAt } from './lowerLevels.js';
 
 const renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
 document.body.appendChild(renderer.domElement);
 
-// level: show only the nodes NAME_LODk with that k (null: all, as three.js,
-// which reads no MSFT_lod, draws them).
+// level: show only the nodes NAME_LODk with that k (null: as three.js,
+// which reads no MSFT_lod, draws the file: LOD0 alone).
 window.drawForest = async (url, size, level = null) => {
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   const scene = new THREE.Scene();
@@ -21,11 +22,9 @@ window.drawForest = async (url, size, level = null) => {
   sun.position.set(1, 2, 1);
   scene.add(sun);
   scene.add(gltf.scene);
-  gltf.scene.traverse((o) => {
-    const lod = /_LOD(\d+)$/.exec(o.name);
-    if (lod && level !== null) o.visible = Number(lod[1]) === level;
-  });
   const roots = gltf.scene.children.map((c) => c.name);
+  await loadLowerLevels(gltf);
+  gltf.scene.traverse((o) => { o.visible = shownAt(o, level); });
   const box = new THREE.Box3().setFromObject(gltf.scene);
   const extent = box.getSize(new THREE.Vector3());
   const camera = new THREE.PerspectiveCamera(40, 1, 1, 20 * Math.max(extent.x, extent.z));

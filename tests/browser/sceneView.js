@@ -6,6 +6,8 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'meshoptimizer';
+import { loadLowerLevels, shownAt } from './lowerLevels.js';
+import { differs, measure, pngPixels } from './pictureMeasure.js';
 
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
@@ -24,6 +26,7 @@ window.loadModel = async (url) => {
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
   model = gltf.scene;
   scene.add(model);
+  await loadLowerLevels(gltf);
   const names = [];
   model.traverse((o) => names.push(o.name));
   return names;
@@ -41,15 +44,15 @@ function isLeafMaterial(m) {
 }
 
 // Renders at size x size over the background (sRGB bytes). level: show only
-// the node NAME_LODk children with that k (null: all); leaves: false hides
+// the nodes NAME_LODk with that k (null: as three.js alone loads the file,
+// without the lower levels); leaves: false hides
 // the leaf material. Returns the pixels, top row first.
 function draw(size, background, { level = null, leaves = true } = {}) {
   renderer.setSize(size, size, false);
   scene.background = new THREE.Color().setRGB(background[0] / 255, background[1] / 255, background[2] / 255,
                                                THREE.SRGBColorSpace);
   model.traverse((o) => {
-    const lod = /_LOD(\d+)$/.exec(o.name);
-    o.visible = (!lod || level === null || Number(lod[1]) === level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
+    o.visible = shownAt(o, level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
   });
   renderer.render(scene, windowCamera());
   const gl = renderer.getContext();
@@ -58,49 +61,6 @@ function draw(size, background, { level = null, leaves = true } = {}) {
   const out = new Uint8Array(raw.length);
   for (let y = 0; y < size; ++y) out.set(raw.subarray((size - 1 - y) * size * 4, (size - y) * size * 4), y * size * 4);
   return out;
-}
-
-async function pngPixels(url) {
-  const image = new Image();
-  image.src = url;
-  await image.decode();
-  const canvas = document.createElement('canvas');
-  canvas.width = image.width;
-  canvas.height = image.height;
-  const context = canvas.getContext('2d');
-  context.drawImage(image, 0, 0);
-  return { size: image.width, pixels: context.getImageData(0, 0, image.width, image.height).data };
-}
-
-const differs = (a, i, b, j, limit) =>
-  Math.abs(a[i] - b[j]) + Math.abs(a[i + 1] - b[j + 1]) + Math.abs(a[i + 2] - b[j + 2]) > limit;
-
-// full: the picture; bare: the same without leaves. Tree pixels differ from
-// the background, leaf pixels from the bare picture. Also the tree's height
-// in rows and the mean colours of leaf and of bare bark.
-function measure(full, bare, background) {
-  let tree = 0, leaf = 0, barkCount = 0, top = -1, bottom = -1;
-  const sum = [0, 0, 0], barkSum = [0, 0, 0];
-  const size = Math.round(Math.sqrt(full.length / 4));
-  for (let i = 0; i < full.length; i += 4) {
-    if (differs(bare, i, background, 0, 24)) {
-      ++barkCount;
-      for (let k = 0; k < 3; ++k) barkSum[k] += bare[i + k];
-    }
-    if (!differs(full, i, background, 0, 24)) continue;
-    ++tree;
-    const row = Math.floor(i / 4 / size);
-    if (top < 0) top = row;
-    bottom = row;
-    if (!differs(full, i, bare, i, 24)) continue;
-    ++leaf;
-    for (let k = 0; k < 3; ++k) sum[k] += full[i + k];
-
-  }
-  return {
-    treePixels: tree, leafShare: tree ? leaf / tree : 0, height: top < 0 ? 0 : bottom - top + 1,
-    leafColor: sum.map((s) => (leaf ? s / leaf : 0)), barkColor: barkSum.map((s) => (barkCount ? s / barkCount : 0)),
-  };
 }
 
 // The share of tree pixels nearer in colour to leafColor than to barkColor:

@@ -9,7 +9,8 @@ validator="$(dirname "$0")/../../tools/gltf-validator"
 
 # Node reads the JSON: the list on standard input, or a .glb's own JSON chunk.
 glb_json='const b = require("fs").readFileSync(process.argv[1]); const n = b.readUInt32LE(12);
-          const doc = JSON.parse(b.slice(20, 20 + n).toString());'
+          const doc = JSON.parse(b.slice(20, 20 + n).toString());
+          const levelsOf = (d, n) => [n, ...((n.extensions || {}).MSFT_lod || { ids: [] }).ids.map(i => d.nodes[i])];'
 
 "$cli" forest -o "$work/f.glb" --count 24 --seed 5 --variants 0 --jobs 3 --list > "$work/list.json" ||
     fail "forest of 24 failed"
@@ -76,15 +77,18 @@ trees.forEach((t, i) => {
     fail "forest --list without a file failed"
 cmp -s "$work/two.json" "$work/two-alone.json" || fail "--list without -o lists other trees: $(head -c 300 "$work/two-alone.json")"
 
-# With levels of detail each tree is a node of LOD children, LOD0 naming the others.
+# With levels of detail each tree is a node whose one child is LOD0, naming
+# the others, which no node holds: a client without MSFT_lod draws LOD0 alone.
 "$cli" forest -o "$work/lods.glb" --count 4 --lods 2 > /dev/null || fail "forest with --lods failed"
 node -e "$glb_json"'
 const trees = doc.scenes[0].nodes.map(i => doc.nodes[i]);
 if (trees.length !== 4 || doc.meshes.length !== 12) throw "trees " + trees.length + " meshes " + doc.meshes.length;
+const held = new Set(doc.nodes.flatMap(n => n.children || []));
 trees.forEach((t, i) => {
-    const lods = t.children.map(c => doc.nodes[c]);
+    if (t.children.length !== 1) throw "tree " + i + " has " + t.children.length + " children";
+    const lods = levelsOf(doc, doc.nodes[t.children[0]]);
     if (t.name !== "tree_" + i || lods.length !== 3 || lods[2].name !== t.name + "_LOD2") throw "tree " + i;
-    if (JSON.stringify(lods[0].extensions.MSFT_lod.ids) !== JSON.stringify(t.children.slice(1))) throw "MSFT_lod " + i;
+    if (lods[0].extensions.MSFT_lod.ids.some(k => held.has(k))) throw "a lower level of tree " + i + " is a child";
     const sizes = lods.map(l => doc.meshes[l.mesh].primitives.reduce((n, p) => n + doc.accessors[p.indices].count, 0));
     if (!(sizes[0] > sizes[1] && sizes[1] > sizes[2])) throw "levels do not shrink: " + sizes;
 });' "$work/lods.glb" || fail "--lods: wrong node chains"
@@ -108,15 +112,16 @@ for (let i = 0; i < trees.length; ++i) for (let k = 0; k < i; ++k) {
     if (Math.hypot(trees[i].x - trees[k].x, trees[i].z - trees[k].z) < trees[i].radius * trees[i].scale +
         trees[k].radius * trees[k].scale) throw "trees " + k + " and " + i + " overlap";
 }
-// One node per variant; each level child carries every placement of it.
-if (!inst.extensionsUsed.includes("EXT_mesh_gpu_instancing")) throw "extension not declared";
+// One node per variant; each level carries every placement of it. A client
+// that cannot place them must refuse the file, not draw each variant once.
+if (!inst.extensionsRequired.includes("EXT_mesh_gpu_instancing")) throw "extension not required";
 const roots = inst.scenes[0].nodes.map(n => inst.nodes[n]);
 if (roots.length !== 3) throw "roots " + roots.length;
 let placed = 0;
 roots.forEach((root, v) => {
     const mine = trees.filter(t => t.mesh === v);
-    const levels = root.children.map(c => inst.nodes[c]);
-    if (levels.length !== 2) throw "variant " + v + " levels " + levels.length;
+    const levels = levelsOf(inst, inst.nodes[root.children[0]]);
+    if (root.children.length !== 1 || levels.length !== 2) throw "variant " + v + " levels " + levels.length;
     levels.forEach(level => {
         const a = level.extensions.EXT_mesh_gpu_instancing.attributes;
         if (inst.accessors[a.TRANSLATION].count !== mine.length || inst.accessors[a.SCALE].count !== mine.length ||
@@ -147,9 +152,16 @@ const plain = require("fs").statSync(process.argv[2]).size, small = require("fs"
 if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain;' "$work/small.glb" "$work/f.glb" ||
     fail "--compress: not compressed"
 
-# Compressed and instanced at once: the dequantising step lives in each copy's own transform.
+# Compressed and instanced at once: each level's node dequantises, the copies' transforms in grid steps.
 "$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
     --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
+# A client that ignores the instances still draws each variant tree-sized, not 65,535 grid steps tall.
+node -e "$glb_json"'
+doc.scenes[0].nodes.forEach(r => levelsOf(doc, doc.nodes[doc.nodes[r].children[0]]).forEach(level => {
+    const position = doc.accessors[doc.meshes[level.mesh].primitives[0].attributes.POSITION];
+    const tall = (level.matrix ? level.matrix[5] : 1) * (position.max[1] - position.min[1]);
+    if (!(tall > 1 && tall < 100)) throw level.name + " is " + tall + " m tall";
+}));' "$work/inst-small.glb" || fail "instanced, compressed: the levels alone are not tree-sized"
 
 # Impostors: each variant its own, drawn as export draws it; a forest of
 # one holds the export's atlas.
@@ -179,7 +191,7 @@ if (doc.meshes.length !== 9) throw "meshes " + doc.meshes.length;
 const atlases = new Set([2, 5, 8].map(m => atlasOf(forest, m)));
 if (atlases.size !== 3) throw "three variants, " + atlases.size + " atlases";
 doc.scenes[0].nodes.forEach(r => {
-    const lods = doc.nodes[r].children.map(c => doc.nodes[c]);
+    const lods = levelsOf(doc, doc.nodes[doc.nodes[r].children[0]]);
     if (JSON.stringify(lods[0].extras.MSFT_screencoverage) !== "[0.15,0.075,0.003]") throw "coverage of " + lods[0].name;
     if (!lods.every(l => l.extensions.EXT_mesh_gpu_instancing)) throw "a level of " + lods[0].name + " is not instanced";
 });

@@ -1,6 +1,6 @@
 // The forest's glTF written in pieces: a .glb whose header, JSON and binary
-// chunk agree and whose arrays read back as written, also when the JSON
-// outgrows the room kept for it; a .gltf with its .bin; nothing left
+// chunk agree, whose JSON chunk is the JSON and its alignment alone, and
+// whose arrays read back as written; a .gltf with its .bin; nothing left
 // behind by a writer that does not finish.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -52,7 +52,10 @@ void readGlb(const std::string& bytes, json& doc, std::string& bin) {
     const uint32_t jsonLength = wordAt(bytes, 12);
     EXPECT_EQ(jsonLength % 4, 0u);
     EXPECT_EQ(bytes.substr(16, 4), "JSON");
-    doc = json::parse(bytes.substr(20, jsonLength));
+    const std::string text = bytes.substr(20, jsonLength);
+    doc = json::parse(text);
+    // Padding past the word's alignment would be bytes for nothing.
+    EXPECT_LE(text.size() - (text.find_last_not_of(' ') + 1), 3u);
     const size_t binHead = 20 + jsonLength;
     ASSERT_LE(binHead + 8, bytes.size());
     EXPECT_EQ(bytes.substr(binHead + 4, 4), std::string("BIN\0", 4));
@@ -85,15 +88,13 @@ std::vector<double> shortsOf(const json& doc, const std::string& bin, int access
 
 double linearOf(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
-TEST(ForestGltfWriter, AGlbReadsBackAsWrittenWithAndWithoutRoomForItsJson) {
-    // Room for 300 meshes, and room for none (the JSON then moves the arrays).
-    for (size_t room : {size_t(300), size_t(0)}) {
-        SCOPED_TRACE(room);
+TEST(ForestGltfWriter, AGlbReadsBackAsWritten) {
+    {
         TempFolder folder;
         const std::string path = folder.file("forest.glb");
         ForestGltfWriter writer;
         std::string error;
-        ASSERT_TRUE(writer.open(path, GltfContainer::Glb, room, room, &error)) << error;
+        ASSERT_TRUE(writer.open(path, GltfContainer::Glb, &error)) << error;
         PixelBuffer bark{}, leaf{};
         leaf[0] = 9;
         const int images = writer.addImages(bark, leaf, &error);
@@ -161,7 +162,7 @@ TEST(ForestGltfWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
         const std::string path = folder.file("forest.glb");
         ForestGltfWriter writer;
         std::string error;
-        ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), 3, 3, &error)) << error;
+        ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), &error)) << error;
         PixelBuffer pixels{};
         const int images = writer.addImages(pixels, pixels, &error);
         ExportMesh nudged = triangle(0, false);
@@ -210,7 +211,7 @@ TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
     TempFolder folder;
     ForestGltfWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.open(folder.file("woods.gltf"), GltfContainer::GltfSeparate, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.open(folder.file("woods.gltf"), GltfContainer::GltfSeparate, &error)) << error;
     PixelBuffer pixels{};
     writer.addNode("tree_0", writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
                    0, 0);
@@ -230,7 +231,7 @@ TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
     std::filesystem::create_symlink("real.glb", folder.file("link.glb"));
     ForestGltfWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.open(folder.file("link.glb"), GltfContainer::Glb, 1, 1, &error)) << error;
+    ASSERT_TRUE(writer.open(folder.file("link.glb"), GltfContainer::Glb, &error)) << error;
     ASSERT_TRUE(writer.finish(&error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.glb")));
     EXPECT_EQ(readBytes(folder.file("real.glb")).substr(0, 4), "glTF");
@@ -241,13 +242,13 @@ TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
     std::string error;
     {
         ForestGltfWriter writer;
-        EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), GltfContainer::Glb, 1, 1, &error));
+        EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), GltfContainer::Glb, &error));
         EXPECT_FALSE(error.empty());
     }
     writeBytes(folder.file("forest.glb"), "old");
     {
         ForestGltfWriter writer;
-        ASSERT_TRUE(writer.open(folder.file("forest.glb"), GltfContainer::Glb, 1, 1, &error));
+        ASSERT_TRUE(writer.open(folder.file("forest.glb"), GltfContainer::Glb, &error));
         PixelBuffer pixels{};
         writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error));
     }
@@ -258,7 +259,7 @@ TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
 // A forest of one triangle; finish's result.
 bool writeOneTree(const std::string& path, GltfContainer container, std::string& error) {
     ForestGltfWriter writer;
-    if (!writer.open(path, container, 1, 1, &error)) return false;
+    if (!writer.open(path, container, &error)) return false;
     PixelBuffer pixels{};
     writer.addNode("tree_0", writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
                    0, 0);

@@ -104,8 +104,13 @@ void multiply(const double* a, const double* b, double* out) {
         }
 }
 
-void visit(const tinygltf::Model& model, int index, const double* parent, std::vector<ReadPrimitive>& out) {
-    const tinygltf::Node& node = model.nodes.at(index);
+void visit(const tinygltf::Model& model, int index, const double* parent, int level,
+           std::vector<ReadPrimitive>& out) {
+    const tinygltf::Node* lod0 = &model.nodes.at(index);
+    const auto lod = lod0->extensions.find("MSFT_lod");
+    // A client of the extension draws the lower level in LOD0's place.
+    const bool lower = level > 0 && lod != lod0->extensions.end() && lod->second.Get("ids").ArrayLen() >= size_t(level);
+    const tinygltf::Node& node = lower ? model.nodes.at(lod->second.Get("ids").Get(level - 1).GetNumberAsInt()) : *lod0;
     double local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (node.matrix.size() == 16) std::copy(node.matrix.begin(), node.matrix.end(), local);
     if (!node.translation.empty() || !node.rotation.empty() || !node.scale.empty()) {
@@ -149,7 +154,7 @@ void visit(const tinygltf::Model& model, int index, const double* parent, std::v
             out.push_back(std::move(r));
         }
     }
-    for (int child : node.children) visit(model, child, m, out);
+    for (int child : node.children) visit(model, child, m, level, out);
 }
 
 }  // namespace
@@ -198,12 +203,12 @@ bool loadGltf(const std::string& path, tinygltf::Model& model, std::string& erro
     return decodeMeshopt(model, error);
 }
 
-std::vector<ReadPrimitive> readPrimitives(const tinygltf::Model& model) {
+std::vector<ReadPrimitive> readPrimitives(const tinygltf::Model& model, int level) {
     std::vector<ReadPrimitive> out;
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (model.scenes.empty()) return out;
-    for (int node : model.scenes.at(scene).nodes) visit(model, node, identity, out);
+    for (int node : model.scenes.at(scene).nodes) visit(model, node, identity, level, out);
     return out;
 }
 

@@ -22,7 +22,9 @@ struct ReadPrimitive {
 // views with meshoptimizer's decoder first. False with the reason in error.
 bool loadGltf(const std::string& path, tinygltf::Model& model, std::string& error);
 
-// Every primitive of the default scene, node by node in document order.
-std::vector<ReadPrimitive> readPrimitives(const tinygltf::Model& model);
+// Every primitive of the default scene, node by node in document order, as
+// a client without MSFT_lod draws it (level 0) or one with it at the given
+// level (each node with lower levels replaced by its level-th).
+std::vector<ReadPrimitive> readPrimitives(const tinygltf::Model& model, int level = 0);
 
 }  // namespace fernwick

@@ -227,8 +227,10 @@ TEST_F(MeshExportGltfTest, VaryingColoursGoPerVertexAndUnusedMaterialsStayOut) {
     ASSERT_EQ(gltf.scenes.size(), 1u);
 }
 
-// A forest's shape: several nodes, equal meshes shared, each a chain of levels.
-TEST_F(MeshExportGltfTest, NodesShareEqualMeshesAndChainsBecomeLodSiblings) {
+// A forest's shape: several nodes, equal meshes shared, each a chain of
+// levels of which a client without MSFT_lod finds LOD0 alone, and one with
+// it each lower level in LOD0's place, moved with its tree.
+TEST_F(MeshExportGltfTest, NodesShareEqualMeshesAndChainsShowLod0Alone) {
     ExportOptions options;
     options.lowQuality = true;
     std::vector<TreeLevel> levels(2);
@@ -246,16 +248,24 @@ TEST_F(MeshExportGltfTest, NodesShareEqualMeshesAndChainsBecomeLodSiblings) {
         SCOPED_TRACE(compress);
         const std::vector<ReadPrimitive> read = roundTrip("forest.glb", GltfContainer::Glb, compress);
         EXPECT_EQ(gltf.meshes.size(), 2u);
-        ASSERT_EQ(read.size(), 8u);
-        const char* names[] = {"oak1_LOD0", "oak1_LOD1", "oak2_LOD0", "oak2_LOD1"};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(read[2 * i].node, names[i]);
-        EXPECT_EQ(read[2].triangleCount(), levels[1].mesh.bark.triangleCount());
-        // The second tree is the first moved by ten units.
-        EXPECT_NEAR(read[4].positions[0], read[0].positions[0] + 10, 1e-3);
-        const tinygltf::Node& lod0 = gltf.nodes.at(gltf.scenes[0].nodes.size() == 2 ? 0 : 0);
-        EXPECT_EQ(lod0.name, "oak1_LOD0");
+        ASSERT_EQ(read.size(), 4u);
+        EXPECT_EQ(read[0].node, "oak1_LOD0");
+        EXPECT_EQ(read[2].node, "oak2_LOD0");
+        EXPECT_EQ(read[0].triangleCount(), levels[0].mesh.bark.triangleCount());
+        const std::vector<ReadPrimitive> lower = readPrimitives(gltf, 1);
+        ASSERT_EQ(lower.size(), 4u);
+        EXPECT_EQ(lower[0].node, "oak1_LOD1");
+        EXPECT_EQ(lower[2].node, "oak2_LOD1");
+        EXPECT_EQ(lower[0].triangleCount(), levels[1].mesh.bark.triangleCount());
+        // The second tree is the first moved by ten units, at either level.
+        EXPECT_NEAR(read[2].positions[0], read[0].positions[0] + 10, 1e-3);
+        EXPECT_NEAR(lower[2].positions[0], lower[0].positions[0] + 10, 1e-3);
+        for (const tinygltf::Node& node : gltf.nodes) {
+            for (int child : node.children) EXPECT_EQ(gltf.nodes.at(child).name.substr(4), "_LOD0");
+        }
+        const tinygltf::Node& lod0 = gltf.nodes.at(gltf.nodes.at(gltf.scenes[0].nodes[0]).children.at(0));
         ASSERT_TRUE(lod0.extensions.count("MSFT_lod"));
-        EXPECT_EQ(lod0.extensions.at("MSFT_lod").Get("ids").Get(0).GetNumberAsInt(), 1);
+        EXPECT_EQ(gltf.nodes.at(lod0.extensions.at("MSFT_lod").Get("ids").Get(0).GetNumberAsInt()).name, "oak1_LOD1");
         EXPECT_DOUBLE_EQ(lod0.extras.Get("MSFT_screencoverage").Get(1).GetNumberAsDouble(), 0.1);
     }
 }

@@ -191,7 +191,7 @@ async function main() {
         assert.strictEqual(web.levels.length, 3, 'the page wrote LOD0 to LOD2');
         assert.ok(web.json.extensionsUsed.includes('MSFT_lod'));
         const tree = web.json.nodes.find((n) => n.name === 'tree');
-        assert.deepStrictEqual(tree.children, web.levels.map((l) => l.index), 'the levels are the children of "tree"');
+        assert.deepStrictEqual(tree.children, [web.levels[0].index], 'LOD0 alone is the child of "tree"');
         assert.deepStrictEqual(web.levels[0].node.extensions.MSFT_lod.ids, [web.levels[1].index, web.levels[2].index]);
         assert.deepStrictEqual(web.levels[0].node.extras.MSFT_screencoverage,
             native.levels[0].node.extras.MSFT_screencoverage);

@@ -1,8 +1,8 @@
 // The core's export mesh as a GLB, written by three.js's exporter: the
 // core's own glTF writer needs meshoptimizer, which is not built for the
 // browser here. One node, a bark and a leaf primitive, their images; with
-// levels of detail, the node "tree" holds tree_LOD0... as the command
-// line's files do, the lower levels' bark simplified by meshoptimizer's
+// levels of detail, the node "tree" holds tree_LOD0, which names the
+// lower levels as the command line's files do, their bark simplified by meshoptimizer's
 // own WebAssembly build as the command line simplifies it.
 import * as THREE from 'three';
 import { GLTFExporter } from './GLTFExporter.js';
@@ -104,10 +104,13 @@ function levelGroup(mesh, name, barkTexture, leafTexture) {
 
 // LOD0 names the lower levels in MSFT_lod and carries each level's share of
 // the screen below which the next one takes over; the exporter knows the
-// nodes' indices only once it has written them.
+// nodes' indices only once it has written them. The lower levels leave the
+// parent's children, so that a viewer without the extension draws LOD0 alone.
 function lodPlugin(groups, coverage) {
     return (writer) => ({
         afterParse() {
+            const parent = writer.json.nodes[writer.nodeMap.get(groups[0].parent)];
+            parent.children = [writer.nodeMap.get(groups[0])];
             const lod0 = writer.json.nodes[writer.nodeMap.get(groups[0])];
             lod0.extensions = lod0.extensions || {};
             lod0.extensions.MSFT_lod = { ids: groups.slice(1).map((g) => writer.nodeMap.get(g)) };
