@@ -266,7 +266,7 @@ public:
         MatrixStack stack;
         CountingCanvas canvas;
         const FrameResult r = drawTree(*fresh, stack, canvas, false);
-        const MeshCounts m = countExportMesh(*fresh, ExportOptions());
+        const MeshCounts m = measureExportCounts(*fresh, ExportOptions());
         const GenerationStats& s = r.stats;
         char text[1024];
         std::snprintf(text, sizeof text,
