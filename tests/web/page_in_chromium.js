@@ -136,9 +136,12 @@ async function main() {
         for (const animation of ['grow', 'orbit', 'wind']) {
             const still = await treePixels(page, true);
             await page.check('#' + animation);
-            await page.waitForTimeout(300);
-            await nextFrame(page);
-            const moved = await treePixels(page, true);
+            // The timer's frames, until one has moved the picture or ten seconds passed.
+            let moved = still;
+            for (const end = Date.now() + 10000; moved === still && Date.now() < end;) {
+                await nextFrame(page);
+                moved = await treePixels(page, true);
+            }
             await page.uncheck('#' + animation);
             assert.notStrictEqual(moved, still, `${animation} changes the picture`);
         }
@@ -213,6 +216,22 @@ async function main() {
         }
         assert.ok(web.levels[2].triangles < web.levels[1].triangles && web.levels[1].triangles < web.levels[0].triangles,
             'each level is lighter than the one before');
+        // Bare, the simplifier's grid welds whole thin twigs away: no level
+        // may then come out heavier than the one above, nor lose its bark.
+        const design = await page.evaluate(() => window.fernwick.saveTree());
+        await page.evaluate(() => { window.fernwick.set('showLeaves', false); window.fernwick.set('treeAge', 1000);
+            window.fernwick.set('strandThickness', 0.001); });
+        const bare = glbLevels(await exportedGlb(page, { lods: 4 })).levels.map((l) => l.triangles);
+        assert.strictEqual(bare.length, 5);
+        execFileSync(cli, ['export', path.join(presets, 'oak.tree'), '--set', 'showLeaves=0', '--set', 'treeAge=1000',
+            '--set', 'strandThickness=0.001', '--lods', '4', '-o', path.join(work, 'cli-bare.glb')]);
+        const bareCli = glbLevels(fs.readFileSync(path.join(work, 'cli-bare.glb'))).levels.map((l) => l.triangles);
+        bare.forEach((w, k) => assert.ok(Math.abs(w - bareCli[k]) <= 0.03 * bareCli[k],
+            `bare LOD${k}: the page has ${w} triangles, fernwick-cli ${bareCli[k]}`));
+        for (let k = 1; k < bare.length; ++k) {
+            assert.ok(bare[k] <= bare[k - 1] && bare[k] > 0, `bare levels ${bare.join(', ')}`);
+        }
+        await page.evaluate((t) => window.fernwick.loadTree(t, 'oak.tree'), design);
 
         step('bad design');
         // A malformed design, through the API and through the file picker, is

@@ -4,7 +4,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -313,6 +315,16 @@ public:
         return out;
     }
 
+    // The rule a lower level's bark is simplified by (see LodChain), in
+    // JavaScript's numbers.
+    static double lodBarkTarget(double drawn, double barkKept, double room) {
+        return double(fernwick::lodBarkTarget(count(drawn), barkKept, count(room)));
+    }
+    static bool keepsSimplifiedBark(double drawn, double target, double simplified, double room) {
+        return fernwick::keepsSimplifiedBark(count(drawn), count(target), count(simplified), count(room));
+    }
+    static size_t count(double n) { return n >= double(SIZE_MAX) ? SIZE_MAX : size_t(std::max(0.0, n)); }
+
     // The window's camera and its handlers.
     void leftPressed(int x, int y) { camera_.leftPressed(x, y); }
     void leftReleased() { camera_.leftReleased(); }
@@ -517,6 +529,8 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
         .function("exportLevels", &Designer::exportLevels)
+        .class_function("lodBarkTarget", &Designer::lodBarkTarget)
+        .class_function("keepsSimplifiedBark", &Designer::keepsSimplifiedBark)
         .function("leftPressed", &Designer::leftPressed)
         .function("leftReleased", &Designer::leftReleased)
         .function("rightPressed", &Designer::rightPressed)
