@@ -56,7 +56,43 @@ TEST(JpegScans, OnlySequentialImagesWithEveryComponentInTheFirstScanDecodeRowByR
         QByteArray bytes = c.bytes;
         QBuffer device(&bytes);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        EXPECT_EQ(isSingleScanJpeg(device), c.rowByRow);
+        const JpegLayout layout = readJpegLayout(device);
+        EXPECT_EQ(layout.rowByRow, c.rowByRow);
+        EXPECT_FALSE(layout.tooManySegments);
+        EXPECT_EQ(device.pos(), 0);
+    }
+}
+
+// Comments anywhere count, in the headers or between scans; what lies in
+// the entropy-coded data (restart markers, stuffed bytes) does not.
+TEST(JpegScans, AFileOfMoreSegmentsThanTheCapIsRefused) {
+    const QByteArray soi = QByteArray::fromHex("ffd8"), eoi = QByteArray::fromHex("ffd9");
+    const QByteArray comment = segment(0xfe, "ab");
+    QByteArray data;
+    for (int i = 0; i < 3 * kMaxJpegSegments; ++i) data.append(QByteArray::fromHex("12ff00ff"))
+                                                      .append(char(0xd0 + i % 8));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused, rowByRow;
+    };
+    const Case cases[] = {
+        {"comments before the frame", soi + comment.repeated(kMaxJpegSegments) + frame(0xc0, 3) + scan(3) + eoi,
+         true, false},
+        {"comments between scans", soi + frame(0xc2, 3) + scan(3) + data + comment.repeated(kMaxJpegSegments) +
+                                       scan(3) + eoi, true, false},
+        {"at the cap", soi + comment.repeated(kMaxJpegSegments - 3) + frame(0xc0, 3) + scan(3) + data + eoi,
+         false, true},
+        {"restart markers in the data", soi + frame(0xc0, 3) + scan(3) + data + data + eoi, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const JpegLayout layout = readJpegLayout(device);
+        EXPECT_EQ(layout.tooManySegments, c.refused);
+        EXPECT_EQ(layout.rowByRow, c.rowByRow);
         EXPECT_EQ(device.pos(), 0);
     }
 }
