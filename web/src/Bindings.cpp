@@ -24,6 +24,7 @@
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "meshformats/LodFrames.h"
 #include "meshformats/MeshExport.h"
@@ -248,15 +249,8 @@ public:
         rs.colorByLevels = colorByLevels;
         rs.wireframe = false;
         const FrameSetup setup = prepareFrame(*model_, growing);
-        const ExportTessellation lean;
-        ExportMesh mesh;
-        MatrixStack stack;
-        stack.loadIdentity();
-        ExportCanvas canvas(lean, mesh);
-        const FrameResult result = generateFrame(*model_, setup, stack, canvas);
-        canvas.finish();
-        mesh.truncated = result.truncated;
-        val out = meshToJs(mesh);
+        const FrameResult result = frames_.build(*model_, setup);
+        val out = meshToJs(frames_.mesh());
         out.set("primitives", static_cast<double>(result.primitives));
         return out;
     }
@@ -375,6 +369,7 @@ private:
     std::unique_ptr<TreeModel> model_;
     CurvePairs curves_;
     Camera camera_;
+    LeanFrameBuilder frames_;  // the drawn frame's arrays, kept for the next
 };
 
 // One of the five design commands as its dialog runs it, auto-proof on:
