@@ -31,6 +31,15 @@ QByteArray scan(int components) {
     return segment(0xda, body.append(QByteArray::fromHex("003f00")));
 }
 
+// The layout read from bytes, which leaves the device at its start.
+JpegLayout layoutOf(QByteArray bytes) {
+    QBuffer device(&bytes);
+    EXPECT_TRUE(device.open(QIODevice::ReadOnly));
+    const JpegLayout layout = readJpegLayout(device);
+    EXPECT_EQ(device.pos(), 0);
+    return layout;
+}
+
 TEST(JpegScans, OnlySequentialImagesWithEveryComponentInTheFirstScanDecodeRowByRow) {
     const QByteArray soi = QByteArray::fromHex("ffd8");
     const QByteArray app = segment(0xe1, QByteArray(3000, 'x'));  // a large Exif block is skipped
@@ -53,13 +62,9 @@ TEST(JpegScans, OnlySequentialImagesWithEveryComponentInTheFirstScanDecodeRowByR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        QBuffer device(&bytes);
-        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const JpegLayout layout = readJpegLayout(device);
+        const JpegLayout layout = layoutOf(c.bytes);
         EXPECT_EQ(layout.rowByRow, c.rowByRow);
         EXPECT_FALSE(layout.tooManySegments);
-        EXPECT_EQ(device.pos(), 0);
     }
 }
 
@@ -81,19 +86,15 @@ TEST(JpegScans, AFileOfMoreSegmentsThanTheCapIsRefused) {
          true, false},
         {"comments between scans", soi + frame(0xc2, 3) + scan(3) + data + comment.repeated(kMaxJpegSegments) +
                                        scan(3) + eoi, true, false},
-        {"at the cap", soi + comment.repeated(kMaxJpegSegments - 3) + frame(0xc0, 3) + scan(3) + data + eoi,
+        {"at the cap", soi + comment.repeated(kMaxJpegSegments - 2) + frame(0xc0, 3) + scan(3) + data + eoi,
          false, true},
         {"restart markers in the data", soi + frame(0xc0, 3) + scan(3) + data + data + eoi, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        QBuffer device(&bytes);
-        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        const JpegLayout layout = readJpegLayout(device);
+        const JpegLayout layout = layoutOf(c.bytes);
         EXPECT_EQ(layout.tooManySegments, c.refused);
         EXPECT_EQ(layout.rowByRow, c.rowByRow);
-        EXPECT_EQ(device.pos(), 0);
     }
 }
 
