@@ -39,10 +39,19 @@ web-bench: web build
 run-web: web
 	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)
 
+# The window alone (no tests, no command line), built quietly: the compiler's
+# lines go to $(BUILD)/run-build.log, shown only when the build fails. The
+# first build takes a few minutes; later ones only rebuild what changed.
 # The program looks for img/ in its working directory, so it starts from the build folder.
 # DESIGN is taken relative to the project folder.
-run: build
-	cd $(BUILD) && ./fernwick $(if $(DESIGN),$(abspath $(DESIGN)))
+run: configure
+	@if [ ! -x $(BUILD)/fernwick ]; then echo "Building the window: the first build takes a few minutes..."; fi
+	@start=$$(date +%s); \
+	  if ! cmake --build $(BUILD) -j $(JOBS) --target fernwick >$(BUILD)/run-build.log 2>&1; then \
+	    tail -n 30 $(BUILD)/run-build.log; echo "The build failed: the whole log is $(BUILD)/run-build.log"; exit 1; \
+	  fi; \
+	  took=$$(( $$(date +%s) - start )); [ $$took -lt 5 ] || echo "Built in $$took s."
+	@cd $(BUILD) && ./fernwick $(if $(DESIGN),$(abspath $(DESIGN)))
 
 test: test-main test-sanitize
 

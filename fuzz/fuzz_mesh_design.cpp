@@ -4,7 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "InputLength.h"
 #include "ReaderChecks.h"
+
+// A young tree's GLB whole (its two images most of it) with a design of
+// long curves in its JSON.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fernwick::fuzzing::defaultMaxLength(argc, argv, 256 << 10);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

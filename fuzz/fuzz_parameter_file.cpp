@@ -4,7 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "InputLength.h"
 #include "ReaderChecks.h"
+
+// A design of twelve curves of a few hundred points each.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fernwick::fuzzing::defaultMaxLength(argc, argv, 64 << 10);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "InputLength.h"
 #include "ReaderChecks.h"
 
 namespace {
@@ -27,7 +28,9 @@ bool writeScratch(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // A 256 x 256 photo as JPEG, the size the texture keeps.
+    fernwick::fuzzing::defaultMaxLength(argc, argv, 96 << 10);
     qInstallMessageHandler(dropMessage);
     // A few bytes of header can claim a huge picture; clearing 100 MiB for
     // each such input would spend the run in the page allocator. 8 MiB still

@@ -78,6 +78,16 @@ bool writeParameterSeeds(const std::string& dir) {
     setPath(params.barkTexturePath, "textures\\bark.png");
     setPath(params.leafTexturePath, "");
     ok = save(dir + "/three-points.tree", written(params, curves)) && ok;
+
+    // Long curves: every one of 240 points, tens of kilobytes in all, past
+    // libFuzzer's default input length.
+    for (CurvePair& pair : curves) {
+        for (ParamCurve* curve : {&pair.gravelius, &pair.weibull}) {
+            curve->clear();
+            for (int i = 0; i < 240; ++i) curve->push_back({i / 239.0, 0.5 + 0.4 * ((i * 37) % 11 - 5) / 5.0});
+        }
+    }
+    ok = save(dir + "/long-curves.tree", written(params, curves)) && ok;
     return ok;
 }
 
@@ -116,6 +126,8 @@ bool writeTextureSeeds(const std::string& dir) {
     ok = saveImage(image.convertToFormat(QImage::Format_Grayscale8), dir + "/grey.png", "png") && ok;
     ok = saveImage(sample(9, 7), dir + "/progressive.jpg", "jpg", true) && ok;
     ok = saveImage(sample(300, 2), dir + "/wide.png", "png") && ok;
+    // The whole corner a texture keeps, as a camera would write it.
+    ok = saveImage(sample(256, 256), dir + "/corner.jpg", "jpg") && ok;
 
     // The codecs here read GIF but do not write it; our own encoder does.
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);

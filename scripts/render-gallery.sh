@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders a 240 x 240 thumbnail of every design in presets/ into docs/gallery/,
-# and a row of variants of oak.tree.
+# and a row of variants of oak.tree. A picture is replaced only where it
+# changed (see lib/replace-changed-picture.sh); the names of those replaced
+# are printed.
 # usage: bash scripts/render-gallery.sh [BUILD_FOLDER]   (default: build)
 # The tool runs from the build folder, where the default images are under img/.
 set -euo pipefail
@@ -14,6 +16,9 @@ if [ ! -x "$cli" ]; then
 fi
 out="$root/docs/gallery"
 mkdir -p "$out"
+. "$root/scripts/lib/replace-changed-picture.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 shopt -s nullglob
 presets=("$root"/presets/*.tree)
@@ -24,14 +29,14 @@ fi
 cd "$build"
 for design in "${presets[@]}"; do
     name=$(basename "$design" .tree)
-    "$cli" render "$design" -o "$out/$name.png" --size 240x240
-    echo "$out/$name.png"
+    "$cli" render "$design" -o "$scratch/$name.png" --size 240x240
+    replace_changed_picture "$scratch/$name.png" "$out/$name.png"
 done
 # amount seed file-suffix
 while read -r amount seed suffix; do
-    "$cli" render "$root/presets/oak.tree" -o "$out/oak-variation-$suffix.png" --size 240x240 \
+    "$cli" render "$root/presets/oak.tree" -o "$scratch/oak-variation-$suffix.png" --size 240x240 \
         --variation "$amount" --seed "$seed"
-    echo "$out/oak-variation-$suffix.png"
+    replace_changed_picture "$scratch/oak-variation-$suffix.png" "$out/oak-variation-$suffix.png"
 done <<ROW
 0 0 0
 0.25 1 0.25

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QSurfaceFormat>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/TreeApp.h"
 #include "app/gui/CommandLine.h"
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
     if (request != fernwick::StartRequest::Window) {
         std::fputs(fernwick::startRequestText(request).c_str(), stdout);
         return 0;
+    }
+    const std::string noDisplay =
+        fernwick::missingDisplay(argc, argv, [](const char* name) -> const char* { return std::getenv(name); });
+    if (!noDisplay.empty()) {
+        std::fputs(noDisplay.c_str(), stderr);
+        return 1;
     }
     fernwick::BatchedRenderer::keepDriverMemory();
     QSurfaceFormat::setDefaultFormat(fernwick::GlWidget::surfaceFormat());

@@ -10,6 +10,8 @@ TreeLevelStream::TreeLevelStream(TreeModel& model, const FrameSetup& setup, std:
       images_(std::move(images)) {
     triangles_.assign(chain_.size(), 0);
     triangles_[0] = lod0_.mesh.triangleCount();
+    built_.assign(chain_.size(), false);
+    built_[0] = true;
     for (const LodSettings& level : chain_) coverage_.push_back(level.screenCoverage);
 }
 
@@ -34,8 +36,14 @@ void TreeLevelStream::addToScene() {
 }
 
 void TreeLevelStream::buildLower(size_t level, TreeLevel& out) {
-    buildLodLevel(model_, setup_, chain_[level], out);
+    // A level holds no more than the one above: that one's count comes first.
+    if (!built_[level - 1]) {
+        TreeLevel above;
+        buildLower(level - 1, above);
+    }
+    buildLodLevel(model_, setup_, chain_[level], out, triangles_[level - 1]);
     triangles_[level] = out.mesh.triangleCount();
+    built_[level] = true;
 }
 
 bool TreeLevelStream::build(size_t, size_t level, SceneLevel& out, std::string& error) {

@@ -44,6 +44,7 @@ private:
     ExportScene& scene_;
     TreeImages images_;
     std::vector<size_t> triangles_;
+    std::vector<bool> built_;  // whose triangles_ are known
     std::vector<double> coverage_;
 };
 

@@ -10,7 +10,7 @@ TreeStats treeStats(TreeModel& model) {
     MatrixStack stack;
     CountingCanvas canvas;
     stats.frame = drawTree(model, stack, canvas, false);
-    stats.mesh = countExportMesh(model, ExportOptions());
+    stats.mesh = measureExportCounts(model, ExportOptions());
     return stats;
 }
 

@@ -44,7 +44,8 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
     command.add_flag("--exact-tessellation", o->mesh.tessellation.exact,
-                     "GLU's rings and leaf centres, as the window draws them");
+                     "GLU's tessellation: every ring of a branch, as the window draws it, and a centre in each "
+                     "leaf, every triangle kept");
     command.add_flag("--embed", o->embed, "glTF: one .gltf with its buffer and images inside");
     command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");

@@ -4,8 +4,9 @@ namespace fernwick {
 
 // How the export canvas turns the generator's quadrics into triangles.
 struct ExportTessellation {
-    // GLU's rings and leaf centres as the window draws them, every triangle
-    // kept; otherwise a cylinder keeps its two end rings (each segment is
+    // GLU's tessellation, every triangle kept: each cylinder's rings as the
+    // window draws them, each leaf round a centre (the window draws a leaf
+    // over its corners alone); otherwise a cylinder keeps its two end rings (each segment is
     // straight, so the rings between add no shape), a leaf its corners, and
     // triangles of no area are left out.
     bool exact = false;

@@ -54,6 +54,15 @@ std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandT
     return chain;
 }
 
+size_t lodBarkTarget(size_t drawn, double barkKept, size_t room) {
+    const size_t kept = barkKept >= 1.0 ? drawn : static_cast<size_t>(static_cast<double>(drawn) * barkKept);
+    return std::min(kept, room);
+}
+
+bool keepsSimplifiedBark(size_t drawn, size_t target, size_t simplified, size_t room) {
+    return drawn > room || 2 * simplified >= target;
+}
+
 double diamondFill(const PixelBuffer& leafPixels) {
     size_t inside = 0, visible = 0;
     for (int y = 0; y < kTextureSize; ++y) {

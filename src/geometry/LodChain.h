@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/ExportTessellation.h"
@@ -24,6 +25,18 @@ struct LodSettings {
 std::vector<LodSettings> lodChain(const ExportTessellation& base, double strandThickness, int lods);
 
 constexpr int kMaxLodLevels = 4;
+
+// The bark triangles the simplifier is asked for on a level that drew
+// `drawn`: barkKept of them, and no more than `room` (what the level above
+// holds less this level's leaves), so no level outgrows the one above.
+size_t lodBarkTarget(size_t drawn, double barkKept, size_t room);
+
+// Whether a level keeps the simplifier's `simplified` bark triangles (asked
+// for `target`) rather than its drawn ones. The segments share no vertices,
+// so where they are thin against the tree the simplifier's grid welds them
+// away whole rather than trimming them: a result short of half the target
+// is kept only when the drawn bark has no room.
+bool keepsSimplifiedBark(size_t drawn, size_t target, size_t simplified, size_t room);
 
 // The share of the diamond between a leaf square's edge midpoints (the part
 // of it a leaf shows) that the leaf image fills: alpha not 0.

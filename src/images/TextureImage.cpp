@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <string>
 
 #include "safewrite/FailureMessage.h"
 #include "safewrite/ReadFiles.h"
@@ -46,8 +47,14 @@ bool openRegularFile(const QString& path, QFile& file) {
 // write them) decodes only that far and any photo fits in the decoder's
 // memory limit. Every other image is decoded whole, and that limit still
 // turns away one that claims a huge size.
-QImage decodeCorner(QFile& file) {
-    const bool rowByRow = isSingleScanJpeg(file);
+QImage decodeCorner(QFile& file, std::string& refusal) {
+    const JpegLayout jpeg = readJpegLayout(file);
+    if (jpeg.tooManySegments) {
+        refusal = "it is a JPEG of more than " + std::to_string(kMaxJpegSegments) +
+                  " segments, far more than any image needs, which would take the decoder hours to read.";
+        return QImage();
+    }
+    const bool rowByRow = jpeg.rowByRow;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
@@ -67,9 +74,13 @@ bool loadTextureImage(const std::string& path, PixelBuffer& buffer, Prompts& pro
     QImage image;
     // The built-in copies are Qt resources, which no system call can open.
     const bool opened = located.rfind(":/", 0) == 0 ? file.open(QIODevice::ReadOnly) : openRegularFile(name, file);
-    if (opened) image = decodeCorner(file);
+    std::string refusal;
+    if (opened) image = decodeCorner(file, refusal);
     if (image.isNull()) {
-        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, cannotRead(located)));
+        const std::string reason = refusal.empty() ? cannotRead(located)
+                                                   : "The file " + quoted(located, kPathQuoteLimit) + " is refused: " +
+                                                         refusal;
+        prompts.showError(failureMessage(kLoadFailedPrefix, kGenericFailure, reason));
         return false;
     }
     // Non-premultiplied, so transparent texels keep their stored colour.

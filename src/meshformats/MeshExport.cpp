@@ -107,11 +107,10 @@ void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh&
     buildExportFrame(model, setup, options.tessellation, out);
 }
 
-TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options) {
-    const FrameSetup setup = prepareExportFrame(model, options);
+TreeFootprint measureExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation) {
     MatrixStack stack;
     stack.loadIdentity();
-    FootprintCanvas canvas(options.tessellation);
+    FootprintCanvas canvas(tessellation);
     const FrameResult result = generateFrame(model, setup, stack, canvas);
     TreeFootprint footprint;
     footprint.radius = canvas.radius();
@@ -121,6 +120,24 @@ TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options) 
     footprint.counts.leafTriangles = canvas.triangles[1];
     footprint.counts.truncated = result.truncated;
     return footprint;
+}
+
+TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options) {
+    return measureExportFrame(model, prepareExportFrame(model, options), options.tessellation);
+}
+
+MeshCounts measureExportCounts(TreeModel& model, const ExportOptions& options) {
+    const FrameSetup setup = prepareExportFrame(model, options);
+    MeshCounts counts = countExportFrame(model, setup);
+    // Which lean triangles have an area shows only once they are placed.
+    ExportTessellation lean = options.tessellation;
+    lean.exact = false;
+    const MeshCounts measured = measureExportFrame(model, setup, lean).counts;
+    counts.leanBarkVertices = measured.barkVertices;
+    counts.leanBarkTriangles = measured.barkTriangles;
+    counts.leanLeafVertices = measured.leafVertices;
+    counts.leanLeafTriangles = measured.leafTriangles;
+    return counts;
 }
 
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {

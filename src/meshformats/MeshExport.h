@@ -32,7 +32,8 @@ void splitTreeMesh(const TreeMesh& mesh, ExportMesh& out);
 FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options);
 
 // The counts of the prepared frame, without building it: cheap whatever
-// the size of the tree.
+// the size of the tree. The lean ones are an upper bound: they keep the
+// triangles too thin to hold an area in floats, which the build leaves out.
 MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup);
 
 // The prepared frame in the tree's own coordinates, split by material,
@@ -48,6 +49,13 @@ struct TreeFootprint {
     double radius = 0.0;
 };
 TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options);
+TreeFootprint measureExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation);
+
+// What buildExportMesh would hold, exact and lean, to the vertex: the
+// exact counts counted, the lean ones measured through the export canvas
+// (a build's time, not its memory), since whether a thin triangle keeps
+// its area shows only once it is placed. The counts stats report.
+MeshCounts measureExportCounts(TreeModel& model, const ExportOptions& options);
 
 // prepareExportFrame, then buildExportFrame or countExportFrame.
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);

@@ -22,12 +22,13 @@ void MeshExportCounter::cylinder(const Mat4&, double baseRadius, double topRadiu
                                  int stacks) {
     if (!GluTessellation::drawsCylinder(baseRadius, topRadius, height, slices, stacks)) return;
     // Two rings; an end closed to a point takes its half of the triangles
-    // with it, and a cylinder of no height or no girth all of them. The
+    // with it, and a cylinder of no girth all of them, as does one of no
+    // height unless it tapers (then it is a flat ring or disk). The
     // vertices are those the kept triangles use: a point's ring loses its
     // seam's twin, a cylinder of nothing every vertex.
     int64_t leanTriangles = GluTessellation::cylinderTriangleCount(slices, 1);
     int64_t leanVertices = GluTessellation::cylinderVertexCount(slices, 1);
-    if (height == 0.0 || (baseRadius == 0.0 && topRadius == 0.0)) {
+    if ((height == 0.0 && baseRadius == topRadius) || (baseRadius == 0.0 && topRadius == 0.0)) {
         leanTriangles = 0;
         leanVertices = 0;
     } else {

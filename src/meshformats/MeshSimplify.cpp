@@ -6,22 +6,38 @@
 #include <array>
 #include <set>
 
+#include "geometry/LodChain.h"
 #include "meshformats/MeshOrder.h"
 
 namespace fernwick {
 
-void simplifyPart(ExportPart& part, double keep) {
-    if (keep >= 1.0 || part.empty()) return;
-    const size_t target = static_cast<size_t>(part.triangleCount() * keep) * 3;
+namespace {
+
+// The part's triangles welded towards target by the sloppy simplifier
+// (the segments share no vertices, so only it, welding across them, gets
+// anywhere near the target), stopping short where the error would pass
+// `error` of the tree's size; back-to-back pairs left as one.
+std::vector<uint32_t> welded(const ExportPart& part, size_t target, float error) {
     std::vector<unsigned int> out(part.indices.size());
-    // The segments share no vertices, so only the sloppy simplifier, which
-    // welds across them, gets anywhere near the target.
     const size_t n = meshopt_simplifySloppy(out.data(), part.indices.data(), part.indices.size(),
-                                            part.positions.data(), part.vertexCount(), 3 * sizeof(float), target,
-                                            1e-2f, nullptr);
-    out.resize(n);
-    part.indices.assign(out.begin(), out.end());
-    dropRepeatedTriangles(part);
+                                            part.positions.data(), part.vertexCount(), 3 * sizeof(float),
+                                            target * 3, error, nullptr);
+    ExportPart triangles;
+    triangles.indices.assign(out.begin(), out.begin() + n);
+    dropRepeatedTriangles(triangles);
+    return std::move(triangles.indices);
+}
+
+}  // namespace
+
+void simplifyPart(ExportPart& part, size_t target, size_t room) {
+    const size_t drawn = part.triangleCount();
+    if (drawn <= target) return;
+    std::vector<uint32_t> indices = welded(part, target, 1e-2f);
+    // Past the room the level would outgrow the one above: however coarse, it must fit.
+    if (indices.size() / 3 > room) indices = welded(part, target, 1.0f);
+    if (!keepsSimplifiedBark(drawn, target, indices.size() / 3, room)) return;
+    part.indices.swap(indices);
     optimizePartOrder(part);
 }
 

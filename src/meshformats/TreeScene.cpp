@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "meshformats/GltfWriter.h"
@@ -36,16 +37,22 @@ int partMaterial(const MaterialAdder& addMaterial, const char* name, const Expor
 
 }  // namespace
 
-void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level,
+                   size_t above) {
     buildLodFrame(model, setup, settings, level);
-    simplifyPart(level.mesh.bark, settings.barkKept);
+    const size_t leaves = level.mesh.leaf.triangleCount();
+    const size_t room = above > leaves ? above - leaves : 0;
+    ExportPart& bark = level.mesh.bark;
+    simplifyPart(bark, lodBarkTarget(bark.triangleCount(), settings.barkKept, room), room);
 }
 
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels) {
     const std::vector<LodSettings> chain = lodLevelSettings(model, base, lods);
     levels.assign(chain.size(), TreeLevel());
-    for (size_t k = 0; k < chain.size(); ++k) buildLodLevel(model, setup, chain[k], levels[k]);
+    for (size_t k = 0; k < chain.size(); ++k) {
+        buildLodLevel(model, setup, chain[k], levels[k], k ? levels[k - 1].mesh.triangleCount() : SIZE_MAX);
+    }
 }
 
 SceneLevel treeSceneLevel(const MaterialAdder& addMaterial, TreeLevel level, const TreeImages& images) {

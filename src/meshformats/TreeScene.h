@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ struct TreeImages {
 void buildLodLevels(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base, int lods,
                     std::vector<TreeLevel>& levels);
 // The same a level at a time: the chain's settings (see lodLevelSettings),
-// then any level of it.
-void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level);
+// then any level of it, given the triangles of the level above (none
+// above LOD0), which it holds no more than.
+void buildLodLevel(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level,
+                   size_t above = SIZE_MAX);
 
 // Declares a material, or finds an equal one; returns its index.
 using MaterialAdder = std::function<int(const SceneMaterial&)>;

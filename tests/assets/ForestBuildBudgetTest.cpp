@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <future>
 #include <vector>
 
 #include "assets/OrderedPool.h"
@@ -25,6 +25,13 @@ TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) 
         std::atomic<uint64_t> held{0}, peak{0};
         std::atomic<bool> overBudgetWithOthers{false};
         std::atomic<size_t> built{0};
+        // The tree of 70 stays in work until the one of 10 after it, which
+        // fits beside it, has claimed its share: with more than one job the
+        // two are built together. Ten seconds only end a run that would
+        // otherwise wait for ever.
+        std::promise<void> smallClaimed;
+        const std::shared_future<void> small = smallClaimed.get_future().share();
+        bool together = jobs == 1;
         pool.run(
             sizes.size(),
             [&](size_t i, unsigned) {
@@ -34,7 +41,8 @@ TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) 
                 uint64_t seen = peak;
                 while (now > seen && !peak.compare_exchange_weak(seen, now)) {
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (i == 2) smallClaimed.set_value();
+                if (i == 1 && jobs > 1) together = small.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
                 ++built;
             },
             [&](size_t i) {
@@ -45,8 +53,9 @@ TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) 
         EXPECT_EQ(built, sizes.size()) << jobs << " jobs";
         EXPECT_FALSE(overBudgetWithOthers) << jobs << " jobs";
         EXPECT_LE(budget.peak(), 150u) << jobs << " jobs";
+        EXPECT_TRUE(together) << jobs << " jobs: trees that fit together should be built together";
         if (jobs > 1) {
-            EXPECT_GT(peak.load(), 70u) << "trees that fit together should be built together";
+            EXPECT_GE(peak.load(), 80u) << jobs << " jobs";
         }
     }
 }

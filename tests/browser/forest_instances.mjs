@@ -1,10 +1,11 @@
-// A forest in a real client: 1,000 trees of a few variants written with
+// A forest in a real client: 100 trees of a few variants written with
 // GPU instancing, loaded by three.js in headless Chromium. It must load
 // without an error, draw every tree (the instances of each part add up to
 // the count per part) and need at most two draw calls per variant and
-// level (bark and leaves), where one mesh per tree would need thousands.
+// level (bark and leaves), where one mesh per tree would need hundreds.
 // With levels and impostors, the impostor level alone draws every tree.
-// Usage: node forest_instances.mjs FERNWICK_CLI [PICTURE.png]
+// Usage: node forest_instances.mjs FERNWICK_CLI [PICTURE.png [TREES]]
+// (the README's picture is of 1,000 trees; 100 show the same to the checks)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -14,7 +15,7 @@ import { browserTools, launchBrowser, serveFiles, sourceDir } from './BrowserHar
 const cli = process.argv[2];
 const picture = process.argv[3];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-forest-'));
-const kTrees = 1000, kVariants = 8;
+const kTrees = Number(process.argv[4] || 100), kVariants = 8;
 const forestArgs = ['--count', String(kTrees), '--variants', String(kVariants), '--scale-spread', '0.2',
                     '--gpu-instancing', '--seed', '3', '--quiet'];
 execFileSync(cli, ['forest', '-o', path.join(work, 'forest.glb'), ...forestArgs],

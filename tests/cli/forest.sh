@@ -7,10 +7,11 @@
 presets="$(dirname "$0")/../../presets"
 validator="$(dirname "$0")/../../tools/gltf-validator"
 
-# Node reads the JSON: the list on standard input, or a .glb's own JSON chunk.
-glb_json='const b = require("fs").readFileSync(process.argv[1]); const n = b.readUInt32LE(12);
-          const doc = JSON.parse(b.slice(20, 20 + n).toString());
-          const levelsOf = (d, n) => [n, ...((n.extensions || {}).MSFT_lod || { ids: [] }).ids.map(i => d.nodes[i])];'
+# Node reads the JSON: the list on standard input, or a .glb's own JSON
+# chunk through gltf_doc.js.
+glb_json="const {gltfDoc} = require('$(cd "$(dirname "$0")" && pwd)/gltf_doc.js');
+          const doc = gltfDoc(process.argv[1]);
+          const levelsOf = (d, n) => [n, ...((n.extensions || {}).MSFT_lod || { ids: [] }).ids.map(i => d.nodes[i])];"
 
 "$cli" forest -o "$work/f.glb" --count 24 --seed 5 --variants 0 --jobs 3 --list > "$work/list.json" ||
     fail "forest of 24 failed"
@@ -55,8 +56,7 @@ node -e "$glb_json"'
 const bounds = (d, m) => JSON.stringify(d.meshes[m].primitives.map(p => [d.accessors[p.attributes.POSITION].min,
                                                                        d.accessors[p.attributes.POSITION].max]));
 const forest = bounds(doc, 3);
-const b2 = require("fs").readFileSync(process.argv[2]); const n2 = b2.readUInt32LE(12);
-const alone = bounds(JSON.parse(b2.slice(20, 20 + n2).toString()), 0);
+const alone = bounds(gltfDoc(process.argv[2]), 0);
 if (forest !== alone) throw "forest " + forest + " alone " + alone;' "$work/f.glb" "$work/three.glb" ||
     fail "tree 3 differs from its seed's export"
 
@@ -177,16 +177,13 @@ seed=$("$cli" forest --count 30 --seed 5 --variants 3 --list |
 "$cli" export -o "$work/last-export.glb" --variation 0.5 --seed "$seed" --lods 1 --impostor > /dev/null ||
     fail "export of the last variant failed"
 node -e "$glb_json"'
-const fs = require("fs");
-const read = path => { const b = fs.readFileSync(path); const n = b.readUInt32LE(12);
-                       return [JSON.parse(b.slice(20, 20 + n).toString()), b.slice(28 + n)]; };
-const atlasOf = ([d, bin], mesh) => {
+const atlasOf = (d, mesh) => {
     const m = d.materials[d.meshes[mesh].primitives[0].material];
     if (m.name !== "impostor") throw "mesh " + d.meshes[mesh].name + " is drawn with " + m.name;
-    const v = d.bufferViews[d.images[d.textures[m.pbrMetallicRoughness.baseColorTexture.index].source].bufferView];
-    return bin.slice(v.byteOffset, v.byteOffset + v.byteLength).toString("base64");
+    return d.bytes(d.images[d.textures[m.pbrMetallicRoughness.baseColorTexture.index].source].bufferView)
+        .toString("base64");
 };
-const forest = [doc, read(process.argv[1])[1]];
+const forest = doc;
 if (doc.meshes.length !== 9) throw "meshes " + doc.meshes.length;
 const atlases = new Set([2, 5, 8].map(m => atlasOf(forest, m)));
 if (atlases.size !== 3) throw "three variants, " + atlases.size + " atlases";
@@ -195,8 +192,8 @@ doc.scenes[0].nodes.forEach(r => {
     if (JSON.stringify(lods[0].extras.MSFT_screencoverage) !== "[0.15,0.075,0.003]") throw "coverage of " + lods[0].name;
     if (!lods.every(l => l.extensions.EXT_mesh_gpu_instancing)) throw "a level of " + lods[0].name + " is not instanced";
 });
-const one = read(process.argv[2]), alone = read(process.argv[3]), last = read(process.argv[4]);
-if (atlasOf(one, one[0].meshes.length - 1) !== atlasOf(alone, alone[0].meshes.length - 1))
+const one = gltfDoc(process.argv[2]), alone = gltfDoc(process.argv[3]), last = gltfDoc(process.argv[4]);
+if (atlasOf(one, one.meshes.length - 1) !== atlasOf(alone, alone.meshes.length - 1))
     throw "the forest of one has another atlas than the export";
 if (atlasOf(forest, 8) !== atlasOf(last, 2)) throw "the last variant has another atlas than its export";
 ' "$work/imp.glb" "$work/one.glb" "$work/one-export.glb" "$work/last-export.glb" ||

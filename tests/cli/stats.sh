@@ -62,6 +62,19 @@ json=$(timeout 60 "$cli" stats --json "$work/huge.tree" 2>/dev/null) || fail "st
 [ "$(json_value "$json" truncated)" = true ] || fail "huge.tree not truncated: $json"
 [ "$(json_value "$json" leaves)" -gt 0 ] || fail "huge.tree drew no leaves: $json"
 
+# The lean counts are what export writes, even where a flat trunk leaves
+# only a disk of its cylinder.
+flat="--set trunkHeight=0 --set treeAge=1"
+# shellcheck disable=SC2086
+json=$("$cli" stats --json $flat 2>/dev/null) || fail "stats of a flat trunk failed"
+# shellcheck disable=SC2086
+"$cli" export $flat -o "$work/flat.obj" > /dev/null 2>&1 || fail "export of a flat trunk failed"
+bark_v=$(awk '/^g /{g=$2} /^v /&&g=="bark"{n++} END{print n+0}' "$work/flat.obj")
+bark_f=$(awk '/^g /{g=$2} /^f /&&g=="bark"{n++} END{print n+0}' "$work/flat.obj")
+[ "$(json_value "$json" leanBarkVertices)" = "$bark_v" ] || fail "flat trunk: $bark_v bark vertices written, $json"
+[ "$(json_value "$json" leanBarkTriangles)" = "$bark_f" ] || fail "flat trunk: $bark_f bark faces written, $json"
+[ "$bark_f" -gt 0 ] || fail "flat trunk: no bark written"
+
 # Errors: a missing or malformed design is 1, a bad command line 2.
 "$cli" stats "$work/missing.tree" > "$work/out" 2> "$work/err"
 [ $? = 1 ] || fail "missing design: exit not 1"

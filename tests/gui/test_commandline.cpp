@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gui/CommandLine.h"
@@ -11,6 +14,7 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 private slots:
     void onlyTheLoneOptionIsARequest();
+    void withoutADisplayTheWindowSaysSoInsteadOfStarting();
 };
 
 void CommandLineTest::onlyTheLoneOptionIsARequest() {
@@ -34,6 +38,41 @@ void CommandLineTest::onlyTheLoneOptionIsARequest() {
     }
     const char* spaced[] = {"fernwick", "--help", "me.tree"};
     QCOMPARE(QString::fromStdString(joinCommandLine(3, spaced)), QString("--help me.tree"));
+}
+
+namespace {
+
+// The environment of the case at hand.
+std::vector<std::pair<const char*, const char*>> environment;
+const char* lookUp(const char* name) {
+    for (const auto& [key, value] : environment) {
+        if (std::strcmp(key, name) == 0) return value;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CommandLineTest::withoutADisplayTheWindowSaysSoInsteadOfStarting() {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> env;
+        std::vector<const char*> argv;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{}, {"fernwick"}, true},
+        {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, {"fernwick", "oak.tree"}, true},
+        {{{"DISPLAY", ":0"}}, {"fernwick"}, false},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, {"fernwick"}, false},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, {"fernwick"}, false},
+        {{}, {"fernwick", "-platform", "offscreen"}, false},
+    };
+    for (const Case& c : cases) {
+        environment = c.env;
+        const std::string message = missingDisplay(int(c.argv.size()), c.argv.data(), lookUp);
+        QCOMPARE(message.empty(), !c.refused);
+        if (c.refused) QVERIFY(message.find("needs a display") != std::string::npos);
+    }
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

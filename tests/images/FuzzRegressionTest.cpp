@@ -1,5 +1,5 @@
 // The fuzz targets' guarantees, checked over the seed corpora, every input
-// that once broke a reader, and every truncation of the seeds.
+// that once broke a reader, and the truncations of the seeds.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -46,6 +47,19 @@ public:
 private:
     QtMessageHandler previous_;
 };
+
+// The lengths a seed of `size` bytes is cut to: every one up to 4 KiB, and
+// beyond, one in 97 and those around `near` (where the result changes), so
+// the seeds past libFuzzer's default length cost what a small one does.
+std::vector<std::size_t> cutLengths(std::size_t size, std::initializer_list<std::size_t> near = {}) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= size; ++length) {
+        bool close = false;
+        for (std::size_t n : near) close = close || (length + 2 >= n && length <= n + 2);
+        if (length <= 4096 || length % 97 == 0 || close || length + 2 >= size) lengths.push_back(length);
+    }
+    return lengths;
+}
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +101,7 @@ TEST(FuzzRegression, EveryTruncatedParameterSeedIsRejectedCleanly) {
         const std::string text = contents(seed);
         const std::size_t lastTokenEnd = text.find_last_not_of(" \t\r\n") + 1;
         const std::size_t lastTokenStart = text.find_last_of(" \t\r\n", lastTokenEnd - 1) + 1;
-        for (std::size_t length = 0; length <= text.size(); ++length) {
+        for (std::size_t length : cutLengths(text.size(), {lastTokenStart, lastTokenEnd})) {
             SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
             const Outcome outcome = readerchecks::checkParameterInput(text.substr(0, length));
             ASSERT_EQ(outcome.fault, "");
@@ -136,7 +150,7 @@ TEST(FuzzRegression, EveryTruncatedTextureSeedKeepsEveryGuarantee) {
     } removal{scratch};
     for (const fs::path& seed : filesIn(kFuzzData / "texture")) {
         const std::string bytes = contents(seed);
-        for (std::size_t length = 0; length < bytes.size(); ++length) {
+        for (std::size_t length : cutLengths(bytes.size() - 1)) {
             SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
             {
                 std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
@@ -167,7 +181,7 @@ TEST(FuzzRegression, MeshSeedsGiveTheirDesignAndKeepEveryGuarantee) {
 TEST(FuzzRegression, EveryTruncatedMeshSeedKeepsEveryGuarantee) {
     for (const fs::path& seed : filesIn(kFuzzData / "mesh")) {
         const std::string bytes = contents(seed);
-        for (std::size_t length = 0; length < bytes.size(); ++length) {
+        for (std::size_t length : cutLengths(bytes.size() - 1)) {
             SCOPED_TRACE(seed.filename().string() + " cut to " + std::to_string(length) + " bytes");
             ASSERT_EQ(readerchecks::checkMeshDesignInput(bytes.substr(0, length)).fault, "");
         }

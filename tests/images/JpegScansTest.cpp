@@ -31,6 +31,15 @@ QByteArray scan(int components) {
     return segment(0xda, body.append(QByteArray::fromHex("003f00")));
 }
 
+// The layout read from bytes, which leaves the device at its start.
+JpegLayout layoutOf(QByteArray bytes) {
+    QBuffer device(&bytes);
+    EXPECT_TRUE(device.open(QIODevice::ReadOnly));
+    const JpegLayout layout = readJpegLayout(device);
+    EXPECT_EQ(device.pos(), 0);
+    return layout;
+}
+
 TEST(JpegScans, OnlySequentialImagesWithEveryComponentInTheFirstScanDecodeRowByRow) {
     const QByteArray soi = QByteArray::fromHex("ffd8");
     const QByteArray app = segment(0xe1, QByteArray(3000, 'x'));  // a large Exif block is skipped
@@ -53,11 +62,39 @@ TEST(JpegScans, OnlySequentialImagesWithEveryComponentInTheFirstScanDecodeRowByR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray bytes = c.bytes;
-        QBuffer device(&bytes);
-        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        EXPECT_EQ(isSingleScanJpeg(device), c.rowByRow);
-        EXPECT_EQ(device.pos(), 0);
+        const JpegLayout layout = layoutOf(c.bytes);
+        EXPECT_EQ(layout.rowByRow, c.rowByRow);
+        EXPECT_FALSE(layout.tooManySegments);
+    }
+}
+
+// Comments anywhere count, in the headers or between scans; what lies in
+// the entropy-coded data (restart markers, stuffed bytes) does not.
+TEST(JpegScans, AFileOfMoreSegmentsThanTheCapIsRefused) {
+    const QByteArray soi = QByteArray::fromHex("ffd8"), eoi = QByteArray::fromHex("ffd9");
+    const QByteArray comment = segment(0xfe, "ab");
+    QByteArray data;
+    for (int i = 0; i < 3 * kMaxJpegSegments; ++i) data.append(QByteArray::fromHex("12ff00ff"))
+                                                      .append(char(0xd0 + i % 8));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused, rowByRow;
+    };
+    const Case cases[] = {
+        {"comments before the frame", soi + comment.repeated(kMaxJpegSegments) + frame(0xc0, 3) + scan(3) + eoi,
+         true, false},
+        {"comments between scans", soi + frame(0xc2, 3) + scan(3) + data + comment.repeated(kMaxJpegSegments) +
+                                       scan(3) + eoi, true, false},
+        {"at the cap", soi + comment.repeated(kMaxJpegSegments - 2) + frame(0xc0, 3) + scan(3) + data + eoi,
+         false, true},
+        {"restart markers in the data", soi + frame(0xc0, 3) + scan(3) + data + data + eoi, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JpegLayout layout = layoutOf(c.bytes);
+        EXPECT_EQ(layout.tooManySegments, c.refused);
+        EXPECT_EQ(layout.rowByRow, c.rowByRow);
     }
 }
 

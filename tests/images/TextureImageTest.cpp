@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -136,6 +137,25 @@ TEST_F(TextureImageTest, UnreadableFileIsReportedAndBufferKept) {
         EXPECT_EQ(prompts.errors[0], cannotReadImage(path));
         EXPECT_TRUE(*buffer == *before);
     }
+}
+
+// The decoder would take time in the square of the segments' count: a
+// JPEG of too many is refused, saying why, before it reaches the decoder.
+TEST_F(TextureImageTest, JpegOfTooManySegmentsIsRefusedAndBufferKept) {
+    QFile image(":/img/bark256.jpg");
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = image.readAll();
+    const QByteArray comment = QByteArray::fromHex("fffe00046162");
+    const std::string path = folder.file("comments.jpg");
+    writeBytes(path, (jpeg.left(2) + comment.repeated(20000) + jpeg.mid(2)).toStdString());
+    auto before = patternBuffer();
+    *buffer = *before;
+    EXPECT_FALSE(loadTextureImage(path, *buffer, prompts));
+    ASSERT_EQ(prompts.errors.size(), 1u);
+    EXPECT_EQ(prompts.errors[0], "Load image failed:\n80004005 - The file \"" + path +
+                                     "\" is refused: it is a JPEG of more than 4096 segments, far more than any "
+                                     "image needs, which would take the decoder hours to read.");
+    EXPECT_TRUE(*buffer == *before);
 }
 
 // The decoder's memory limit, lowered here so that a small picture stands

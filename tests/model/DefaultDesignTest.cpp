@@ -16,43 +16,9 @@ protected:
     CurvePairs curves;
 };
 
-TEST_F(DefaultDesignTest, ScalarsAndPaths) {
-    const TreeParams& p = model.appliedParams;
-    EXPECT_STREQ(p.barkTexturePath, "img\\bark256.jpg");
-    EXPECT_STREQ(p.leafTexturePath, "img\\leaf256.jpg");
-    EXPECT_EQ(p.treeAge, 1000);
-    EXPECT_EQ(p.trunkHeight, 5.0);
-    EXPECT_EQ(p.strandThickness, 0.01f);
-    EXPECT_EQ(p.gravicentralism, 0.3);
-    EXPECT_TRUE(p.showLeaves);
-    EXPECT_EQ(p.leafSize, 0.1f);
-    EXPECT_EQ(p.phyllotaxisAngle, 85.0);
-    EXPECT_EQ(p.leafDensity, 5);
-    EXPECT_EQ(p.leafType, 0);
-    EXPECT_EQ(p.windSpeed, 1.5);
-}
-
-TEST_F(DefaultDesignTest, Curves) {
-    const ParamCurve flat{{0, 0.5}, {1, 0.5}};
-    struct Row {
-        DesignQuantity q;
-        ParamCurve gravelius;
-    };
-    const Row rows[] = {
-        {DesignQuantity::Strands, {{0, 0.5}, {1, 0.8}}},
-        {DesignQuantity::BranchingAngle, {{0, 0.25}, {1, 0.25}}},
-        {DesignQuantity::LengthMin, {{0, 0.1}, {0.5, 0.045}, {1, 0.1}}},
-        {DesignQuantity::LengthMax, {{0, 0.1}, {1, 0.1}}},
-        {DesignQuantity::LengthScaling, {{0, 0.1}, {1, 0.1}}},
-        {DesignQuantity::Gravimorphism, {{0, 0.5}, {1, 0.5}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.q));
-        EXPECT_EQ(pairOf(curves, row.q).gravelius, row.gravelius);
-        EXPECT_EQ(pairOf(curves, row.q).weibull, flat);
-    }
-}
-
+// What the default design draws is in tests/geometry/DefaultTreeTest.cpp,
+// what it writes in ParameterWrite.DefaultsGiveTheFixedFile; here, what its
+// curves make of the tables the generator reads.
 TEST_F(DefaultDesignTest, TablesHoldTheDocumentedValues) {
     const TreeParams& p = model.appliedParams;
     for (int g = 0; g < kGraveliusOrders; ++g) {

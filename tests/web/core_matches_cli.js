@@ -1,7 +1,8 @@
 // The WebAssembly core against fernwick-cli: the same designs give the same
 // exact mesh (OBJ keeps the generator's vertex order, so positions, normals,
-// texture coordinates and triangles compare one by one), the same saved
-// bytes and the same stats. Colours are left out: the bark and leaf tints
+// texture coordinates and triangles compare one by one, each to within a
+// share of the largest value of its kind, whatever the tree's size), the
+// same saved bytes and the same stats. Colours are left out: the bark and leaf tints
 // come from the images, which the module in node has not got.
 // usage: node core_matches_cli.js FERNWICK_CLI SITE_FOLDER PRESETS_FOLDER WORK_FOLDER
 const assert = require('assert');
@@ -10,7 +11,10 @@ const fs = require('fs');
 const path = require('path');
 
 const [cli, site, presets, work] = process.argv.slice(2);
-const TOLERANCE = 1e-5;
+// Of the largest magnitude among the values compared: a float's own
+// precision is 6e-8 of it, so this leaves room for a few roundings apart
+// (the two builds' sines and cosines need not agree to the last bit).
+const RELATIVE_TOLERANCE = 1e-6;
 
 function runCli(args) {
     return execFileSync(cli, args, { cwd: work, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -41,8 +45,11 @@ function readObj(file) {
     return parts;
 }
 
-function closeArrays(what, actual, expected, tolerance) {
+function closeArrays(what, actual, expected, relative) {
     assert.strictEqual(actual.length, expected.length, `${what}: ${actual.length} values, the CLI has ${expected.length}`);
+    let magnitude = 1;
+    for (const v of expected) magnitude = Math.max(magnitude, Math.abs(v));
+    const tolerance = relative * magnitude;
     for (let i = 0; i < expected.length; ++i) {
         if (!(Math.abs(actual[i] - expected[i]) <= tolerance)) {
             assert.fail(`${what}[${i}] = ${actual[i]}, the CLI has ${expected[i]}`);
@@ -53,11 +60,11 @@ function closeArrays(what, actual, expected, tolerance) {
 function comparePart(name, wasm, obj) {
     const empty = { positions: [], normals: [], texCoords: [], indices: [] };
     obj = obj || empty;
-    closeArrays(`${name} positions`, wasm.positions, obj.positions, TOLERANCE);
-    closeArrays(`${name} normals`, wasm.normals, obj.normals, TOLERANCE);
+    closeArrays(`${name} positions`, wasm.positions, obj.positions, RELATIVE_TOLERANCE);
+    closeArrays(`${name} normals`, wasm.normals, obj.normals, RELATIVE_TOLERANCE);
     // OBJ's t runs up from the image's bottom row.
     const t = Array.from(wasm.texCoords, (v, i) => (i % 2 ? 1 - v : v));
-    closeArrays(`${name} texture coordinates`, t, obj.texCoords, TOLERANCE);
+    closeArrays(`${name} texture coordinates`, t, obj.texCoords, RELATIVE_TOLERANCE);
     closeArrays(`${name} triangles`, wasm.indices, obj.indices, 0);
 }
 
@@ -76,6 +83,8 @@ async function main() {
         ['young spiral', { treeAge: '300', leafType: '3', phyllotaxisAngle: '137.5', leafSize: '0.25' }],
         ['bare and thick', { treeAge: '2500', showLeaves: '0', strandThickness: '0.03', gravicentralism: '0.9' }],
         ['dense leaves', { treeAge: '600', leafDensity: '17', leafType: '1', trunkHeight: '8.5' }],
+        // Coordinates up to 15,000: where a fixed tolerance is below a float's precision.
+        ['tall', { treeAge: '300', trunkHeight: '15000' }],
     ];
     for (const [name, scalars] of varied) {
         const d = new core.Designer();

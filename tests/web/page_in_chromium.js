@@ -12,6 +12,7 @@ const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
 const { openPage } = require(path.join(root, 'web/chromium.js'));
+const { gltfDoc } = require(path.join(root, 'tests/cli/gltf_doc.js'));
 const [cli, site, presets, work] = process.argv.slice(2);
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 
@@ -49,10 +50,10 @@ async function exportedGlb(page, options) {
     return Buffer.from(glb, 'base64');
 }
 
-// A GLB's levels of detail: the JSON of its nodes named tree_LODk, and the
+// A GLB file's levels of detail: the JSON of its nodes named tree_LODk, and the
 // triangles each holds in its own mesh and those of the nodes below it.
-function glbLevels(bytes) {
-    const json = JSON.parse(bytes.subarray(20, 20 + bytes.readUInt32LE(12)).toString('utf8'));
+function glbLevels(file) {
+    const json = gltfDoc(file);
     const triangles = (n) => {
         const node = json.nodes[n];
         let t = 0;
@@ -136,9 +137,12 @@ async function main() {
         for (const animation of ['grow', 'orbit', 'wind']) {
             const still = await treePixels(page, true);
             await page.check('#' + animation);
-            await page.waitForTimeout(300);
-            await nextFrame(page);
-            const moved = await treePixels(page, true);
+            // The timer's frames, until one has moved the picture or ten seconds passed.
+            let moved = still;
+            for (const end = Date.now() + 10000; moved === still && Date.now() < end;) {
+                await nextFrame(page);
+                moved = await treePixels(page, true);
+            }
             await page.uncheck('#' + animation);
             assert.notStrictEqual(moved, still, `${animation} changes the picture`);
         }
@@ -186,8 +190,8 @@ async function main() {
         execFileSync('node', [path.join(root, 'tests/cli/validate_gltf.js'), path.join(root, 'tools/gltf-validator'),
             path.join(work, 'oak-lods.glb')], { stdio: 'inherit' });
         execFileSync(cli, ['export', path.join(presets, 'oak.tree'), '--lods', '2', '-o', path.join(work, 'cli-lods.glb')]);
-        const web = glbLevels(fs.readFileSync(path.join(work, 'oak-lods.glb')));
-        const native = glbLevels(fs.readFileSync(path.join(work, 'cli-lods.glb')));
+        const web = glbLevels(path.join(work, 'oak-lods.glb'));
+        const native = glbLevels(path.join(work, 'cli-lods.glb'));
         assert.strictEqual(web.levels.length, 3, 'the page wrote LOD0 to LOD2');
         assert.ok(web.json.extensionsUsed.includes('MSFT_lod'));
         const tree = web.json.nodes.find((n) => n.name === 'tree');
@@ -205,7 +209,7 @@ async function main() {
         const exporting = page.waitForEvent('download');
         await page.click('#export');
         await (await exporting).saveAs(path.join(work, 'button-lods.glb'));
-        const button = glbLevels(fs.readFileSync(path.join(work, 'button-lods.glb')));
+        const button = glbLevels(path.join(work, 'button-lods.glb'));
         assert.deepStrictEqual(button.levels.map((l) => l.triangles), web.levels.slice(0, 2).map((l) => l.triangles));
         for (const lods of [5, -1, 1.5, 'two']) {
             const refusal = await page.evaluate((lods) => window.fernwick.exportGlb({ lods }).then(() => '', (e) => e.message), lods);
@@ -213,6 +217,23 @@ async function main() {
         }
         assert.ok(web.levels[2].triangles < web.levels[1].triangles && web.levels[1].triangles < web.levels[0].triangles,
             'each level is lighter than the one before');
+        // Bare, the simplifier's grid welds whole thin twigs away: no level
+        // may then come out heavier than the one above, nor lose its bark.
+        const design = await page.evaluate(() => window.fernwick.saveTree());
+        await page.evaluate(() => { window.fernwick.set('showLeaves', false); window.fernwick.set('treeAge', 1000);
+            window.fernwick.set('strandThickness', 0.001); });
+        fs.writeFileSync(path.join(work, 'bare.glb'), await exportedGlb(page, { lods: 4 }));
+        const bare = glbLevels(path.join(work, 'bare.glb')).levels.map((l) => l.triangles);
+        assert.strictEqual(bare.length, 5);
+        execFileSync(cli, ['export', path.join(presets, 'oak.tree'), '--set', 'showLeaves=0', '--set', 'treeAge=1000',
+            '--set', 'strandThickness=0.001', '--lods', '4', '-o', path.join(work, 'cli-bare.glb')]);
+        const bareCli = glbLevels(path.join(work, 'cli-bare.glb')).levels.map((l) => l.triangles);
+        bare.forEach((w, k) => assert.ok(Math.abs(w - bareCli[k]) <= 0.03 * bareCli[k],
+            `bare LOD${k}: the page has ${w} triangles, fernwick-cli ${bareCli[k]}`));
+        for (let k = 1; k < bare.length; ++k) {
+            assert.ok(bare[k] <= bare[k - 1] && bare[k] > 0, `bare levels ${bare.join(', ')}`);
+        }
+        await page.evaluate((t) => window.fernwick.loadTree(t, 'oak.tree'), design);
 
         step('bad design');
         // A malformed design, through the API and through the file picker, is

@@ -1,6 +1,9 @@
 // Frame generation timed the same way natively and in WebAssembly: the
-// generator alone (a counting canvas) and the frame the page draws (the
-// exact export canvas), median of several runs, in milliseconds.
+// generator alone (a counting canvas) and the frame the page draws (its
+// lean mesh, built into the arrays of the frame before, as the page keeps
+// them), median of several runs after one that sizes the arrays, in
+// milliseconds. Handing the arrays to JavaScript is the page's alone and
+// left out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +11,8 @@
 #include <vector>
 
 #include "geometry/CountingCanvas.h"
-#include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "model/DefaultParameters.h"
 
@@ -17,6 +20,7 @@ using namespace fernwick;
 
 template <typename Run>
 double medianMs(int runs, Run run) {
+    run();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -38,16 +42,10 @@ int main() {
             CountingCanvas canvas;
             drawTree(*model, stack, canvas, false);
         });
-        const double mesh = medianMs(5, [&] {
-            ExportTessellation exact;
-            exact.exact = true;
-            ExportMesh out;
-            ExportCanvas canvas(exact, out);
-            stack.loadIdentity();
-            drawTree(*model, stack, canvas, false);
-            canvas.finish();
-        });
-        std::printf("{\"age\": %d, \"generateMs\": %.2f, \"frameMeshMs\": %.2f}\n", age, counting, mesh);
+        LeanFrameBuilder frames;
+        const double mesh = medianMs(9, [&] { frames.build(*model, prepareFrame(*model, false)); });
+        std::printf("{\"age\": %d, \"generateMs\": %.2f, \"frameMeshMs\": %.2f, \"triangles\": %zu}\n", age, counting,
+                    mesh, frames.mesh().triangleCount());
     }
     return 0;
 }

@@ -275,7 +275,7 @@ async function boot() {
             throw new Error('lods must be a whole number from 0 to 4, not ' + options.lods);
         }
         const bark = designer.pixels(true), leaf = designer.pixels(false);
-        if (lods > 0) return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree());
+        if (lods > 0) return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree(), core.Designer);
         return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree());
     };
     $('export').addEventListener('click', async () => {

@@ -83,15 +83,20 @@ async function reorderPart(part, triangles) {
     };
 }
 
-// The bark kept to keep times its triangles, as the command line's
-// simplifier does it: sloppy (the segments share no vertices), error 1e-2.
-export async function simplifyPart(part, keep) {
-    if (keep >= 1 || part.indices.length === 0) return part;
+// A level's bark welded towards target triangles as the command line's
+// simplifier does it: sloppy (the segments share no vertices), error 1e-2,
+// unbounded where the level would outgrow room; kept where the core's rule
+// says so.
+export async function simplifyPart(part, target, room, rule) {
+    const drawn = part.indices.length / 3;
+    if (drawn <= target) return part;
     await MeshoptSimplifier.ready;
-    const target = Math.floor((part.indices.length / 3) * keep) * 3;
-    const [indices] = MeshoptSimplifier.simplifySloppy(
-        Uint32Array.from(part.indices), part.positions, 3, null, target, 1e-2);
-    return reorderPart(part, dropRepeatedTriangles(indices));
+    const weld = (error) => dropRepeatedTriangles(MeshoptSimplifier.simplifySloppy(
+        Uint32Array.from(part.indices), part.positions, 3, null, target * 3, error)[0]);
+    let triangles = weld(1e-2);
+    if (triangles.length / 3 > room) triangles = weld(1);
+    if (!rule.keepsSimplifiedBark(drawn, target, triangles.length / 3, room)) return part;
+    return reorderPart(part, triangles);
 }
 
 function levelGroup(mesh, name, barkTexture, leafTexture) {
@@ -120,16 +125,23 @@ function lodPlugin(groups, coverage) {
     });
 }
 
-// levels as the core's exportLevels gives them, LOD0 first.
-export async function levelsToGlb(levels, barkPixels, leafPixels, designText) {
+// levels as the core's exportLevels gives them, LOD0 first; rule the
+// core's lodBarkTarget and keepsSimplifiedBark.
+export async function levelsToGlb(levels, barkPixels, leafPixels, designText, rule) {
     const tree = new THREE.Group();
     tree.name = 'tree';
     tree.userData = { fernwickDesign: designText };
     const barkTexture = imageTexture(barkPixels), leafTexture = imageTexture(leafPixels);
     const groups = [];
+    // No level holds more triangles than the one above.
+    let above = 0xffffffff;
     for (let k = 0; k < levels.length; ++k) {
         const mesh = levels[k].mesh;
-        const simplified = { bark: await simplifyPart(mesh.bark, levels[k].barkKept), leaf: mesh.leaf };
+        const leaves = mesh.leaf.indices.length / 3;
+        const room = Math.max(0, above - leaves);
+        const target = rule.lodBarkTarget(mesh.bark.indices.length / 3, levels[k].barkKept, room);
+        const simplified = { bark: await simplifyPart(mesh.bark, target, room, rule), leaf: mesh.leaf };
+        above = simplified.bark.indices.length / 3 + leaves;
         groups.push(levelGroup(simplified, 'tree_LOD' + k, barkTexture, leafTexture));
         tree.add(groups[k]);
     }

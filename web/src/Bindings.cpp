@@ -4,7 +4,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "meshformats/LodFrames.h"
 #include "meshformats/MeshExport.h"
@@ -246,15 +249,8 @@ public:
         rs.colorByLevels = colorByLevels;
         rs.wireframe = false;
         const FrameSetup setup = prepareFrame(*model_, growing);
-        const ExportTessellation lean;
-        ExportMesh mesh;
-        MatrixStack stack;
-        stack.loadIdentity();
-        ExportCanvas canvas(lean, mesh);
-        const FrameResult result = generateFrame(*model_, setup, stack, canvas);
-        canvas.finish();
-        mesh.truncated = result.truncated;
-        val out = meshToJs(mesh);
+        const FrameResult result = frames_.build(*model_, setup);
+        val out = meshToJs(frames_.mesh());
         out.set("primitives", static_cast<double>(result.primitives));
         return out;
     }
@@ -266,7 +262,7 @@ public:
         MatrixStack stack;
         CountingCanvas canvas;
         const FrameResult r = drawTree(*fresh, stack, canvas, false);
-        const MeshCounts m = countExportMesh(*fresh, ExportOptions());
+        const MeshCounts m = measureExportCounts(*fresh, ExportOptions());
         const GenerationStats& s = r.stats;
         char text[1024];
         std::snprintf(text, sizeof text,
@@ -312,6 +308,16 @@ public:
         }
         return out;
     }
+
+    // The rule a lower level's bark is simplified by (see LodChain), in
+    // JavaScript's numbers.
+    static double lodBarkTarget(double drawn, double barkKept, double room) {
+        return double(fernwick::lodBarkTarget(count(drawn), barkKept, count(room)));
+    }
+    static bool keepsSimplifiedBark(double drawn, double target, double simplified, double room) {
+        return fernwick::keepsSimplifiedBark(count(drawn), count(target), count(simplified), count(room));
+    }
+    static size_t count(double n) { return n >= double(SIZE_MAX) ? SIZE_MAX : size_t(std::max(0.0, n)); }
 
     // The window's camera and its handlers.
     void leftPressed(int x, int y) { camera_.leftPressed(x, y); }
@@ -363,6 +369,7 @@ private:
     std::unique_ptr<TreeModel> model_;
     CurvePairs curves_;
     Camera camera_;
+    LeanFrameBuilder frames_;  // the drawn frame's arrays, kept for the next
 };
 
 // One of the five design commands as its dialog runs it, auto-proof on:
@@ -517,6 +524,8 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
         .function("exportLevels", &Designer::exportLevels)
+        .class_function("lodBarkTarget", &Designer::lodBarkTarget)
+        .class_function("keepsSimplifiedBark", &Designer::keepsSimplifiedBark)
         .function("leftPressed", &Designer::leftPressed)
         .function("leftReleased", &Designer::leftReleased)
         .function("rightPressed", &Designer::rightPressed)

@@ -40,4 +40,18 @@ std::string startRequestText(StartRequest request) {
     return std::string();
 }
 
+std::string missingDisplay(int argc, const char* const* argv, EnvironmentLookup env) {
+    auto set = [env](const char* name) {
+        const char* value = env(name);
+        return value && *value;
+    };
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] && std::strcmp(argv[i], "-platform") == 0) return std::string();
+    }
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return std::string();
+    return "fernwick: the window needs a display, and there is none (neither DISPLAY nor WAYLAND_DISPLAY is "
+           "set).\nStart it from a desktop session, or under a virtual display: xvfb-run -a fernwick\n"
+           "fernwick-cli renders pictures and exports meshes without one.\n";
+}
+
 }  // namespace fernwick

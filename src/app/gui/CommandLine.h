@@ -16,4 +16,11 @@ StartRequest startRequest(int argc, const char* const* argv);
 // The text printed for Help or Version.
 std::string startRequestText(StartRequest request);
 
+// Empty when Qt has a display to open the window on; else the message that
+// says one is needed (Qt itself would abort, advising a reinstall). A
+// platform named by -platform or QT_QPA_PLATFORM is left to Qt; otherwise
+// DISPLAY or WAYLAND_DISPLAY must be set. env looks a variable up.
+using EnvironmentLookup = const char* (*)(const char*);
+std::string missingDisplay(int argc, const char* const* argv, EnvironmentLookup env);
+
 }  // namespace fernwick
