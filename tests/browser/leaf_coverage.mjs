@@ -3,7 +3,7 @@
 // off, sky background) of the same design and size: the share of the
 // tree's pixels that are leaf within 20 %, their mean colour within 12
 // levels, close up and far away; along a chain of levels at each switch;
-// and a compressed export drawn as the plain one is.
+// a compressed export drawn as the plain one is; and an OBJ.
 // Usage: node leaf_coverage.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -143,6 +143,21 @@ for (const [name, design] of designs) {
             `leaf share by colour ${(100 * impostor).toFixed(1)} % against ${(100 * lod).toFixed(1)} %`);
     }
   }
+}
+
+// OBJ through three.js's OBJLoader and MTLLoader, the leaf material set
+// up as the README says (MTL has no words for double-sided or alpha-tested).
+for (const [name, design] of designs.slice(0, 2)) {
+  const base = path.join(work, `${name}_obj`);
+  run('export', ...design, '-o', `${base}.obj`);
+  await page.evaluate(([o, m]) => window.loadObj(o, m), [`/work/${name}_obj.obj`, `/work/${name}_obj.mtl`]);
+  const near = await windowPicture(name, design, 512);
+  compare(`${name} OBJ at 512 x 512`, near,
+          await page.evaluate(([s, b]) => window.measureModel(s, b), [512, near.background]));
+  const size = Math.round((512 * 128) / near.height);
+  const far = await windowPicture(name, design, size);
+  compare(`${name} OBJ ${far.height} px tall`, far,
+          await page.evaluate(([s, b]) => window.measureModel(s, b), [size, far.background]));
 }
 
 await browser.close();

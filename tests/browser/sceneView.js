@@ -6,6 +6,8 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'meshoptimizer';
+import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
+import { MTLLoader } from 'three/addons/loaders/MTLLoader.js';
 
 const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
 renderer.setPixelRatio(1);
@@ -27,6 +29,30 @@ window.loadModel = async (url) => {
   const names = [];
   model.traverse((o) => names.push(o.name));
   return names;
+};
+
+// An OBJ with its MTL as three.js's loaders read them, the leaf material
+// set up as the README says (what MTL cannot say): both sides drawn,
+// alpha-tested at the cutoff the MTL's comment gives instead of blended.
+window.loadObj = async (objUrl, mtlUrl) => {
+  if (model) scene.remove(model);
+  // A viewer shows the tree once its images are in.
+  const manager = new THREE.LoadingManager();
+  const loaded = new Promise((resolve) => { manager.onLoad = resolve; });
+  const mtlText = await (await fetch(mtlUrl)).text();
+  const mtlLoader = new MTLLoader(manager).setResourcePath(mtlUrl.replace(/[^/]*$/, ''));
+  mtlLoader.setMaterialOptions({ side: THREE.DoubleSide });
+  const materials = mtlLoader.parse(mtlText, '');
+  materials.preload();
+  const leaf = materials.materials.leaf;
+  if (leaf) {
+    const cutoff = /alpha-tested at ([0-9.]+)/.exec(mtlText);
+    leaf.alphaTest = cutoff ? Number(cutoff[1]) : 0.5;
+    leaf.transparent = false;
+  }
+  model = await new OBJLoader().setMaterials(materials).loadAsync(objUrl);
+  await loaded;
+  scene.add(model);
 };
 
 // The window's start-up view: 90 degrees, square, base 10 below and 15 in front of the eye.
