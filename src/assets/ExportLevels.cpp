@@ -15,6 +15,9 @@ namespace {
 // tall, and the impostor's quads look as good as any mesh.
 constexpr double kImpostorCoverage = 0.08;
 
+// Texels of an atlas cell's side in the smallest mip level a client draws.
+constexpr int kSmallestCell = 8;
+
 // The tree's height: from its lowest to its highest vertex.
 double meshHeight(const ExportMesh& mesh) {
     double lo = 0, hi = 0;
@@ -129,8 +132,16 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
     std::vector<uint8_t> rgba;
     if (!renderer.drawAtlas(model, mesh, bounds, layout, rgba, error)) return false;
     if (maskCutoff) {
-        // Drawn alpha-tested by clients that make their own mipmaps.
-        const MaskedLeafImage masked(rgba.data(), width, height);
+        // Drawn alpha-tested by clients that make their own mipmaps, down
+        // to about the smallest tree a chain draws (0.003 of the view's
+        // height, 6 of 2,160 rows): smaller levels are hardly seen, and the
+        // coverage a handful of texels keeps would cut far too low. What
+        // the planes cover together (their pictures fill each other's gaps)
+        // is to keep what the tree covers, not each plane.
+        MaskCutoffRule rule;
+        rule.smallestSide = kSmallestCell * std::min(layout.columns, layout.rows());
+        rule.coverageScale = impostorOverlap(rgba.data(), bounds, layout);
+        const MaskedLeafImage masked(rgba.data(), width, height, nullptr, rule);
         rgba = masked.pixels();
         *maskCutoff = masked.cutoff();
     }

@@ -30,7 +30,8 @@ CliCommand::Runner declare(CLI::App& command) {
     return [o] { return runImpostor(*o); };
 }
 
-CliCommand command("impostor", "draw the atlas of the tree's impostor (its views from around it) as a PNG",
+CliCommand command("impostor",
+                   "draw the atlas of the tree's impostor (its views from around it and from above) as a PNG",
                    &declare);
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace fernwick {
 
@@ -44,8 +43,9 @@ Plane halve(const Plane& p) {
 
 }  // namespace
 
-MaskedLeafImage::MaskedLeafImage(const uint8_t* rgba, int width, int height, const uint8_t* tint)
-    : pixels_(rgba, rgba + size_t(width) * height * 4), cutoff_(coverageCutoff(rgba, width, height)) {
+MaskedLeafImage::MaskedLeafImage(const uint8_t* rgba, int width, int height, const uint8_t* tint,
+                                 const MaskCutoffRule& rule)
+    : pixels_(rgba, rgba + size_t(width) * height * 4), cutoff_(coverageCutoff(rgba, width, height, rule)) {
     if (tint) {
         for (size_t i = 0; i < pixels_.size(); i += 4) {
             for (int c = 0; c < 3; ++c) pixels_[i + c] = static_cast<uint8_t>((pixels_[i + c] * tint[c] + 127) / 255);
@@ -54,7 +54,7 @@ MaskedLeafImage::MaskedLeafImage(const uint8_t* rgba, int width, int height, con
     spreadColour(pixels_.data(), width, height);
 }
 
-double MaskedLeafImage::coverageCutoff(const uint8_t* rgba, int width, int height) {
+double MaskedLeafImage::coverageCutoff(const uint8_t* rgba, int width, int height, const MaskCutoffRule& rule) {
     if (width < 1 || height < 1) return kMaxCutoff;
     Plane alpha;
     alpha.width = width;
@@ -66,9 +66,9 @@ double MaskedLeafImage::coverageCutoff(const uint8_t* rgba, int width, int heigh
         if (rgba[i * 4 + 3] != 0) ++visible;
     }
     if (visible == 0) return kMaxCutoff;
-    const double share = double(visible) / alpha.v.size();
+    const double share = double(visible) / alpha.v.size() / std::max(1.0, rule.coverageScale);
     double cutoff = kMaxCutoff;
-    while (alpha.width > 1 || alpha.height > 1) {
+    while ((alpha.width > 1 || alpha.height > 1) && std::min(alpha.width, alpha.height) / 2 >= rule.smallestSide) {
         alpha = halve(alpha);
         // At least as many texels pass as the full-size share asks, never none.
         const size_t want = std::max<size_t>(1, size_t(std::ceil(share * alpha.v.size() - 1e-9)));

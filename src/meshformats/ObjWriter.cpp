@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <sstream>
 
+#include "images/MaskedLeafImage.h"
 #include "meshformats/MeshNeighbours.h"
 #include "meshformats/StringAppendBuffer.h"
 #include "safewrite/AtomicFile.h"
@@ -53,19 +55,22 @@ void writePart(std::ostream& out, const ExportPart& part, const char* name, size
     }
 }
 
-void writeMaterial(std::ostream& out, const char* name, const ExportPart& part, const std::string& image,
-                   bool alphaMap) {
-    // Both parts are drawn in one colour each unless levels are coloured,
-    // which an export does not do; the first vertex speaks for the part.
-    float kd[3] = {1, 1, 1};
-    if (!part.empty()) std::copy(part.colorOf(0), part.colorOf(0) + 3, kd);
+void writeMaterial(std::ostream& out, const char* name, const std::string& image, const std::string& alphaImage) {
     out << "newmtl " << name << '\n';
-    out << "Ka 0 0 0\n";
-    putFloats(out, "Kd", kd, 3);
-    out << "Ks 0 0 0\nillum 1\nd 1\n";
+    // The part's colour is in its image: readers disagree on Kd's colour
+    // space (three.js takes it as sRGB, Blender as linear), not on white.
+    out << "Ka 0 0 0\nKd 1 1 1\nKs 0 0 0\nillum 1\nd 1\n";
     out << "map_Kd " << image << '\n';
-    if (alphaMap) out << "map_d " << image << '\n';
+    if (!alphaImage.empty()) out << "map_d " << alphaImage << '\n';
     out << '\n';
+}
+
+// A part's colour as the window's texturing multiplies it in: 8-bit values.
+void partTint(const ExportPart& part, uint8_t tint[3]) {
+    for (int c = 0; c < 3; ++c) {
+        const float v = part.empty() ? 1.0f : part.colorOf(0)[c];
+        tint[c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    }
 }
 
 }  // namespace
@@ -91,11 +96,38 @@ void writeObjText(std::ostream& out, const ExportMesh& mesh, const std::string& 
     writePart(out, mesh.leaf, "leaf", mesh.bark.vertexCount());
 }
 
-void writeMtlText(std::ostream& out, const ExportMesh& mesh, const std::string& barkImage,
-                  const std::string& leafImage) {
+void writeMtlText(std::ostream& out, const ObjImageNames& names, double leafCutoff) {
     out << "# materials of a tree exported by Fernwick\n";
-    writeMaterial(out, "bark", mesh.bark, barkImage, false);
-    writeMaterial(out, "leaf", mesh.leaf, leafImage, true);
+    writeMaterial(out, "bark", names.bark, "");
+    // What MTL cannot say, for whoever sets the material up by hand.
+    char cutoff[16];
+    std::snprintf(cutoff, sizeof cutoff, "%.3f", leafCutoff);
+    out << "# leaf: alpha-tested at " << cutoff << " (not blended), both sides drawn\n";
+    writeMaterial(out, "leaf", names.leaf, names.leafAlpha);
+}
+
+bool encodeObjImages(const ExportMesh& mesh, const TreeModel& model, ObjImages& images) {
+    uint8_t tint[3];
+    partTint(mesh.bark, tint);
+    PixelBuffer bark = model.barkPixels;
+    for (size_t i = 0; i < bark.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) bark[i + c] = static_cast<uint8_t>((bark[i + c] * tint[c] + 127) / 255);
+    }
+    partTint(mesh.leaf, tint);
+    const MaskedLeafImage leaf(model.leafPixels.data(), kTextureSize, kTextureSize, tint);
+    images.leafCutoff = leaf.cutoff();
+    // The coverage is map_d's alone: a reader that multiplied map_Kd's
+    // alpha in as well (three.js does) would square it, and lose far
+    // leaves to the cutoff. Readers take map_d's coverage from grey
+    // (three.js from green) or from alpha: it is in all four channels.
+    std::vector<uint8_t> colour = leaf.pixels(), alpha(colour.size());
+    for (size_t i = 0; i < alpha.size(); i += 4) {
+        std::fill_n(&alpha[i], 4, colour[i + 3]);
+        colour[i + 3] = 255;
+    }
+    return encodeTexturePng(bark, images.barkPng) &&
+           encodeRgbaPng(colour.data(), kTextureSize, kTextureSize, images.leafPng) &&
+           encodeRgbaPng(alpha.data(), kTextureSize, kTextureSize, images.leafAlphaPng);
 }
 
 std::string objDesignText(const std::string& objText) {
@@ -131,16 +163,18 @@ bool writeObjFiles(const std::string& path, const ExportMesh& mesh, const TreeMo
     std::string side = base;
     std::replace_if(side.begin(), side.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
     const std::string mtlName = side + ".mtl";
-    const std::string barkName = side + "_bark.png";
-    const std::string leafName = side + "_leaf.png";
+    ObjImageNames names;
+    names.bark = side + "_bark.png";
+    names.leaf = side + "_leaf.png";
+    names.leafAlpha = side + "_leaf_alpha.png";
 
-    std::string barkPng, leafPng;
-    if (!encodeTexturePng(model.barkPixels, barkPng) || !encodeTexturePng(model.leafPixels, leafPng)) {
+    ObjImages images;
+    if (!encodeObjImages(mesh, model, images)) {
         if (error) *error = "cannot encode the texture images as PNG";
         return false;
     }
     std::ostringstream mtl;
-    writeMtlText(mtl, mesh, barkName, leafName);
+    writeMtlText(mtl, names, images.leafCutoff);
     std::string objText;
     {
         StringAppendBuffer buffer(objText);
@@ -150,8 +184,9 @@ bool writeObjFiles(const std::string& path, const ExportMesh& mesh, const TreeMo
     // One set: an OBJ beside the images of another export would be worse than none.
     FileSetWriter set;
     set.setMain(objPath, objNeighbours(objPath));
-    set.add(folder + barkName, barkPng);
-    set.add(folder + leafName, leafPng);
+    set.add(folder + names.bark, images.barkPng);
+    set.add(folder + names.leaf, images.leafPng);
+    set.add(folder + names.leafAlpha, images.leafAlphaPng);
     set.add(folder + mtlName, mtl.str());
     set.add(objPath, std::move(objText));
     return set.commit(error);

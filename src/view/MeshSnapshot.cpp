@@ -156,16 +156,23 @@ std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const T
     const double side = std::max(2 * bounds.radius, bounds.top - bounds.bottom) / 2;
     const double midY = 0.5 * (bounds.bottom + bounds.top);
     const int rows = layout.rows();
-    for (int k = 0; k < layout.planes; ++k) {
+    for (int k = 0; k < layout.cells(); ++k) {
         const int column = k % layout.columns, row = k / layout.columns;
         // GL's rows count from the bottom; the atlas's from the top.
         glViewport(column * layout.cellSize, (rows - 1 - row) * layout.cellSize, layout.cellSize, layout.cellSize);
+        const bool card = k == layout.planes;
+        const double half = card ? bounds.radius : side;
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(-side, side, -side, side, -4 * side - 1, 4 * side + 1);
+        glOrtho(-half, half, -half, half, -4 * side - 1, 4 * side + 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glRotated(-180.0 * k / layout.planes, 0, 1, 0);
+        if (card) {
+            // Looking down: +x to the right, -z up.
+            glRotated(90.0, 1, 0, 0);
+        } else {
+            glRotated(-180.0 * k / layout.planes, 0, 1, 0);
+        }
         glTranslated(-bounds.centre[0], -midY, -bounds.centre[1]);
         drawMesh(mesh);
     }

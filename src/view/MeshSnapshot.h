@@ -40,10 +40,10 @@ public:
     // smaller each way, for pictures drawn large and averaged down.
     void drawLikeClient(const TreeModel& model, const uint8_t* leafRgba, double cutoff, int samples);
 
-    // The atlas of a cross impostor (see ImpostorLayout): each plane's view,
-    // orthographic, lit from the viewer, on transparent black; alpha is 255
-    // wherever the tree is. The context must be the atlas's size. RGBA, top
-    // row first.
+    // The atlas of a cross impostor (see ImpostorLayout): each plane's view
+    // and the card's from above, orthographic, lit from the viewer, on
+    // transparent black; alpha is 255 wherever the tree is. The context
+    // must be the atlas's size. RGBA, top row first.
     std::vector<uint8_t> impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
                                        const ImpostorLayout& layout);
 

@@ -3,7 +3,7 @@
 // off, sky background) of the same design and size: the share of the
 // tree's pixels that are leaf within 20 %, their mean colour within 12
 // levels, close up and far away; along a chain of levels at each switch;
-// and a compressed export drawn as the plain one is.
+// a compressed export drawn as the plain one is; and an OBJ.
 // Usage: node leaf_coverage.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -131,18 +131,38 @@ for (const [name, design] of designs) {
       compare(`chain LOD${level} at ${win.height} px tall`, win, pool(clients));
     }
     if (to === 3) {
-      let lod = 0, impostor = 0;
-      for (const [i, size] of sizes.entries()) {
-        const bare = await page.evaluate(([s, b, l]) => window.measureModel(s, b, l), [size, wins[i].background, from]);
-        const args = [size, wins[i].background, from, bare.leafColor, bare.barkColor];
-        lod += (await page.evaluate((a) => window.colourShareOf(...a), args)) / sizes.length;
-        args[2] = to;
-        impostor += (await page.evaluate((a) => window.colourShareOf(...a), args)) / sizes.length;
-      }
-      check(`impostor against LOD${from} at ${win.height} px tall`, lod > 0 && Math.abs(impostor - lod) <= kShare * lod,
-            `leaf share by colour ${(100 * impostor).toFixed(1)} % against ${(100 * lod).toFixed(1)} %`);
+      // Far away the impostor's pixels are its mipmaps' blend of leaf and
+      // bark: as many pixels as the level before, of the same mean colour.
+      const seen = async (level) => {
+        const ms = [];
+        for (const [i, size] of sizes.entries()) {
+          ms.push(await page.evaluate(([s, b, l]) => window.treeColourOf(s, b, l), [size, wins[i].background, level]));
+        }
+        const tree = ms.reduce((a, m) => a + m.tree, 0);
+        return { tree, colour: [0, 1, 2].map((k) => ms.reduce((a, m) => a + m.colour[k] * m.tree, 0) / tree) };
+      };
+      const lod = await seen(from), impostor = await seen(to);
+      const apart = Math.max(...impostor.colour.map((c, k) => Math.abs(c - lod.colour[k])));
+      check(`impostor against LOD${from} at ${win.height} px tall`,
+            lod.tree > 0 && Math.abs(impostor.tree - lod.tree) <= 0.25 * lod.tree && apart <= kColour,
+            `${impostor.tree} px of ${fmt(impostor.colour)} against ${lod.tree} px of ${fmt(lod.colour)}`);
     }
   }
+}
+
+// OBJ through three.js's OBJLoader and MTLLoader, the leaf material set
+// up as the README says (MTL has no words for double-sided or alpha-tested).
+for (const [name, design] of designs.slice(0, 2)) {
+  const base = path.join(work, `${name}_obj`);
+  run('export', ...design, '-o', `${base}.obj`);
+  await page.evaluate(([o, m]) => window.loadObj(o, m), [`/work/${name}_obj.obj`, `/work/${name}_obj.mtl`]);
+  const near = await windowPicture(name, design, 512);
+  compare(`${name} OBJ at 512 x 512`, near,
+          await page.evaluate(([s, b]) => window.measureModel(s, b), [512, near.background]));
+  const size = Math.round((512 * 128) / near.height);
+  const far = await windowPicture(name, design, size);
+  compare(`${name} OBJ ${far.height} px tall`, far,
+          await page.evaluate(([s, b]) => window.measureModel(s, b), [size, far.background]));
 }
 
 await browser.close();

@@ -6,6 +6,8 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { MeshoptDecoder } from 'meshoptimizer';
+import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
+import { MTLLoader } from 'three/addons/loaders/MTLLoader.js';
 import { loadLowerLevels, shownAt } from './lowerLevels.js';
 import { differs, measure, pngPixels } from './pictureMeasure.js';
 
@@ -20,16 +22,42 @@ let model = null;
 const scene = new THREE.Scene();
 scene.add(new THREE.AmbientLight(0xffffff, Math.PI));
 
+let parser = null;  // of the loaded glTF, for its meshes by name
 window.loadModel = async (url) => {
   if (model) scene.remove(model);
   // As a viewer that reads compressed files sets it up.
   const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url);
+  parser = gltf.parser;
   model = gltf.scene;
   scene.add(model);
   await loadLowerLevels(gltf);
   const names = [];
   model.traverse((o) => names.push(o.name));
   return names;
+};
+
+// An OBJ with its MTL as three.js's loaders read them, the leaf material
+// set up as the README says (what MTL cannot say): both sides drawn,
+// alpha-tested at the cutoff the MTL's comment gives instead of blended.
+window.loadObj = async (objUrl, mtlUrl) => {
+  if (model) scene.remove(model);
+  // A viewer shows the tree once its images are in.
+  const manager = new THREE.LoadingManager();
+  const loaded = new Promise((resolve) => { manager.onLoad = resolve; });
+  const mtlText = await (await fetch(mtlUrl)).text();
+  const mtlLoader = new MTLLoader(manager).setResourcePath(mtlUrl.replace(/[^/]*$/, ''));
+  mtlLoader.setMaterialOptions({ side: THREE.DoubleSide });
+  const materials = mtlLoader.parse(mtlText, '');
+  materials.preload();
+  const leaf = materials.materials.leaf;
+  if (leaf) {
+    const cutoff = /alpha-tested at ([0-9.]+)/.exec(mtlText);
+    leaf.alphaTest = cutoff ? Number(cutoff[1]) : 0.5;
+    leaf.transparent = false;
+  }
+  model = await new OBJLoader().setMaterials(materials).loadAsync(objUrl);
+  await loaded;
+  scene.add(model);
 };
 
 // The window's start-up view: 90 degrees, square, base 10 below and 15 in front of the eye.
@@ -43,18 +71,38 @@ function isLeafMaterial(m) {
   return m && (m.name === 'leaf' || m.name === 'impostor');
 }
 
+// Seen from straight above the tree's axis, its top as far below the eye
+// as the window's camera is in front of the axis.
+function aboveCamera(box) {
+  const camera = new THREE.PerspectiveCamera(90, 1, 1, 100 + box.max.y - box.min.y);
+  const centre = box.getCenter(new THREE.Vector3());
+  camera.position.set(centre.x, box.max.y + 15, centre.z);
+  camera.up.set(0, 0, -1);
+  camera.lookAt(centre.x, box.min.y, centre.z);
+  return camera;
+}
+
 // Renders at size x size over the background (sRGB bytes). level: show only
 // the nodes NAME_LODk with that k (null: as three.js alone loads the file,
 // without the lower levels); leaves: false hides
-// the leaf material. Returns the pixels, top row first.
-function draw(size, background, { level = null, leaves = true } = {}) {
+// the leaf material; object: what to draw instead of the model; camera:
+// instead of the window's. Returns the pixels, top row first.
+function draw(size, background, { level = null, leaves = true, object = model, camera = windowCamera() } = {}) {
   renderer.setSize(size, size, false);
   scene.background = new THREE.Color().setRGB(background[0] / 255, background[1] / 255, background[2] / 255,
                                                THREE.SRGBColorSpace);
-  model.traverse((o) => {
+  object.traverse((o) => {
     o.visible = shownAt(o, level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
   });
-  renderer.render(scene, windowCamera());
+  if (object !== model) {
+    scene.remove(model);
+    scene.add(object);
+  }
+  renderer.render(scene, camera);
+  if (object !== model) {
+    scene.remove(object);
+    scene.add(model);
+  }
   const gl = renderer.getContext();
   const raw = new Uint8Array(size * size * 4);
   gl.readPixels(0, 0, size, size, gl.RGBA, gl.UNSIGNED_BYTE, raw);
@@ -63,17 +111,18 @@ function draw(size, background, { level = null, leaves = true } = {}) {
   return out;
 }
 
-// The share of tree pixels nearer in colour to leafColor than to barkColor:
-// for pictures whose leaves cannot be hidden apart (an impostor's).
-function colourShare(pixels, background, leafColor, barkColor) {
-  let tree = 0, leaf = 0;
-  const d = (i, c) => (pixels[i] - c[0]) ** 2 + (pixels[i + 1] - c[1]) ** 2 + (pixels[i + 2] - c[2]) ** 2;
+// The tree pixels of a picture and their mean colour: for pictures whose
+// leaves cannot be hidden apart (an impostor's), whose pixels mix leaf and
+// bark as the client's mipmaps average them.
+function treeColour(pixels, background) {
+  let tree = 0;
+  const sum = [0, 0, 0];
   for (let i = 0; i < pixels.length; i += 4) {
     if (!differs(pixels, i, background, 0, 24)) continue;
     ++tree;
-    if (d(i, leafColor) < d(i, barkColor)) ++leaf;
+    for (let k = 0; k < 3; ++k) sum[k] += pixels[i + k];
   }
-  return tree ? leaf / tree : 0;
+  return { tree, colour: sum.map((v) => (tree ? v / tree : 0)) };
 }
 
 // The window's leaves are translucent (200/255), which no alpha-tested
@@ -110,7 +159,29 @@ window.measureModel = (size, background, level = null) => {
   return measure(full, bare, background);
 };
 
-window.colourShareOf = (size, background, level, leafColor, barkColor) =>
-  colourShare(draw(size, background, { level }), background, leafColor, barkColor);
+window.treeColourOf = (size, background, level) => treeColour(draw(size, background, { level }), background);
+
+// The tree pixels of one mesh of the loaded glTF, named, drawn on its own
+// wherever the file's nodes put it, from the side (the window's camera) or
+// from above the axis of the mesh named by aboveOf; and the rows they span.
+window.meshPixels = async (size, background, name, view, aboveOf) => {
+  const byName = async (n) => {
+    const index = parser.json.meshes.findIndex((m) => m.name === n);
+    if (index < 0) throw new Error(`no mesh ${n} in the file`);
+    return parser.getDependency('mesh', index);
+  };
+  const object = await byName(name);
+  const camera = view === 'above' ? aboveCamera(new THREE.Box3().setFromObject(await byName(aboveOf)))
+                                  : windowCamera();
+  const pixels = draw(size, background, { object, camera });
+  let tree = 0, top = -1, bottom = -1;
+  for (let i = 0; i < pixels.length; i += 4) {
+    if (!differs(pixels, i, background, 0, 24)) continue;
+    ++tree;
+    bottom = Math.floor(i / 4 / size);
+    if (top < 0) top = bottom;
+  }
+  return { tree, height: top < 0 ? 0 : bottom - top + 1 };
+};
 
 window.sceneViewReady = true;

@@ -130,12 +130,13 @@ lean() { echo $(($(json_value "$stats" "lean$1") + $(json_value "$stats" "lean$2
 [ "$(grep -c '^v ' "$work/oak.obj")" = "$(lean BarkVertices LeafVertices)" ] || fail "OBJ vertex count"
 grep -qx 'mtllib oak.mtl' "$work/oak.obj" || fail "OBJ does not name oak.mtl"
 grep -qx 'map_Kd oak_bark.png' "$work/oak.mtl" || fail "MTL does not name the bark image"
-grep -qx 'map_d oak_leaf.png' "$work/oak.mtl" || fail "MTL does not use the leaf image's alpha"
+grep -qx 'map_d oak_leaf_alpha.png' "$work/oak.mtl" || fail "MTL does not name the leaf's coverage image"
+is_png "$work/oak_leaf_alpha.png" || fail "the leaf's coverage image is not a PNG"
 for image in oak_bark.png oak_leaf.png; do
     is_png "$work/$image" || fail "$image is not a PNG"
 done
-# Colour type 6: RGBA, so the leaf's transparency survives.
-[ "$(od -An -tu1 -j 25 -N 1 "$work/oak_leaf.png" | tr -d ' ')" = 6 ] || fail "leaf PNG has no alpha channel"
+# Colour type 6: RGBA, so a reader taking map_d's coverage from alpha finds it too.
+[ "$(od -An -tu1 -j 25 -N 1 "$work/oak_leaf_alpha.png" | tr -d ' ')" = 6 ] || fail "coverage PNG has no alpha channel"
 
 # Without leaves only bark is written.
 "$cli" export -o "$work/bare.obj" --no-leaves > /dev/null || fail "export without leaves failed"
@@ -186,7 +187,7 @@ cp "$work/old/oak.obj" "$work/old-oak.obj"
 rm "$work/old/oak_leaf.png" && mkdir "$work/old/oak_leaf.png"
 expect_exit 1 -o "$work/old/oak.obj"
 cmp -s "$work/old/oak.obj" "$work/old-oak.obj" || fail "a failed OBJ export changed the old OBJ"
-[ "$(ls -A "$work/old" | wc -l)" = 4 ] || fail "a failed OBJ export left files: $(ls -A "$work/old")"
+[ "$(ls -A "$work/old" | wc -l)" = 5 ] || fail "a failed OBJ export left files: $(ls -A "$work/old")"
 "$cli" check "$work/old/oak.obj" > /dev/null 2>&1 || fail "check of an OBJ failed"
 
 for f in tree.stl frames.glb opt.glb missing.glb huge.glb dense.glb; do

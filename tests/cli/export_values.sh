@@ -86,9 +86,9 @@ check_levels '[0.08,0.003]' --impostor
 check_levels '[0.15,0.075,0.003]' --lods 1 --impostor
 check_levels '[0.15,0.05,0.025,0.012,0.006,0.003]' --lods 4 --impostor
 
-# The impostor stands the right way up: the foot of each quad shows the
-# trunk (every row of its lowest tenth one unbroken run of texels), its top
-# the crown's sparse tip (not so).
+# The impostor stands the right way up: the foot of each upright quad shows
+# the trunk (every row of its lowest tenth one unbroken run of texels), its
+# top the crown's sparse tip (not so); its card lies flat across the tree.
 "$cli" export -o "$work/impostor.glb" --impostor > /dev/null || fail "export --impostor failed"
 js '
 const doc = gltfDoc(process.argv[1]);
@@ -98,7 +98,12 @@ const material = doc.materials[primitive.material].pbrMetallicRoughness;
 const atlas = pngPixels(doc.bytes(doc.images[doc.textures[material.baseColorTexture.index].source].bufferView));
 const xyz = doc.numbers(primitive.attributes.POSITION), st = doc.numbers(primitive.attributes.TEXCOORD_0);
 if (xyz.length !== 3 * 16) throw "the impostor has " + xyz.length / 3 + " vertices, not four quads";
-for (let q = 0; q < 4; ++q) {
+const heights = [...Array(16).keys()].map(v => xyz[3 * v + 1]);
+const card = heights.slice(12);
+if (card.some(y => y !== card[0]) || !(card[0] > Math.min(...heights) && card[0] < Math.max(...heights))) {
+    throw "the card does not lie flat across the tree: " + card;
+}
+for (let q = 0; q < 3; ++q) {
     const corners = [0, 1, 2, 3].map(k => 4 * q + k);
     const ys = corners.map(v => xyz[3 * v + 1]);
     const tAt = (y) => st[2 * corners.find(v => xyz[3 * v + 1] === y) + 1] * atlas.height;

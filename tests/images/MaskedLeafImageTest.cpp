@@ -100,6 +100,36 @@ TEST(MaskedLeafImageTest, EveryAveragedLevelKeepsTheCoverageAHalfCutoffLoses) {
     }
 }
 
+TEST(MaskedLeafImageTest, ARuleKeepsTheCoverageAskedForDownToItsSmallestLevel) {
+    // Whether some fixture's cutoff rises with each step of the rule.
+    bool tighter[2] = {false, false};
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        const double everyLevel = MaskedLeafImage(f.rgba.data(), f.size, f.size).cutoff();
+        double previous = everyLevel;
+        for (int step = 0; step < 2; ++step) {
+            const double scale = step == 0 ? 1.0 : 1.5;
+            SCOPED_TRACE(scale);
+            MaskCutoffRule rule;
+            rule.smallestSide = 8;
+            rule.coverageScale = scale;
+            const MaskedLeafImage image(f.rgba.data(), f.size, f.size, nullptr, rule);
+            // Fewer levels and less coverage to keep: never a looser cutoff.
+            EXPECT_GE(image.cutoff(), previous);
+            tighter[step] = tighter[step] || image.cutoff() > previous + 0.01;
+            previous = image.cutoff();
+            const std::vector<Level> levels = clientMipmaps(image.pixels(), f.size);
+            const double full = passingShare(levels[0], image.cutoff());
+            for (size_t k = 1; k < levels.size() && levels[k].size >= rule.smallestSide; ++k) {
+                SCOPED_TRACE("level " + std::to_string(k));
+                EXPECT_GE(passingShare(levels[k], image.cutoff()), full / scale - 1e-9);
+            }
+        }
+    }
+    EXPECT_TRUE(tighter[0]) << "no fixture shows what leaving out the smallest levels changes";
+    EXPECT_TRUE(tighter[1]) << "no fixture shows what keeping less coverage changes";
+}
+
 TEST(MaskedLeafImageTest, AveragedTexelsKeepTheLeafColour) {
     for (const Fixture& f : fixtures()) {
         if (f.name == "default leaf") continue;  // not of one colour

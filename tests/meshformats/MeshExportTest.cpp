@@ -377,16 +377,61 @@ TEST(MeshExportTest, ObjFilesNameEachOtherAndHoldEveryTriangle) {
 
     ASSERT_EQ(mtllib, "oak.mtl");
     const std::string mtl = readFile(dir.filePath("oak.mtl"));
-    EXPECT_NE(mtl.find("newmtl bark"), std::string::npos);
-    EXPECT_NE(mtl.find("map_Kd oak_bark.png"), std::string::npos);
-    EXPECT_NE(mtl.find("map_Kd oak_leaf.png"), std::string::npos);
-    EXPECT_NE(mtl.find("map_d oak_leaf.png"), std::string::npos);
-    const QImage leaf(dir.filePath("oak_leaf.png"));
-    const QImage bark(dir.filePath("oak_bark.png"));
-    ASSERT_FALSE(leaf.isNull());
-    ASSERT_FALSE(bark.isNull());
-    EXPECT_TRUE(leaf.hasAlphaChannel());
-    EXPECT_EQ(qAlpha(leaf.pixel(0, 0)), model->leafPixels[3]);
+    for (const char* line : {"newmtl bark\n", "map_Kd oak_bark.png\n", "map_Kd oak_leaf.png\n",
+                             "map_d oak_leaf_alpha.png\n"}) {
+        EXPECT_NE(mtl.find(line), std::string::npos) << line;
+    }
+    EXPECT_FALSE(QImage(dir.filePath("oak_bark.png")).isNull());
+}
+
+// Texels of a written image, RGBA.
+QImage rgbaImage(const QString& path) {
+    return QImage(path).convertToFormat(QImage::Format_RGBA8888);
+}
+
+TEST(MeshExportTest, ObjImagesCarryTheColoursAndTheLeafCoverageAsEveryReaderTakesThem) {
+    auto model = defaultTree();
+    ExportMesh mesh;
+    buildExportMesh(*model, ExportOptions(), mesh);
+    QTemporaryDir dir;
+    std::string error;
+    ASSERT_TRUE(writeObjFiles(dir.filePath("t.obj").toStdString(), mesh, *model, &error)) << error;
+    // The colours are in the images: white Kd reads the same in any colour space.
+    const std::string mtl = readFile(dir.filePath("t.mtl"));
+    size_t whites = 0;
+    for (size_t at = mtl.find("\nKd 1 1 1\n"); at != std::string::npos; at = mtl.find("\nKd 1 1 1\n", at + 1)) ++whites;
+    EXPECT_EQ(whites, 2u) << mtl;
+    EXPECT_NE(mtl.find("alpha-tested at 0."), std::string::npos) << mtl;
+
+    const QImage bark = rgbaImage(dir.filePath("t_bark.png"));
+    const QImage leaf = rgbaImage(dir.filePath("t_leaf.png"));
+    const QImage alpha = rgbaImage(dir.filePath("t_leaf_alpha.png"));
+    ASSERT_EQ(leaf.size(), alpha.size());
+    auto byte = [](float v) { return int(std::lround(v * 255)); };
+    size_t visible = 0;
+    for (int y = 0; y < kTextureSize; ++y) {
+        const uchar* b = bark.constScanLine(y);
+        const uchar* l = leaf.constScanLine(y);
+        const uchar* a = alpha.constScanLine(y);
+        for (int x = 0; x < kTextureSize; ++x) {
+            const size_t at = (size_t(y) * kTextureSize + x) * 4;
+            const uint8_t coverage = model->leafPixels[at + 3];
+            for (int c = 0; c < 4; ++c) ASSERT_EQ(a[4 * x + c], coverage) << x << "," << y << " channel " << c;
+            // Coverage is map_d's alone: a reader multiplying both would square it.
+            ASSERT_EQ(l[4 * x + 3], 255) << x << "," << y;
+            for (int c = 0; c < 3; ++c) {
+                // As the window's texturing multiplies them, to a rounding.
+                const int barkSeen = model->barkPixels[at + c] * byte(mesh.bark.colorOf(0)[c]) / 255;
+                ASSERT_NEAR(b[4 * x + c], barkSeen, 1) << x << "," << y;
+                if (coverage == 0) continue;
+                const int leafSeen = model->leafPixels[at + c] * byte(mesh.leaf.colorOf(0)[c]) / 255;
+                ASSERT_NEAR(l[4 * x + c], leafSeen, 1) << x << "," << y;
+            }
+            visible += coverage != 0;
+        }
+    }
+    EXPECT_GT(visible, 1000u);
+    EXPECT_LT(visible, size_t(kTextureSize) * kTextureSize - 1000);
 }
 
 TEST(MeshExportTest, ObjSideFilesOfANameWithBlanksAreNamedWithout) {

@@ -113,18 +113,22 @@ TEST_F(LodPictureTest, ImpostorAtlasShowsTheTreeInEveryCellOnTransparency) {
     const int width = layout.columns * 128;
     double fillW, fillH;
     ImpostorLayout::cellFill(bounds, fillW, fillH);
-    for (int k = 0; k < layout.planes; ++k) {
+    for (int k = 0; k < layout.cells(); ++k) {
         SCOPED_TRACE(k);
         const int x0 = (k % layout.columns) * 128, y0 = (k / layout.columns) * 128;
+        // The card's view from above fills its cell; a plane's stays within the tree's width.
+        const bool card = k == layout.planes;
         long opaque = 0, outside = 0;
         for (int y = y0; y < y0 + 128; ++y) {
             for (int x = x0; x < x0 + 128; ++x) {
                 const uint8_t alpha = rgba[(size_t(y) * width + x) * 4 + 3];
                 EXPECT_TRUE(alpha == 0 || alpha == 255);
                 opaque += alpha != 0;
-                // Beyond the tree's width the cell stays clear.
                 const double across = std::abs((x - x0 + 0.5) / 128 - 0.5);
-                outside += alpha != 0 && across > fillW / 2 + 2.0 / 128;
+                const double up = std::abs((y - y0 + 0.5) / 128 - 0.5);
+                // Beyond the crown's reach from the axis the cell stays clear.
+                const double reach = card ? std::hypot(across, up) * 2 : across * 2 / fillW;
+                outside += alpha != 0 && reach > 1 + 4.0 / 128;
             }
         }
         EXPECT_GT(opaque, 128 * 128 / 50);
