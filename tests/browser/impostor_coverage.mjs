@@ -66,11 +66,11 @@ for (const [name, options, share] of cases) {
   const label = `${name} ${options.join(' ')} at ${(share * kViewRows).toFixed(0)} rows`;
   const before = await pooled(size, `tree_LOD${last}`, 'side');
   const side = await pooled(size, impostor, 'side');
-  check(`${label} from the side`, Math.abs(side - before) <= kSide * before,
+  check(`${label} from the side`, before > 0 && Math.abs(side - before) <= kSide * before,
         `impostor ${side} px, LOD${last} ${before} px (${(side / before).toFixed(2)} x)`);
   const lod0 = await pooled(size, 'tree_LOD0', 'above');
   const above = await pooled(size, impostor, 'above');
-  check(`${label} from above`, above >= kAbove * lod0,
+  check(`${label} from above`, lod0 > 0 && above >= kAbove * lod0,
         `impostor ${above} px, LOD0 ${lod0} px (${(above / lod0).toFixed(2)} x)`);
 }
 

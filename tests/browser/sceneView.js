@@ -92,7 +92,8 @@ function draw(size, background, { level = null, leaves = true, object = model, c
   scene.background = new THREE.Color().setRGB(background[0] / 255, background[1] / 255, background[2] / 255,
                                                THREE.SRGBColorSpace);
   object.traverse((o) => {
-    o.visible = shownAt(o, level) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
+    // A mesh drawn on its own shows whole, whatever level its name says.
+    o.visible = (object !== model || shownAt(o, level)) && (!o.isMesh || leaves || !isLeafMaterial(o.material));
   });
   if (object !== model) {
     scene.remove(model);
