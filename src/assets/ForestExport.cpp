@@ -53,6 +53,25 @@ uint64_t leastGlbBytes(const MeshCounts& c, bool ofDesign) {
 
 namespace {
 
+// Reports each footprint measured as a tree done, as a build would.
+FootprintCheck reportingProgress(const ForestBuildSettings& settings, size_t total) {
+    if (!settings.progress) return FootprintCheck();
+    return [&settings, total](size_t mesh, const TreeFootprint&) {
+        settings.progress(long(mesh + 1), long(total));
+        return true;
+    };
+}
+
+// What a listing shows of each distinct tree, from its footprint alone.
+std::vector<BuiltTree> builtFromFootprints(const std::vector<TreeFootprint>& footprints) {
+    std::vector<BuiltTree> built(footprints.size());
+    for (size_t i = 0; i < footprints.size(); ++i) {
+        built[i].radius = footprints[i].radius;
+        built[i].counts = footprints[i].counts;
+    }
+    return built;
+}
+
 bool unwritable(ForestExportResult& result) {
     result.failure = ForestExportResult::Failure::Unwritable;
     return false;
@@ -194,7 +213,13 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         return encoded[key] = images;
     };
 
-    if (!buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf, result.built, result.error)) {
+    if (!writing) {
+        // A listing needs each tree's footprint and counts, not its mesh.
+        if (footprints.empty()) {
+            footprints = measureForest(plan, designs, settings, reportingProgress(settings, plan.meshes.size()));
+        }
+        result.built = builtFromFootprints(footprints);
+    } else if (!buildForest(plan, designs, settings, &writer, imagesOf, result.built, result.error)) {
         if (encodingFailed) {
             result.built.clear();
             return unwritable(result);

@@ -226,6 +226,39 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     EXPECT_EQ(folder.entryCount(), 0u);
 }
 
+// A listing is made from the trees' footprints, without their meshes: it
+// shows the written forest's trees, places and counts, tree for tree.
+TEST(ForestExportTest, AListingShowsTheTreesTheFileWouldHold) {
+    TempFolder folder;
+    const std::vector<ForestDesign> designs = {forestDesignOf(*youngTree(9)), forestDesignOf(*youngTree(14))};
+    ForestExportOptions options = forestOf(14, folder.file("forest.glb"));
+    options.variation = {0.7, 4};
+    options.variants = 0;
+    options.scaleSpread = 0.3;
+    options.lods = 1;
+    ForestExportResult written;
+    ASSERT_TRUE(exportForest(designs, options, written)) << written.error;
+    options.output.clear();
+    ForestExportResult listed;
+    ASSERT_TRUE(exportForest(designs, options, listed)) << listed.error;
+    ASSERT_EQ(listed.built.size(), written.built.size());
+    for (size_t i = 0; i < listed.built.size(); ++i) {
+        const MeshCounts& a = listed.built[i].counts;
+        const MeshCounts& b = written.built[i].counts;
+        EXPECT_EQ(listed.built[i].radius, written.built[i].radius) << "tree " << i;
+        EXPECT_EQ(a.barkVertices, b.barkVertices) << "tree " << i;
+        EXPECT_EQ(a.barkTriangles, b.barkTriangles) << "tree " << i;
+        EXPECT_EQ(a.leafVertices, b.leafVertices) << "tree " << i;
+        EXPECT_EQ(a.leafTriangles, b.leafTriangles) << "tree " << i;
+    }
+    ASSERT_EQ(listed.spots.size(), written.spots.size());
+    for (size_t i = 0; i < listed.spots.size(); ++i) {
+        EXPECT_EQ(listed.spots[i].x, written.spots[i].x) << "tree " << i;
+        EXPECT_EQ(listed.spots[i].z, written.spots[i].z) << "tree " << i;
+    }
+    EXPECT_EQ(listed.width, written.width);
+}
+
 // The footprints and counts measured before building are the built trees'
 // own, whatever the tessellation and levels: a layout made from them is
 // the one the built trees get.
