@@ -112,6 +112,7 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
         tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
         tree.counts.truncated = lod0.truncated;
+        if (settings.accept && !settings.accept(i, tree.counts)) return abandon();
         if (writer) {
             const int images = imagesOf(plan.meshes[i].design);
             if (images < 0) return abandon();

@@ -145,12 +145,14 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
 
-    // ...then, where the designs' counts cannot tell, from each tree's own,
-    // measured without building it; a given area is tried with the trees'
-    // footprints the same way.
+    // ...then, where the designs' counts cannot tell, from each tree's own:
+    // measured without building it where a given area needs the trees'
+    // footprints anyway, else as each is built, the forest refused at the
+    // first tree past which the rest cannot fit (a second pass over every
+    // tree would cost most of a build).
     const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4;
     std::vector<TreeFootprint> footprints;
-    if (o.width > 0 || nearGlbLimit) {
+    if (o.width > 0) {
         // An area that no draw could fill stops the measuring at the tree that shows it.
         std::vector<std::vector<double>> scales(plan.meshes.size());
         if (o.width > 0) {
@@ -173,10 +175,18 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
             return false;
         }
     }
-    if (nearGlbLimit) {
+    bool tooLargeBuilt = false;
+    if (nearGlbLimit && !footprints.empty()) {
         uint64_t exact = 0;
         for (const TreeFootprint& f : footprints) exact += leastGlbBytes(f.counts, false);
         if (tooLargeForGlb(exact)) return false;
+    } else if (nearGlbLimit) {
+        // Each tree's own bytes take the place of its design's bound as it comes.
+        settings.accept = [&, bound = least](size_t mesh, const MeshCounts& lod0) mutable {
+            bound = bound - leastGlbBytes(counts[plan.meshes[mesh].design], true) + leastGlbBytes(lod0, false);
+            tooLargeBuilt = tooLargeForGlb(bound);
+            return !tooLargeBuilt;
+        };
     }
     std::vector<double> footprintRadii;
     if (o.width > 0) {
@@ -220,6 +230,10 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         }
         result.built = builtFromFootprints(footprints);
     } else if (!buildForest(plan, designs, settings, &writer, imagesOf, result.built, result.error)) {
+        if (tooLargeBuilt) {
+            result.built.clear();
+            return false;
+        }
         if (encodingFailed) {
             result.built.clear();
             return unwritable(result);

@@ -300,9 +300,9 @@ TEST(ForestExportTest, MeasuredFootprintsAreTheBuiltTrees) {
 }
 
 // A .glb whose designs' counts say it may fit but whose trees' own counts
-// say it cannot is refused before building; the trees' bound never exceeds
-// what the file really holds, so a forest that fits is written.
-TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
+// say it cannot is refused, and nothing is written; the trees' bound never
+// exceeds what the file really holds, so a forest that fits is written.
+TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefused) {
     TempFolder folder;
     const auto designs = youngDefault(14);
     ForestExportOptions options = forestOf(30, folder.file("forest.glb"));
@@ -322,15 +322,26 @@ TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
     ASSERT_LT(ofDesigns, ofTrees);
     EXPECT_LE(ofTrees, written.binarySize);
 
-    ForestExportOptions tight = options;
-    tight.output = folder.file("tight.glb");
-    tight.glbLimit = ofTrees - 1;
-    ForestExportResult refused;
-    EXPECT_FALSE(exportForest(designs, tight, refused));
-    EXPECT_EQ(refused.failure, ForestExportResult::Failure::Refused);
-    EXPECT_TRUE(refused.built.empty());
-    EXPECT_NE(refused.error.find(std::to_string(ofTrees)), std::string::npos) << refused.error;
-    EXPECT_EQ(folder.entryCount(), 1u);
+    // Short by a byte, the last tree tells; at the designs' bound, the
+    // first tree larger than its design tells, with the rest unbuilt.
+    for (const uint64_t limit : {ofTrees - 1, ofDesigns}) {
+        ForestExportOptions tight = options;
+        tight.output = folder.file("tight.glb");
+        tight.glbLimit = limit;
+        long builtTrees = 0;
+        tight.progress = [&builtTrees](long done, long) { builtTrees = done; };
+        ForestExportResult refused;
+        EXPECT_FALSE(exportForest(designs, tight, refused));
+        EXPECT_EQ(refused.failure, ForestExportResult::Failure::Refused);
+        EXPECT_TRUE(refused.built.empty());
+        if (limit == ofTrees - 1) {
+            EXPECT_NE(refused.error.find(std::to_string(ofTrees)), std::string::npos) << refused.error;
+        } else {
+            EXPECT_LT(builtTrees, 29);
+        }
+        EXPECT_NE(refused.error.find(std::to_string(limit)), std::string::npos) << refused.error;
+        EXPECT_EQ(folder.entryCount(), 1u);
+    }
 }
 
 // Forty distinct old trees: their counts tell beforehand that no .glb can
