@@ -116,7 +116,7 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         if (writer) {
             const int images = imagesOf(plan.meshes[i].design);
             if (images < 0) return abandon();
-            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
+            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), std::move(slot.levels), images);
         }
         if (budgeted) {
             // The slot's arrays go with its share of the budget.
