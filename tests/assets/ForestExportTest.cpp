@@ -211,6 +211,50 @@ TEST(ForestExportTest, AFailedImpostorStopsABuildWhoseTreesWaitForMemory) {
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
 }
 
+// A tree too large to share the build budget has its lower levels built
+// as the writer takes them: the file is the one its levels built together
+// make, byte for byte, compressed or not, with and without an impostor.
+TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) {
+    const auto designs = youngDefault(12);
+    const ForestPlan plan(3, 1, 4, true, 3);
+    for (int c = 0; c < 4; ++c) {
+        const bool compress = c & 1, impostor = c & 2;
+        SCOPED_TRACE(std::string(compress ? "compressed" : "plain") + (impostor ? ", impostor" : ""));
+        TempFolder folder;
+        std::string files[2];
+        for (int streamed = 0; streamed < 2; ++streamed) {
+            ForestBuildSettings settings;
+            settings.amount = 0.5;
+            settings.jobs = 2;
+            settings.lods = 2;
+            FakeAtlasRenderer renderer;
+            if (impostor) settings.impostorRenderer = &renderer;
+            // Every tree's share is the whole budget, or a sliver of it.
+            settings.budgetBytes = 1000;
+            settings.designBytes = {streamed ? 1000u : 1u};
+            const std::string path = folder.file(std::to_string(streamed) + ".glb");
+            ForestGltfWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), 3, 12, &error)) << error;
+            int images = -1;
+            auto imagesOf = [&](size_t d) {
+                if (images < 0) images = writer.addImages(*designs[d].bark, *designs[d].leaf, &error);
+                return images;
+            };
+            std::vector<BuiltTree> built;
+            ASSERT_TRUE(buildForest(plan, designs, settings, &writer, imagesOf, built, error)) << error;
+            for (size_t i = 0; i < built.size(); ++i) {
+                writer.addNode("tree_" + std::to_string(i), built[i].mesh, double(i), 0.0, 0.0);
+            }
+            ASSERT_TRUE(writer.finish(&error)) << error;
+            EXPECT_EQ(renderer.calls, impostor ? 3 : 0);
+            files[streamed] = readBytes(path);
+        }
+        EXPECT_GT(files[0].size(), 1000u);
+        EXPECT_TRUE(files[0] == files[1]);
+    }
+}
+
 TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten) {
     TempFolder folder;
     ForestExportOptions options = forestOf(50, folder.file("forest.glb"));
