@@ -74,7 +74,6 @@ bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, 
     return addSceneMesh(writer, scene, 0, &levels, mesh, &error);
 }
 
-
 }  // namespace
 
 void copyDesign(const ForestDesign& from, TreeModel& to) {

@@ -155,9 +155,7 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     if (o.width > 0) {
         // An area that no draw could fill stops the measuring at the tree that shows it.
         std::vector<std::vector<double>> scales(plan.meshes.size());
-        if (o.width > 0) {
-            for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
-        }
+        for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
         ForestLayout::Bound bound(o.width, o.depth);
         auto fits = [&](size_t mesh, const TreeFootprint& f) {
             for (double scale : scales[mesh]) {
