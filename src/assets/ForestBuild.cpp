@@ -7,13 +7,15 @@
 #include "assets/ExportLevels.h"
 #include "assets/ForestBuildBudget.h"
 #include "assets/OrderedPool.h"
+#include "assets/TreeLevelStream.h"
 #include "meshformats/TreeScene.h"
 
 namespace fernwick {
 
 namespace {
 
-// One tree in the making: the levels its worker fills, LOD0 first.
+// One tree in the making: the levels its worker fills, LOD0 first (LOD0
+// alone when its lower levels are streamed).
 struct BuildSlot {
     std::vector<TreeLevel> levels;
     double radius = 0.0;
@@ -28,6 +30,48 @@ double crownRadius(const ExportMesh& mesh) {
         }
     }
     return widest;
+}
+
+// A tree's LOD0 and, unless streamed, its lower levels, from the prepared model.
+void buildLevels(TreeModel& model, const ForestBuildSettings& settings, bool streamed, BuildSlot& slot) {
+    if (settings.lods == 0 && !settings.impostorRenderer) {
+        slot.levels.resize(1);
+        buildExportMesh(model, settings.mesh, slot.levels[0].mesh);
+    } else if (streamed) {
+        const FrameSetup setup = prepareExportFrame(model, settings.mesh);
+        const std::vector<LodSettings> chain = lodLevelSettings(model, settings.mesh.tessellation, settings.lods);
+        slot.levels.resize(1);
+        buildLodLevel(model, setup, chain[0], slot.levels[0]);
+    } else {
+        const FrameSetup setup = prepareExportFrame(model, settings.mesh);
+        buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
+    }
+    slot.radius = crownRadius(slot.levels[0].mesh);
+}
+
+// Writes a tree whose LOD0 is built with its lower levels built one at a
+// time, in model, as the writer takes them, as export streams them. False
+// with the reason in error.
+bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, const ForestBuildSettings& settings,
+                   const std::string& name, TreeLevel lod0, ForestGltfWriter& writer, int images, int& mesh,
+                   std::string& error) {
+    copyDesign(design, model);
+    model.variation = {settings.amount, seed};
+    const FrameSetup setup = prepareExportFrame(model, settings.mesh);
+    std::vector<LodSettings> chain = lodLevelSettings(model, settings.mesh.tessellation, settings.lods);
+    std::vector<double> coverage;
+    for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
+    TreeLevel impostor;
+    const bool withImpostor = settings.impostorRenderer && !boundsOf(lod0.mesh).empty();
+    if (withImpostor && !impostorLevel(model, lod0.mesh, settings.impostorRenderer, coverage, impostor, error)) {
+        return false;
+    }
+    ExportScene scene;  // the materials as the levels come
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, writer.images(images));
+    if (withImpostor) levels.setImpostor(std::move(impostor), coverage);
+    levels.addToScene();
+    scene.meshes[0].name = name;
+    return addSceneMesh(writer, scene, 0, &levels, mesh, &error);
 }
 
 }  // namespace
@@ -80,6 +124,13 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
     };
     const bool budgeted = !settings.designBytes.empty();
     auto bytesOf = [&](size_t i) { return budgeted ? settings.designBytes[plan.meshes[i].design] : 0; };
+    // A tree too large to share the budget is built alone anyway: its lower
+    // levels are built as the writer takes them, so that memory holds LOD0
+    // and one level, as an export of it does.
+    auto streamed = [&](size_t i) {
+        return writer && settings.lods > 0 && budgeted && bytesOf(i) >= settings.budgetBytes;
+    };
+    const auto streaming = writer && settings.lods > 0 ? std::make_unique<TreeModel>() : nullptr;
 
     auto work = [&](size_t i, unsigned w) {
         const ForestPlan::Mesh& m = plan.meshes[i];
@@ -87,19 +138,11 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         if (budgeted) budget.claim(i, bytesOf(i));
         copyDesign(designs[m.design], model);
         model.variation = {settings.amount, m.seed};
-        BuildSlot& slot = slots[i % slots.size()];
-        if (settings.lods > 0 || settings.impostorRenderer) {
-            const FrameSetup setup = prepareExportFrame(model, settings.mesh);
-            buildLodLevels(model, setup, settings.mesh.tessellation, settings.lods, slot.levels);
-        } else {
-            slot.levels.resize(1);
-            buildExportMesh(model, settings.mesh, slot.levels[0].mesh);
-        }
-        slot.radius = crownRadius(slot.levels[0].mesh);
+        buildLevels(model, settings, streamed(i), slots[i % slots.size()]);
     };
     auto take = [&](size_t i) {
         BuildSlot& slot = slots[i % slots.size()];
-        if (pictured) {
+        if (pictured && !streamed(i)) {
             copyDesign(designs[plan.meshes[i].design], *pictured);
             pictured->variation = {settings.amount, plan.meshes[i].seed};
             if (!addImpostorLevel(*pictured, settings.impostorRenderer, slot.levels, error)) return abandon();
@@ -112,10 +155,18 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
         tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
         tree.counts.truncated = lod0.truncated;
+        if (settings.accept && !settings.accept(i, tree.counts)) return abandon();
         if (writer) {
             const int images = imagesOf(plan.meshes[i].design);
             if (images < 0) return abandon();
-            tree.mesh = writer->addTree("tree_mesh_" + std::to_string(i), slot.levels, images);
+            const std::string name = "tree_mesh_" + std::to_string(i);
+            const ForestPlan::Mesh& m = plan.meshes[i];
+            if (!streamed(i)) {
+                tree.mesh = writer->addTree(name, std::move(slot.levels), images);
+            } else if (!writeStreamed(*streaming, designs[m.design], m.seed, settings, name, std::move(slot.levels[0]),
+                                      *writer, images, tree.mesh, error)) {
+                return abandon();
+            }
         }
         if (budgeted) {
             // The slot's arrays go with its share of the budget.

@@ -37,6 +37,9 @@ struct ForestBuildSettings {
     // Called on the calling thread with the distinct trees done so far and
     // their total, after each; may be empty.
     std::function<void(long done, long total)> progress;
+    // Called on the calling thread with each distinct tree's LOD0 counts, in
+    // plan order, before it is written; false stops the build there. May be empty.
+    std::function<bool(size_t mesh, const MeshCounts& lod0)> accept;
 };
 
 // Builds every distinct tree of the plan on a pool of threads, each with a
@@ -45,8 +48,8 @@ struct ForestBuildSettings {
 // under construction. imagesOf(d) is design d's image pair in the file,
 // asked for on the calling thread when its first tree is written. built
 // gets one entry per distinct tree. False when an impostor could not be
-// drawn (the reason in error) or imagesOf gave -1; the trees after it are
-// not built.
+// drawn (the reason in error), imagesOf gave -1 or accept refused a tree;
+// the trees after it are not built.
 bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
                  const ForestBuildSettings& settings, ForestGltfWriter* writer,
                  const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,

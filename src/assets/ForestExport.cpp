@@ -53,6 +53,25 @@ uint64_t leastGlbBytes(const MeshCounts& c, bool ofDesign) {
 
 namespace {
 
+// Reports each footprint measured as a tree done, as a build would.
+FootprintCheck reportingProgress(const ForestBuildSettings& settings, size_t total) {
+    if (!settings.progress) return FootprintCheck();
+    return [&settings, total](size_t mesh, const TreeFootprint&) {
+        settings.progress(long(mesh + 1), long(total));
+        return true;
+    };
+}
+
+// What a listing shows of each distinct tree, from its footprint alone.
+std::vector<BuiltTree> builtFromFootprints(const std::vector<TreeFootprint>& footprints) {
+    std::vector<BuiltTree> built(footprints.size());
+    for (size_t i = 0; i < footprints.size(); ++i) {
+        built[i].radius = footprints[i].radius;
+        built[i].counts = footprints[i].counts;
+    }
+    return built;
+}
+
 bool unwritable(ForestExportResult& result) {
     result.failure = ForestExportResult::Failure::Unwritable;
     return false;
@@ -126,17 +145,17 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
 
-    // ...then, where the designs' counts cannot tell, from each tree's own,
-    // measured without building it; a given area is tried with the trees'
-    // footprints the same way.
+    // ...then, where the designs' counts cannot tell, from each tree's own:
+    // measured without building it where a given area needs the trees'
+    // footprints anyway, else as each is built, the forest refused at the
+    // first tree past which the rest cannot fit (a second pass over every
+    // tree would cost most of a build).
     const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4;
     std::vector<TreeFootprint> footprints;
-    if (o.width > 0 || nearGlbLimit) {
+    if (o.width > 0) {
         // An area that no draw could fill stops the measuring at the tree that shows it.
         std::vector<std::vector<double>> scales(plan.meshes.size());
-        if (o.width > 0) {
-            for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
-        }
+        for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
         ForestLayout::Bound bound(o.width, o.depth);
         auto fits = [&](size_t mesh, const TreeFootprint& f) {
             for (double scale : scales[mesh]) {
@@ -154,10 +173,18 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
             return false;
         }
     }
-    if (nearGlbLimit) {
+    bool tooLargeBuilt = false;
+    if (nearGlbLimit && !footprints.empty()) {
         uint64_t exact = 0;
         for (const TreeFootprint& f : footprints) exact += leastGlbBytes(f.counts, false);
         if (tooLargeForGlb(exact)) return false;
+    } else if (nearGlbLimit) {
+        // Each tree's own bytes take the place of its design's bound as it comes.
+        settings.accept = [&, bound = least](size_t mesh, const MeshCounts& lod0) mutable {
+            bound = bound - leastGlbBytes(counts[plan.meshes[mesh].design], true) + leastGlbBytes(lod0, false);
+            tooLargeBuilt = tooLargeForGlb(bound);
+            return !tooLargeBuilt;
+        };
     }
     std::vector<double> footprintRadii;
     if (o.width > 0) {
@@ -188,7 +215,17 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         return encoded[key] = images;
     };
 
-    if (!buildForest(plan, designs, settings, writing ? &writer : nullptr, imagesOf, result.built, result.error)) {
+    if (!writing) {
+        // A listing needs each tree's footprint and counts, not its mesh.
+        if (footprints.empty()) {
+            footprints = measureForest(plan, designs, settings, reportingProgress(settings, plan.meshes.size()));
+        }
+        result.built = builtFromFootprints(footprints);
+    } else if (!buildForest(plan, designs, settings, &writer, imagesOf, result.built, result.error)) {
+        if (tooLargeBuilt) {
+            result.built.clear();
+            return false;
+        }
         if (encodingFailed) {
             result.built.clear();
             return unwritable(result);

@@ -65,19 +65,9 @@ bool TreeLevelStream::build(size_t, size_t level, SceneLevel& out, std::string& 
 
 namespace {
 
-// Widens low..high to hold the positions of the parts the scene would keep.
 void extend(const ExportMesh& mesh, double* low, double* high, bool& any) {
-    for (const ExportPart* part : {&mesh.bark, &mesh.leaf}) {
-        if (part->empty()) continue;
-        for (size_t i = 0; i + 3 <= part->positions.size(); i += 3) {
-            for (int k = 0; k < 3; ++k) {
-                const double v = part->positions[i + k];
-                if (!any || v < low[k]) low[k] = v;
-                if (!any || v > high[k]) high[k] = v;
-            }
-            any = true;
-        }
-    }
+    extendBox(mesh.bark, low, high, any);
+    extendBox(mesh.leaf, low, high, any);
 }
 
 }  // namespace

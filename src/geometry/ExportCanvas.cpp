@@ -48,6 +48,30 @@ void dropUnusedVertices(ExportPart& part) {
 ExportCanvas::ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out)
     : options_(tessellation), out_(out), m_(Mat4::identity()) {}
 
+ExportCanvas::ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out, Sizes& sizes)
+    : options_(tessellation), out_(out), sizes_(&sizes), m_(Mat4::identity()) {}
+
+void ExportCanvas::reserve(const Sizes& sizes) {
+    ExportPart* parts[2] = {&out_.bark, &out_.leaf};
+    for (int k = 0; k < 2; ++k) {
+        const size_t v = sizes.vertices[k];
+        parts[k]->positions.reserve(3 * v);
+        parts[k]->normals.reserve(3 * v);
+        parts[k]->texCoords.reserve(2 * v);
+        parts[k]->colors.reserve(4 * v);
+        if (options_.wind) parts[k]->wind.reserve(3 * v);
+        parts[k]->indices.reserve(sizes.indices[k]);
+    }
+}
+
+bool ExportCanvas::sized(size_t vertices, size_t indices) {
+    if (!sizes_) return false;
+    const int k = texture_ == TextureSlot::Bark ? 0 : 1;
+    sizes_->vertices[k] += vertices;
+    sizes_->indices[k] += indices;
+    return true;
+}
+
 void ExportCanvas::setColor(float r, float g, float b, float a) {
     color_[0] = r;
     color_[1] = g;
@@ -156,6 +180,10 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
         topRadius *= widen;
     }
     if (!options_.exact) stacks = 1;
+    if (sized(size_t(GluTessellation::cylinderVertexCount(slices, stacks)),
+              3 * size_t(GluTessellation::cylinderTriangleCount(slices, stacks)))) {
+        return;
+    }
     setMatrix(modelview);
     const float* a = m_.m;
 
@@ -209,14 +237,20 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
         if (options_.leafKeep > 1 && leafCount_++ % options_.leafKeep != 0) return;
         grow = std::sqrt(std::pow(double(std::max(1, options_.leafKeep)), 0.8) * options_.leafArea);
     }
-    setMatrix(modelview);
-    tessellation_.diskVertices(innerRadius * grow, outerRadius * grow, slices, loops, disk_);
-    indices_.clear();
     // A one-ring disk round its centre is a flat polygon: its corners hold
     // the same shape and the same texture mapping without the centre.
     const bool polygon = !options_.exact && innerRadius == 0.0 && loops == 1 && slices >= 3;
+    const bool diamond = polygon && slices == 4 && options_.leafTriangles;
+    const size_t all = size_t(GluTessellation::diskVertexCount(innerRadius, slices, loops));
+    const size_t indices = diamond   ? 3
+                           : polygon ? 3 * size_t(slices - 2)
+                                     : 3 * size_t(GluTessellation::diskTriangleCount(innerRadius, slices, loops));
+    if (sized(diamond ? 3 : polygon ? all - 1 : all, indices)) return;
+    setMatrix(modelview);
+    tessellation_.diskVertices(innerRadius * grow, outerRadius * grow, slices, loops, disk_);
+    indices_.clear();
     size_t firstLocal = 0;
-    if (polygon && slices == 4 && options_.leafTriangles) {
+    if (diamond) {
         // The square's corners lie on its axes: the texture shows the diamond
         // |x| + |y| <= r, which this triangle holds, mapped the same way.
         const double r = outerRadius * grow;

@@ -15,7 +15,19 @@ namespace fernwick {
 // Call finish() once the frame is drawn.
 class ExportCanvas : public Canvas {
 public:
+    // What a frame appends to each part (bark, then leaf) before finish.
+    struct Sizes {
+        size_t vertices[2] = {0, 0};
+        size_t indices[2] = {0, 0};  // at most: triangles of no area may be left out
+    };
+
     ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out);
+    // A canvas that only adds up what each primitive would append, into
+    // sizes, leaving out alone: a first pass, so that the arrays are
+    // reserved once instead of grown (and copied) through the frame.
+    ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out, Sizes& sizes);
+    // Reserves out's arrays for what a sizing canvas added up.
+    void reserve(const Sizes& sizes);
 
     void setColor(float r, float g, float b, float a) override;
     void bindTexture(TextureSlot texture) override { texture_ = texture; }
@@ -43,8 +55,12 @@ private:
     // Adds the triangles, leaving out those of no area unless exact.
     void triangles(ExportPart& part, const std::vector<uint32_t>& local, uint32_t base);
 
+    // Sizing: counts what would be appended; true when it did.
+    bool sized(size_t vertices, size_t indices);
+
     ExportTessellation options_;
     ExportMesh& out_;
+    Sizes* sizes_ = nullptr;
     GluTessellation tessellation_;
     Mat4 m_;
     float cof_[3][3];

@@ -35,7 +35,13 @@ void FootprintCanvas::measure(ExportPart& part, int which) {
     for (size_t v = 0; v < count; ++v) {
         if (!used_[v]) continue;
         ++vertices[which];
-        radius_ = std::max(radius_, std::hypot(double(p[3 * v]), double(p[3 * v + 2])));
+        // The rounded square never falls as the true one rises, so hypot is
+        // needed (for the built mesh's radius to the bit) only where it ties or leads.
+        const double x = p[3 * v], z = p[3 * v + 2];
+        const double square = x * x + z * z;
+        if (square < widestSquare_) continue;
+        widestSquare_ = square;
+        radius_ = std::max(radius_, std::hypot(x, z));
     }
     triangles[which] += int64_t(part.indices.size() / 3);
     part.clear();

@@ -42,6 +42,7 @@ private:
     ExportCanvas canvas_;
     std::vector<char> used_;
     double radius_ = 0.0;
+    double widestSquare_ = 0.0;
 };
 
 }  // namespace fernwick

@@ -178,6 +178,11 @@ void MeshFrameCache::buildAhead(const TreeModel& model, bool growing) {
     if (!aheadOn_ || !valid_ || lagBehind_) return;
     waitAhead();
     Ahead& a = *ahead_;
+    if (int64_t(canvas_->mesh().bytes()) > mostBytesAhead_) {
+        a.ready = false;
+        if (a.canvas->mesh().vertices.capacity() > 0) a.canvas = std::make_unique<MeshCanvas>();
+        return;
+    }
     a.ready = false;
     copyFrameInputs(model, *a.model);
     a.setup = prepareFrame(*a.model, growing);

@@ -41,6 +41,11 @@ public:
 
     // Frames built ahead are taken, or built in place only.
     void setBuildAhead(bool on);
+    // A mesh larger than this is not built ahead beside the one drawn: a
+    // second would double what the largest trees hold, while their frames
+    // take many times what building them does.
+    static constexpr int64_t kMostBytesAhead = int64_t(256) << 20;
+    void setMostBytesAhead(int64_t bytes) { mostBytesAhead_ = bytes; }
     // When a frame's inputs changed, draw the mesh of the frame before while
     // theirs is built on the worker: a frame then costs the larger of
     // drawing and building, not both, and shows its inputs a frame late.
@@ -123,6 +128,7 @@ private:
     StackRule::Kind stackKind_ = StackRule::Kind::Exact;
     ScreenDetail detail_;
     bool aheadOn_ = true;
+    int64_t mostBytesAhead_ = kMostBytesAhead;
     std::unique_ptr<Ahead> ahead_;
     int64_t taken_ = 0;
     bool lagBehind_ = false;

@@ -239,15 +239,36 @@ int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf
     return static_cast<int>(imagePairs_.size() - 1);
 }
 
+int ForestGltfWriter::addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images) {
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    bool any = false;
+    std::vector<double> coverage;
+    for (const TreeLevel& level : levels) {
+        extendBox(level.mesh.bark, low, high, any);
+        extendBox(level.mesh.leaf, low, high, any);
+        coverage.push_back(level.screenCoverage);
+    }
+    const TreeImages& pair = imagePairs_.at(images);
+    const MaterialAdder adder = [this](const SceneMaterial& m) { return addMaterial(m); };
+    int index = -1;
+    addMesh(name, coverage, quantGridOfBox(low, high),
+            [&](size_t k, SceneLevel& out, std::string&) {
+                out = treeSceneLevel(adder, std::move(levels[k]), pair);
+                return true;
+            },
+            index, nullptr);
+    return index;
+}
+
 int ForestGltfWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
-    return addMesh(treeSceneMesh(name, levels, imagePairs_.at(images),
-                                 [this](const SceneMaterial& m) { return addMaterial(m); }));
+    std::vector<TreeLevel> copy = levels;
+    return addTree(name, std::move(copy), images);
 }
 
 int ForestGltfWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
     std::vector<TreeLevel> levels(1);
     levels[0].mesh = mesh;
-    return addTree(name, levels, images);
+    return addTree(name, std::move(levels), images);
 }
 
 void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* matrix) {

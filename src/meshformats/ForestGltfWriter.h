@@ -75,8 +75,11 @@ public:
     // A tree's images, made ready for the file (the leaf for the client's
     // own mipmaps); an index for addTree, or -1 when they cannot be encoded.
     int addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error);
+    const TreeImages& images(int index) const { return imagePairs_.at(size_t(index)); }
     // A tree's chain with bark and leaf materials from the given images
-    // and its parts' colours (see addMesh).
+    // and its parts' colours (see addMesh). Levels moved in are encoded
+    // where they are, one at a time, so the tree is never held twice.
+    int addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images);
     int addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images);
     int addTree(const std::string& name, const ExportMesh& mesh, int images);
 

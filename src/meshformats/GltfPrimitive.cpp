@@ -75,20 +75,23 @@ std::vector<uint16_t> linearColors16(const std::vector<float>& rgba) {
     return q;
 }
 
+void extendBox(const ExportPart& part, double* low, double* high, bool& any) {
+    if (part.empty()) return;
+    for (size_t i = 0; i + 3 <= part.positions.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const double v = part.positions[i + k];
+            if (!any || v < low[k]) low[k] = v;
+            if (!any || v > high[k]) high[k] = v;
+        }
+        any = true;
+    }
+}
+
 QuantGrid quantGridOf(const SceneMesh& mesh) {
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool any = false;
     for (const SceneLevel& level : mesh.levels) {
-        for (const ScenePrimitive& p : level.primitives) {
-            for (size_t i = 0; i + 3 <= p.part.positions.size(); i += 3) {
-                for (int k = 0; k < 3; ++k) {
-                    const double v = p.part.positions[i + k];
-                    if (!any || v < lo[k]) lo[k] = v;
-                    if (!any || v > hi[k]) hi[k] = v;
-                }
-                any = true;
-            }
-        }
+        for (const ScenePrimitive& p : level.primitives) extendBox(p.part, lo, hi, any);
     }
     return quantGridOfBox(lo, hi);
 }

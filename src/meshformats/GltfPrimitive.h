@@ -58,5 +58,8 @@ nlohmann::json encodePrimitive(GltfBuffers& buffers, ExportPart part, int materi
 
 // The grid of a box of positions, as quantGridOf makes it.
 QuantGrid quantGridOfBox(const double* low, const double* high);
+// Widens low..high to hold the part's positions; any says whether they
+// hold one yet. A part with no triangles is left out, as a scene leaves it.
+void extendBox(const ExportPart& part, double* low, double* high, bool& any);
 
 }  // namespace fernwick

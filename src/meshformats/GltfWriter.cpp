@@ -4,52 +4,56 @@
 
 namespace fernwick {
 
+bool addSceneMesh(ForestGltfWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
+                  int& chain, std::string* error) {
+    // The writer's index of each of the scene's materials; a source adds
+    // materials to the scene as it builds its levels.
+    std::vector<int> materials;
+    auto materialOf = [&](int material) {
+        while (materials.size() < scene.materials.size()) {
+            materials.push_back(writer.addMaterial(scene.materials[materials.size()]));
+        }
+        return material >= 0 && static_cast<size_t>(material) < materials.size() ? materials[material] : -1;
+    };
+    const SceneMesh& mesh = scene.meshes[m];
+    std::vector<double> coverage;
+    for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
+    QuantGrid grid;
+    std::string failure;
+    if (!source) {
+        grid = quantGridOf(mesh);
+    } else if (writer.compressed()) {
+        double low[3], high[3];
+        if (!source->box(m, low, high, failure)) {
+            if (error) *error = failure;
+            return false;
+        }
+        grid = quantGridOfBox(low, high);
+    }
+    auto build = [&](size_t k, SceneLevel& out, std::string& why) {
+        if (source) {
+            if (!source->build(m, k, out, why)) return false;
+        } else {
+            out = mesh.levels[k];
+        }
+        for (ScenePrimitive& p : out.primitives) p.material = materialOf(p.material);
+        return true;
+    };
+    return writer.addMesh(mesh.name, coverage, grid, build, chain, error);
+}
+
 namespace {
 
 // Feeds the meshes the scene's nodes place, each once, to the writer, the
 // levels from source when given, and finishes it.
 bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, SceneLevelSource* source, std::string* error) {
     writer.setDesignText(scene.designText);
-    // The writer's index of each of the scene's materials; a source adds
-    // materials to the scene as it builds its levels.
-    std::vector<int> materials;
-    auto materialOf = [&](int m) {
-        while (materials.size() < scene.materials.size()) {
-            materials.push_back(writer.addMaterial(scene.materials[materials.size()]));
-        }
-        return m >= 0 && static_cast<size_t>(m) < materials.size() ? materials[m] : -1;
-    };
     std::vector<int> chains(scene.meshes.size(), -2);
     for (const SceneNode& node : scene.nodes) {
         if (node.mesh < 0 || static_cast<size_t>(node.mesh) >= scene.meshes.size()) continue;
         int& chain = chains[node.mesh];
-        if (chain == -2) {
-            const size_t m = static_cast<size_t>(node.mesh);
-            const SceneMesh& mesh = scene.meshes[m];
-            std::vector<double> coverage;
-            for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
-            QuantGrid grid;
-            std::string failure;
-            if (!source) {
-                grid = quantGridOf(mesh);
-            } else if (writer.compressed()) {
-                double low[3], high[3];
-                if (!source->box(m, low, high, failure)) {
-                    if (error) *error = failure;
-                    return false;
-                }
-                grid = quantGridOfBox(low, high);
-            }
-            auto build = [&](size_t k, SceneLevel& out, std::string& why) {
-                if (source) {
-                    if (!source->build(m, k, out, why)) return false;
-                } else {
-                    out = mesh.levels[k];
-                }
-                for (ScenePrimitive& p : out.primitives) p.material = materialOf(p.material);
-                return true;
-            };
-            if (!writer.addMesh(mesh.name, coverage, grid, build, chain, error)) return false;
+        if (chain == -2 && !addSceneMesh(writer, scene, static_cast<size_t>(node.mesh), source, chain, error)) {
+            return false;
         }
         writer.addNode(node.name, chain, node.matrix);
     }

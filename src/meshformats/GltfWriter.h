@@ -32,6 +32,13 @@ public:
     virtual bool box(size_t mesh, double* low, double* high, std::string& error) = 0;
 };
 
+// Adds mesh m of scene to writer, its levels from source (or the scene's
+// own when null), declaring the scene's materials to the writer as its
+// primitives use them; chain gets the writer's index (-1: nothing in it).
+// False with the reason in error.
+bool addSceneMesh(ForestGltfWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
+                  int& chain, std::string* error);
+
 // writeGltfScene with the levels from source, so memory holds one level at
 // a time. The bytes are those writeGltfScene writes. With glb given, the
 // GLB is left there and nothing is written to path.

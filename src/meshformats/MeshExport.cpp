@@ -96,7 +96,15 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
     MatrixStack stack;
     stack.loadIdentity();
     out = ExportMesh();
+    // Sized first, so that the arrays are reserved once and not grown
+    // through the frame: growing copies them and, at its peak, holds the
+    // old and the new at once.
+    ExportCanvas::Sizes sizes;
+    ExportCanvas sizing(tessellation, out, sizes);
+    generateFrame(model, setup, stack, sizing);
+    stack.loadIdentity();
     ExportCanvas canvas(tessellation, out);
+    canvas.reserve(sizes);
     const FrameResult result = generateFrame(model, setup, stack, canvas);
     canvas.finish();
     out.truncated = result.truncated;

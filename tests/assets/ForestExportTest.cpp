@@ -211,6 +211,50 @@ TEST(ForestExportTest, AFailedImpostorStopsABuildWhoseTreesWaitForMemory) {
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
 }
 
+// A tree too large to share the build budget has its lower levels built
+// as the writer takes them: the file is the one its levels built together
+// make, byte for byte, compressed or not, with and without an impostor.
+TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) {
+    const auto designs = youngDefault(12);
+    const ForestPlan plan(3, 1, 4, true, 3);
+    for (int c = 0; c < 4; ++c) {
+        const bool compress = c & 1, impostor = c & 2;
+        SCOPED_TRACE(std::string(compress ? "compressed" : "plain") + (impostor ? ", impostor" : ""));
+        TempFolder folder;
+        std::string files[2];
+        for (int streamed = 0; streamed < 2; ++streamed) {
+            ForestBuildSettings settings;
+            settings.amount = 0.5;
+            settings.jobs = 2;
+            settings.lods = 2;
+            FakeAtlasRenderer renderer;
+            if (impostor) settings.impostorRenderer = &renderer;
+            // Every tree's share is the whole budget, or a sliver of it.
+            settings.budgetBytes = 1000;
+            settings.designBytes = {streamed ? 1000u : 1u};
+            const std::string path = folder.file(std::to_string(streamed) + ".glb");
+            ForestGltfWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), 3, 12, &error)) << error;
+            int images = -1;
+            auto imagesOf = [&](size_t d) {
+                if (images < 0) images = writer.addImages(*designs[d].bark, *designs[d].leaf, &error);
+                return images;
+            };
+            std::vector<BuiltTree> built;
+            ASSERT_TRUE(buildForest(plan, designs, settings, &writer, imagesOf, built, error)) << error;
+            for (size_t i = 0; i < built.size(); ++i) {
+                writer.addNode("tree_" + std::to_string(i), built[i].mesh, double(i), 0.0, 0.0);
+            }
+            ASSERT_TRUE(writer.finish(&error)) << error;
+            EXPECT_EQ(renderer.calls, impostor ? 3 : 0);
+            files[streamed] = readBytes(path);
+        }
+        EXPECT_GT(files[0].size(), 1000u);
+        EXPECT_TRUE(files[0] == files[1]);
+    }
+}
+
 TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten) {
     TempFolder folder;
     ForestExportOptions options = forestOf(50, folder.file("forest.glb"));
@@ -224,6 +268,39 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     // Found from the trees' footprints before any was built.
     EXPECT_TRUE(forest.built.empty());
     EXPECT_EQ(folder.entryCount(), 0u);
+}
+
+// A listing is made from the trees' footprints, without their meshes: it
+// shows the written forest's trees, places and counts, tree for tree.
+TEST(ForestExportTest, AListingShowsTheTreesTheFileWouldHold) {
+    TempFolder folder;
+    const std::vector<ForestDesign> designs = {forestDesignOf(*youngTree(9)), forestDesignOf(*youngTree(14))};
+    ForestExportOptions options = forestOf(14, folder.file("forest.glb"));
+    options.variation = {0.7, 4};
+    options.variants = 0;
+    options.scaleSpread = 0.3;
+    options.lods = 1;
+    ForestExportResult written;
+    ASSERT_TRUE(exportForest(designs, options, written)) << written.error;
+    options.output.clear();
+    ForestExportResult listed;
+    ASSERT_TRUE(exportForest(designs, options, listed)) << listed.error;
+    ASSERT_EQ(listed.built.size(), written.built.size());
+    for (size_t i = 0; i < listed.built.size(); ++i) {
+        const MeshCounts& a = listed.built[i].counts;
+        const MeshCounts& b = written.built[i].counts;
+        EXPECT_EQ(listed.built[i].radius, written.built[i].radius) << "tree " << i;
+        EXPECT_EQ(a.barkVertices, b.barkVertices) << "tree " << i;
+        EXPECT_EQ(a.barkTriangles, b.barkTriangles) << "tree " << i;
+        EXPECT_EQ(a.leafVertices, b.leafVertices) << "tree " << i;
+        EXPECT_EQ(a.leafTriangles, b.leafTriangles) << "tree " << i;
+    }
+    ASSERT_EQ(listed.spots.size(), written.spots.size());
+    for (size_t i = 0; i < listed.spots.size(); ++i) {
+        EXPECT_EQ(listed.spots[i].x, written.spots[i].x) << "tree " << i;
+        EXPECT_EQ(listed.spots[i].z, written.spots[i].z) << "tree " << i;
+    }
+    EXPECT_EQ(listed.width, written.width);
 }
 
 // The footprints and counts measured before building are the built trees'
@@ -267,9 +344,9 @@ TEST(ForestExportTest, MeasuredFootprintsAreTheBuiltTrees) {
 }
 
 // A .glb whose designs' counts say it may fit but whose trees' own counts
-// say it cannot is refused before building; the trees' bound never exceeds
-// what the file really holds, so a forest that fits is written.
-TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
+// say it cannot is refused, and nothing is written; the trees' bound never
+// exceeds what the file really holds, so a forest that fits is written.
+TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefused) {
     TempFolder folder;
     const auto designs = youngDefault(14);
     ForestExportOptions options = forestOf(30, folder.file("forest.glb"));
@@ -289,15 +366,26 @@ TEST(ForestExportTest, AGlbTooLargeByItsTreesOwnCountsIsRefusedBeforeBuilding) {
     ASSERT_LT(ofDesigns, ofTrees);
     EXPECT_LE(ofTrees, written.binarySize);
 
-    ForestExportOptions tight = options;
-    tight.output = folder.file("tight.glb");
-    tight.glbLimit = ofTrees - 1;
-    ForestExportResult refused;
-    EXPECT_FALSE(exportForest(designs, tight, refused));
-    EXPECT_EQ(refused.failure, ForestExportResult::Failure::Refused);
-    EXPECT_TRUE(refused.built.empty());
-    EXPECT_NE(refused.error.find(std::to_string(ofTrees)), std::string::npos) << refused.error;
-    EXPECT_EQ(folder.entryCount(), 1u);
+    // Short by a byte, the last tree tells; at the designs' bound, the
+    // first tree larger than its design tells, with the rest unbuilt.
+    for (const uint64_t limit : {ofTrees - 1, ofDesigns}) {
+        ForestExportOptions tight = options;
+        tight.output = folder.file("tight.glb");
+        tight.glbLimit = limit;
+        long builtTrees = 0;
+        tight.progress = [&builtTrees](long done, long) { builtTrees = done; };
+        ForestExportResult refused;
+        EXPECT_FALSE(exportForest(designs, tight, refused));
+        EXPECT_EQ(refused.failure, ForestExportResult::Failure::Refused);
+        EXPECT_TRUE(refused.built.empty());
+        if (limit == ofTrees - 1) {
+            EXPECT_NE(refused.error.find(std::to_string(ofTrees)), std::string::npos) << refused.error;
+        } else {
+            EXPECT_LT(builtTrees, 29);
+        }
+        EXPECT_NE(refused.error.find(std::to_string(limit)), std::string::npos) << refused.error;
+        EXPECT_EQ(folder.entryCount(), 1u);
+    }
 }
 
 // Forty distinct old trees: their counts tell beforehand that no .glb can

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TreeFixture.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/LodChain.h"
 
@@ -198,6 +199,53 @@ TEST(LodChain, LowerLevelsShrinkTheirLeavesToTheShareOfTheDiamondTheImageFills) 
         for (size_t k = 1; k < chain.size(); ++k) {
             EXPECT_DOUBLE_EQ(chain[k].tessellation.leafArea, c.area);
             EXPECT_EQ(chain[k].tessellation.leafTriangles, c.triangles);
+        }
+    }
+}
+
+class ExportCanvasSizing : public TreeFixture {};
+
+// The sizing pass adds up what the frame appends, to the vertex, on every
+// level's tessellation (fewer slices, dropped twigs, kept and triangular
+// leaves), exact, lean and with wind data: the arrays reserved from it are
+// never grown.
+TEST_F(ExportCanvasSizing, ASizedFrameFillsItsReservedArraysWithoutGrowing) {
+    params().treeAge = 60;
+    ExportTessellation base;
+    std::vector<ExportTessellation> cases;
+    for (const LodSettings& level : lodChain(base, params().strandThickness, kMaxLodLevels)) {
+        cases.push_back(level.tessellation);
+    }
+    cases.back().leafTriangles = true;
+    cases.push_back(base);
+    cases.back().exact = true;
+    cases.push_back(base);
+    cases.back().wind = true;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        const FrameSetup setup = prepareFrame(*model, false);
+        MatrixStack stack;
+        ExportMesh mesh;
+        ExportCanvas::Sizes sizes;
+        ExportCanvas sizing(cases[c], mesh, sizes);
+        generateFrame(*model, setup, stack, sizing);
+        ASSERT_EQ(mesh.vertexCount(), 0u);
+        ExportCanvas canvas(cases[c], mesh);
+        canvas.reserve(sizes);
+        stack.loadIdentity();
+        generateFrame(*model, setup, stack, canvas);
+        const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GT(parts[k]->vertexCount(), 0u) << k;
+            EXPECT_EQ(parts[k]->vertexCount(), sizes.vertices[k]) << k;
+            EXPECT_EQ(parts[k]->positions.capacity(), 3 * sizes.vertices[k]) << k;
+            EXPECT_EQ(parts[k]->colors.capacity(), 4 * sizes.vertices[k]) << k;
+            EXPECT_EQ(parts[k]->wind.capacity(), cases[c].wind ? 3 * sizes.vertices[k] : 0u) << k;
+            EXPECT_LE(parts[k]->indices.size(), sizes.indices[k]) << k;
+            EXPECT_EQ(parts[k]->indices.capacity(), sizes.indices[k]) << k;
+            if (cases[c].exact) {
+                EXPECT_EQ(parts[k]->indices.size(), sizes.indices[k]) << k;
+            }
         }
     }
 }

@@ -214,6 +214,35 @@ TEST_F(MeshFrameCacheTest, FramesBuiltAheadAreTheFramesBuiltInPlace) {
     EXPECT_GE(cache.framesTakenFromAhead(), 3);
 }
 
+// A mesh past the limit is not built ahead: each frame of the wind is built
+// in place, the frame a build in place gives.
+TEST_F(MeshFrameCacheTest, AMeshPastTheLimitIsNotBuiltBesideTheOneDrawn) {
+    auto twin = std::make_unique<TreeModel>();
+    setDefaultDesign(twin->appliedParams, curves);
+    twin->appliedParams.treeAge = model->appliedParams.treeAge;
+    MeshFrameCache inPlace;
+    inPlace.setBuildAhead(false);
+    model->renderState.windSway = twin->renderState.windSway = true;
+    cache.update(*model, false);
+    cache.setMostBytesAhead(int64_t(cache.mesh().bytes()) - 1);
+    inPlace.update(*twin, false);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        cache.buildAhead(*model, false);
+        EXPECT_TRUE(cache.update(*model, false));
+        inPlace.update(*twin, false);
+        EXPECT_TRUE(cache.mesh().vertices == inPlace.mesh().vertices);
+    }
+    EXPECT_EQ(cache.framesTakenFromAhead(), 0);
+    // At its own size it is built ahead again.
+    cache.setMostBytesAhead(int64_t(cache.mesh().bytes()));
+    for (int frame = 0; frame < 2; ++frame) {
+        cache.buildAhead(*model, false);
+        cache.update(*model, false);
+    }
+    EXPECT_GE(cache.framesTakenFromAhead(), 1);
+}
+
 // Lagging behind, an edit draws the mesh it had while the worker builds the
 // new one, and the frame after shows the edit exactly; a restart shows the
 // edit at once.

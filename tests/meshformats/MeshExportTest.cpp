@@ -213,6 +213,12 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
     // The window's split numbers vertices as the triangles first use them.
     EXPECT_TRUE(firstUseOrder(exact.bark) == fromWindow.bark);
     EXPECT_TRUE(firstUseOrder(exact.leaf) == fromWindow.leaf);
+    // Every exact vertex and triangle is kept, in arrays reserved for them
+    // beforehand, not grown through the frame.
+    for (const ExportPart* part : {&exact.bark, &exact.leaf}) {
+        EXPECT_EQ(part->positions.capacity(), part->positions.size());
+        EXPECT_EQ(part->indices.capacity(), part->indices.size());
+    }
 
     // Ring 0 and ring 5 of each exact cylinder (66 vertices) are the lean
     // one's (22), in order, but for the vertex a pointed tip leaves unused.
