@@ -235,7 +235,7 @@ TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) 
             const std::string path = folder.file(std::to_string(streamed) + ".glb");
             ForestGltfWriter writer;
             std::string error;
-            ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), 3, 12, &error)) << error;
+            ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), &error)) << error;
             int images = -1;
             auto imagesOf = [&](size_t d) {
                 if (images < 0) images = writer.addImages(*designs[d].bark, *designs[d].leaf, &error);
