@@ -16,8 +16,11 @@
 # --jobs N runs N clones side by side (at most 4), each building and testing
 # with M jobs (default 2). By default each fault runs the main build's ctest
 # (the widget tests under xvfb-run); --full runs `make test` instead, which
-# adds the sanitizer build. --list prints the faults; --check only checks
-# that each still applies. IDs pick single faults.
+# adds the sanitizer build. A fault in the page (web/src, web/site) runs
+# only the page's tests: the test that builds the site with Emscripten and
+# those that need what it built; nothing else is built from those files.
+# --list prints the faults; --check only checks that each still applies.
+# IDs pick single faults.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -267,8 +270,32 @@ build() {
     cmake --build "$1/build" -j "$build_jobs"
 }
 
+# The tests of the page in clone $1, as a ctest name pattern: whatever sets
+# up or needs a fixture that a test running web/build_site.sh sets up.
+page_tests() {
+  (cd "$1/build" && ctest --show-only=json-v1 2>/dev/null) | perl -MJSON::PP -e '
+    local $/; my $d = decode_json(<STDIN>); my (%site, @names);
+    my $fixtures = sub { my ($t, $kind) = @_;
+      map { $_->{name} eq $kind ? @{$_->{value}} : () } @{$t->{properties} || []} };
+    for my $t (@{$d->{tests}}) {
+      next unless grep { m{web/build_site\.sh$} } @{$t->{command} || []};
+      $site{$_} = 1 for $fixtures->($t, "FIXTURES_SETUP");
+    }
+    for my $t (@{$d->{tests}}) {
+      push @names, quotemeta($t->{name})
+        if grep { $site{$_} } $fixtures->($t, "FIXTURES_SETUP"), $fixtures->($t, "FIXTURES_REQUIRED");
+    }
+    print @names ? "^(" . join("|", @names) . ")\$" : "";'
+}
+
+# Runs the tests of clone $1; with a second argument, the page's only.
 runtests() {
-  if [ "$full" = 1 ]; then
+  if [ $# -gt 1 ]; then
+    local pattern
+    pattern=$(page_tests "$1")
+    [ -n "$pattern" ] || { echo "no test builds the page in $1"; return 1; }
+    (cd "$1/build" && xvfb-run -a -n $((100 + 10 * ${1##*-})) -s "-screen 0 1280x1024x24" ctest -j "$build_jobs" --timeout 600 --output-on-failure -R "$pattern")
+  elif [ "$full" = 1 ]; then
     (cd "$1" && make test JOBS="$build_jobs")
   else
     # Each clone looks for a free display from a number of its own, so that
@@ -330,7 +357,10 @@ worker() {
       printf '%-28s DOES NOT BUILD (%s, %s)\n' "$id" "$what" "$file" >"$work/result-$n"
     else
       forget_failures "$dir"
-      runtests "$dir" >>"$log" 2>&1
+      case "$file" in
+        web/*) runtests "$dir" page >>"$log" 2>&1 ;;
+        *) runtests "$dir" >>"$log" 2>&1 ;;
+      esac
       status=$?
       caught=$(failed_tests "$dir")
       if [ -n "$caught" ]; then
