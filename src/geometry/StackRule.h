@@ -25,10 +25,13 @@ struct StackRule {
     static constexpr double kMaxTaper = 0.35;  // of the wider end's radius
     static constexpr int kNarrowingStacks = 2;
 
-    // The light sits at the eye, so its direction turns along a long
-    // segment and GL's per-vertex lighting needs the rings for that: a lean
-    // segment keeps one ring per kLeanStackLength of its length.
-    static constexpr double kLeanStackLength = 1.0;
+    // A lean segment keeps one ring per kLeanStackLength of its length. The
+    // light sits at the eye, so its direction turns along a long segment and
+    // GL's per-vertex lighting needs the rings for that; and a long twig
+    // thinner than a pixel shows as the pixel centres its edges enclose,
+    // edges that bend at GLU's rings by the rasteriser's snapping: without
+    // them an old tree's long twigs lose and gain pixels all over the picture.
+    static constexpr double kLeanStackLength = 0.25;
 
     int stacks(double baseRadius, double topRadius, double height, int requested) const {
         switch (kind) {
