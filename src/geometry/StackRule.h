@@ -42,12 +42,19 @@ struct StackRule {
             const double narrow = std::min(baseRadius, topRadius);
             if (!(wide < leanBelow)) return requested;
             const int lean = wide - narrow <= kMaxTaper * wide ? 1 : kNarrowingStacks;
-            const double alongLight = std::ceil(std::fabs(height) / kLeanStackLength);
-            const int forLight = alongLight < requested ? int(alongLight) : requested;
-            return std::min(std::max(lean, forLight), requested);
+            return std::min(std::max(lean, stacksForLength(height, requested)), requested);
         }
         }
         return requested;
+    }
+    // The stacks a lean segment of this length keeps for its length alone.
+    static int stacksForLength(double height, int requested) {
+        const double along = std::ceil(std::fabs(height) / kLeanStackLength);
+        return along < requested ? int(along) : requested;
+    }
+    // The most a thin segment of this length can keep: what a frame's budget charges for it.
+    static int leanStacksAtMost(double height, int requested) {
+        return std::min(std::max(kNarrowingStacks, stacksForLength(height, requested)), requested);
     }
     // Which of GLU's rings (0 to requested) is ring j of the stacks kept.
     // The kept rings are GLU's own, never spaced anew: the rasteriser snaps
