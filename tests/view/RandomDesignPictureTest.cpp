@@ -148,8 +148,8 @@ std::vector<Case> casesToRun(bool& chosen) {
     // The first set's cover every leaf type, young and old trees, hanging
     // leaves, each drawing in every frame. The wide set's old tree lost and
     // gained pixels along its long thin twigs when they were drawn without
-    // GLU's rings; in its wind the rounding of the transforms alone comes
-    // near the rule.
+    // GLU's rings; in its wind the renderers' different rounding of the
+    // transforms alone passes the rule by a few pixels, so it runs still.
     std::vector<Case> cases = {{3, 300}, {11, 300}, {28, 300}, {41, 300}, {57, 300}, {299, 600, true}};
     const long side = fromEnvironment("FERNWICK_RANDOM_SIZE", 0);
     std::vector<uint64_t> seeds;
