@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/StackRule.h"
 #include "geometry/Tilt.h"
 #include "model/RenderState.h"
 
@@ -44,7 +45,8 @@ void BranchDrawing::drawSegment(double length, double baseRadius, double topRadi
         return;
     }
     const bool high = painter_.renderState->highQuality;
-    if (!target_.budget.spend(high ? kCylinderCost : kLowCylinderCost)) return;
+    const int64_t cost = high ? cylinderCost(StackRule::leanStacksAtMost(length, 5)) : kLowCylinderCost;
+    if (!target_.budget.spend(cost)) return;
     // The quadric's z axis then runs along the branch.
     stack.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
     canvas.bindTexture(TextureSlot::Bark);

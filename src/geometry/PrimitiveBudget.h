@@ -16,11 +16,14 @@ constexpr int64_t meshBytes(int64_t vertices, int64_t indices, int64_t runs) {
            runs * int64_t(sizeof(MeshRun));
 }
 constexpr int64_t kPrimitiveCallBytes = 160;
-// The renderer's lean cylinder at its largest for a thin segment: 10 slices
-// by 2 stacks, 33 vertices, 40 triangles; a run for its colour. Segments that
-// keep five stacks carry a sixteenth of the trunk's strands or more, so they
-// are few; most take one stack and less than the charge.
-constexpr int64_t kCylinderCost = meshBytes(33, 120, 1) + kPrimitiveCallBytes;
+// The renderer's lean cylinder at its largest for a thin segment of its
+// length (StackRule::leanStacksAtMost): 10 slices by that many stacks; a run
+// for its colour. Segments that keep five stacks for their thickness carry a
+// sixteenth of the trunk's strands or more, so they are few; most take fewer
+// stacks than the charge.
+constexpr int64_t cylinderCost(int stacks) {
+    return meshBytes(11 * (stacks + 1), 60 * stacks, 1) + kPrimitiveCallBytes;
+}
 // 5 slices by 1 stack: 12 vertices, 10 triangles.
 constexpr int64_t kLowCylinderCost = meshBytes(12, 30, 1) + kPrimitiveCallBytes;
 // A leaf square: two triangles over its four corners.

@@ -25,10 +25,13 @@ struct StackRule {
     static constexpr double kMaxTaper = 0.35;  // of the wider end's radius
     static constexpr int kNarrowingStacks = 2;
 
-    // The light sits at the eye, so its direction turns along a long
-    // segment and GL's per-vertex lighting needs the rings for that: a lean
-    // segment keeps one ring per kLeanStackLength of its length.
-    static constexpr double kLeanStackLength = 1.0;
+    // A lean segment keeps one ring per kLeanStackLength of its length. The
+    // light sits at the eye, so its direction turns along a long segment and
+    // GL's per-vertex lighting needs the rings for that; and a long twig
+    // thinner than a pixel shows as the pixel centres its edges enclose,
+    // edges that bend at GLU's rings by the rasteriser's snapping: without
+    // them an old tree's long twigs lose and gain pixels all over the picture.
+    static constexpr double kLeanStackLength = 0.25;
 
     int stacks(double baseRadius, double topRadius, double height, int requested) const {
         switch (kind) {
@@ -39,12 +42,19 @@ struct StackRule {
             const double narrow = std::min(baseRadius, topRadius);
             if (!(wide < leanBelow)) return requested;
             const int lean = wide - narrow <= kMaxTaper * wide ? 1 : kNarrowingStacks;
-            const double alongLight = std::ceil(std::fabs(height) / kLeanStackLength);
-            const int forLight = alongLight < requested ? int(alongLight) : requested;
-            return std::min(std::max(lean, forLight), requested);
+            return std::min(std::max(lean, stacksForLength(height, requested)), requested);
         }
         }
         return requested;
+    }
+    // The stacks a lean segment of this length keeps for its length alone.
+    static int stacksForLength(double height, int requested) {
+        const double along = std::ceil(std::fabs(height) / kLeanStackLength);
+        return along < requested ? int(along) : requested;
+    }
+    // The most a thin segment of this length can keep: what a frame's budget charges for it.
+    static int leanStacksAtMost(double height, int requested) {
+        return std::min(std::max(kNarrowingStacks, stacksForLength(height, requested)), requested);
     }
     // Which of GLU's rings (0 to requested) is ring j of the stacks kept.
     // The kept rings are GLU's own, never spaced anew: the rasteriser snaps

@@ -43,17 +43,17 @@ ParamCurve randomCurve(Draw& d) {
 
 }  // namespace
 
-void RandomDesign::make(uint64_t seed, TreeParams& params, CurvePairs& curves) {
+void RandomDesign::make(uint64_t seed, TreeParams& params, CurvePairs& curves, const Ranges& ranges) {
     setDefaultDesign(params, curves);
     Draw d(seed);
-    params.treeAge = int32_t(std::lround(d.scale(5, kMaxAge)));
+    params.treeAge = int32_t(std::lround(d.scale(5, ranges.maxAge)));
     params.trunkHeight = d.between(0.5, 10.0);
     params.strandThickness = float(d.scale(0.002, 0.04));
     params.phyllotaxisAngle = d.between(0.0, 180.0);
     params.gravicentralism = d.between(-0.5, 1.0);
     params.showLeaves = d.unit() < 0.9;
     params.leafSize = float(d.scale(0.02, 0.5));
-    params.leafDensity = d.whole(0, 20);
+    params.leafDensity = d.whole(0, ranges.maxLeafDensity);
     params.leafType = d.whole(0, kLeafTypes - 1);
     params.windSpeed = d.between(0.0, 5.0);
     for (CurvePair& pair : curves) {

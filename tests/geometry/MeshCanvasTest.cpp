@@ -216,7 +216,7 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         StackRule rule;
         double base, top;
         int stacks;  // drawn of the five asked for
-        double height = 1.0;
+        double height = 0.2;
     };
     StackRule one;
     one.kind = StackRule::Kind::One;
@@ -229,8 +229,9 @@ TEST(MeshCanvasTest, TheStackRuleLeavesThinSegmentsFewerRings) {
         {adaptive, 0.1, 0.0, 2},      // a cone
         {adaptive, 0.3, 0.28, 5},     // thick enough for the lighting along it
         {adaptive, 0.3, 0.0, 5},
-        {adaptive, 0.1, 0.08, 3, 2.5},  // long: a ring per unit for the light along it
-        {adaptive, 0.1, 0.05, 2, 1.5},  // the narrowing's two are enough
+        {adaptive, 0.1, 0.08, 3, 0.6},  // longer: a ring per quarter unit for the light along it
+        {adaptive, 0.1, 0.05, 2, 0.4},  // the narrowing's two are enough
+        {adaptive, 0.1, 0.08, 5, 1.5},  // long: a thin twig's edges bend at GLU's rings
         {adaptive, 0.1, 0.08, 5, 40.0}  // never more than asked for
     };
     auto draw = [](MeshCanvas& canvas, const StackRule& rule, const Case& c) {
