@@ -80,18 +80,25 @@ bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const Tre
     return true;
 }
 
-bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
-                   std::vector<double>& coverage, TreeLevel& impostor, std::string& error) {
+bool impostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                   const ExportMesh& lod0, AtlasRenderer* renderer, std::vector<double>& coverage,
+                   TreeLevel& impostor, std::string& error) {
     if (!renderer) {
         error = "no renderer to draw the impostor with";
         return false;
     }
     const ImpostorLayout layout;
+    const TreeBounds bounds = boundsOf(lod0);
     impostor = TreeLevel();
-    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff)) {
-        return false;
+    {
+        ExportMesh pictured;
+        buildExportFrame(model, setup, atlasTessellation(model, base, bounds, layout), pictured);
+        if (!impostorAtlasPng(model, pictured, bounds, layout, *renderer, impostor.atlasPng, error,
+                              &impostor.atlasCutoff)) {
+            return false;
+        }
     }
-    impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
+    impostor.mesh.leaf = impostorQuads(bounds, layout);
     // The impostor takes the last mesh level's lower bound of screen
     // coverage as its own; that level now gives way to it at half the
     // coverage of the level before it (or at kImpostorCoverage).
@@ -105,25 +112,25 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
     ExportTessellation base;
     if (!exportBaseTessellation(model, setup, options, base, error)) return false;
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
-    return !options.impostor || addImpostorLevel(model, renderer, levels, error);
+    return !options.impostor || addImpostorLevel(model, setup, base, renderer, levels, error);
 }
 
-bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<TreeLevel>& levels,
-                      std::string& error) {
+bool addImpostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                      AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
     // A tree of nothing has no picture to put on quads.
     if (boundsOf(levels[0].mesh).empty()) return true;
     std::vector<double> coverage;
     for (const TreeLevel& level : levels) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
-    if (!impostorLevel(model, levels[0].mesh, renderer, coverage, impostor, error)) return false;
+    if (!impostorLevel(model, setup, base, levels[0].mesh, renderer, coverage, impostor, error)) return false;
     levels.back().screenCoverage = coverage.back();
     levels.push_back(std::move(impostor));
     return true;
 }
 
-bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
-    const TreeBounds bounds = boundsOf(mesh);
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const TreeBounds& bounds,
+                      const ImpostorLayout& layout, AtlasRenderer& renderer, std::string& png, std::string& error,
+                      double* maskCutoff) {
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
         return false;
