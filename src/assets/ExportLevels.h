@@ -40,13 +40,18 @@ constexpr long kMaxLods = 4;
 // message, naming what makes the tree too large and what would help.
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);
 
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
+constexpr double kImpostorCoverage = 0.08;
+
 // The atlas of a cross impostor of mesh within bounds (see ImpostorLayout)
-// as PNG bytes, drawn by renderer. With maskCutoff, made ready for an alpha-tested
-// material (see MaskedLeafImage) and its cutoff set. False with the reason
+// as PNG bytes, drawn by renderer. With maskCutoff, made ready for an
+// alpha-tested material (see MaskedLeafImage) taking over at switchCoverage
+// of the view's height, and its cutoff set. False with the reason
 // in error.
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const TreeBounds& bounds,
                       const ImpostorLayout& layout, AtlasRenderer& renderer, std::string& png, std::string& error,
-                      double* maskCutoff = nullptr);
+                      double* maskCutoff = nullptr, double switchCoverage = kImpostorCoverage);
 
 // The tessellation of LOD0: the options', scaled to the height asked for.
 // False with the reason in error.
