@@ -41,7 +41,7 @@ bool reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
     return true;
 }
 
-// A level at a time: LOD0 is built first (the impostor is drawn from it),
+// A level at a time: LOD0 is built first (the impostor takes its bounds),
 // then the writer takes the levels in turn, each freed once written.
 bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string& designText,
                     const TreeExportOptions& options, const std::string& output, bool asBytes,
