@@ -11,12 +11,17 @@ namespace fernwick {
 
 namespace {
 
-// Below this share of the screen's height the tree is only a few pixels
-// tall, and the impostor's quads look as good as any mesh.
-constexpr double kImpostorCoverage = 0.08;
-
-// Texels of an atlas cell's side in the smallest mip level a client draws.
+// Texels of an atlas cell's side in the smallest mip level a client draws
+// an impostor taking over at kImpostorCoverage.
 constexpr int kSmallestCell = 8;
+
+// The same for one taking over at switchCoverage: a later switch draws it
+// smaller all the way down, so its cutoff keeps the coverage of smaller levels.
+int smallestCell(double switchCoverage) {
+    int cell = kSmallestCell;
+    while (cell > 1 && cell / 2 >= kSmallestCell * switchCoverage / kImpostorCoverage) cell /= 2;
+    return cell;
+}
 
 // The tree's height: from its lowest to its highest vertex.
 double meshHeight(const ExportMesh& mesh) {
@@ -80,23 +85,31 @@ bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const Tre
     return true;
 }
 
-bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
-                   std::vector<double>& coverage, TreeLevel& impostor, std::string& error) {
+bool impostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                   const ExportMesh& lod0, AtlasRenderer* renderer, std::vector<double>& coverage,
+                   TreeLevel& impostor, std::string& error) {
     if (!renderer) {
         error = "no renderer to draw the impostor with";
         return false;
     }
     const ImpostorLayout layout;
+    const TreeBounds bounds = boundsOf(lod0);
     impostor = TreeLevel();
-    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff)) {
-        return false;
-    }
-    impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
     // The impostor takes the last mesh level's lower bound of screen
     // coverage as its own; that level now gives way to it at half the
     // coverage of the level before it (or at kImpostorCoverage).
+    const double switchCoverage = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
+    {
+        ExportMesh pictured;
+        buildExportFrame(model, setup, atlasTessellation(model, base, bounds, layout), pictured);
+        if (!impostorAtlasPng(model, pictured, bounds, layout, *renderer, impostor.atlasPng, error,
+                              &impostor.atlasCutoff, switchCoverage)) {
+            return false;
+        }
+    }
+    impostor.mesh.leaf = impostorQuads(bounds, layout);
     impostor.screenCoverage = coverage.back();
-    coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
+    coverage.back() = switchCoverage;
     return true;
 }
 
@@ -105,25 +118,25 @@ bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExpo
     ExportTessellation base;
     if (!exportBaseTessellation(model, setup, options, base, error)) return false;
     buildLodLevels(model, setup, base, static_cast<int>(options.lods), levels);
-    return !options.impostor || addImpostorLevel(model, renderer, levels, error);
+    return !options.impostor || addImpostorLevel(model, setup, base, renderer, levels, error);
 }
 
-bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<TreeLevel>& levels,
-                      std::string& error) {
+bool addImpostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                      AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
     // A tree of nothing has no picture to put on quads.
     if (boundsOf(levels[0].mesh).empty()) return true;
     std::vector<double> coverage;
     for (const TreeLevel& level : levels) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
-    if (!impostorLevel(model, levels[0].mesh, renderer, coverage, impostor, error)) return false;
+    if (!impostorLevel(model, setup, base, levels[0].mesh, renderer, coverage, impostor, error)) return false;
     levels.back().screenCoverage = coverage.back();
     levels.push_back(std::move(impostor));
     return true;
 }
 
-bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
-    const TreeBounds bounds = boundsOf(mesh);
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const TreeBounds& bounds,
+                      const ImpostorLayout& layout, AtlasRenderer& renderer, std::string& png, std::string& error,
+                      double* maskCutoff, double switchCoverage) {
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
         return false;
@@ -134,12 +147,13 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
     if (maskCutoff) {
         // Drawn alpha-tested by clients that make their own mipmaps, down
         // to about the smallest tree a chain draws (0.003 of the view's
-        // height, 6 of 2,160 rows): smaller levels are hardly seen, and the
+        // height, 6 of 2,160 rows; see smallestCell): smaller levels are
+        // hardly seen, and the
         // coverage a handful of texels keeps would cut far too low. What
         // the planes cover together (their pictures fill each other's gaps)
         // is to keep what the tree covers, not each plane.
         MaskCutoffRule rule;
-        rule.smallestSide = kSmallestCell * std::min(layout.columns, layout.rows());
+        rule.smallestSide = smallestCell(switchCoverage) * std::min(layout.columns, layout.rows());
         rule.coverageScale = impostorOverlap(rgba.data(), bounds, layout);
         const MaskedLeafImage masked(rgba.data(), width, height, nullptr, rule);
         rgba = masked.pixels();

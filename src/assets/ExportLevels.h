@@ -40,30 +40,37 @@ constexpr long kMaxLods = 4;
 // message, naming what makes the tree too large and what would help.
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices);
 
-// The atlas of a cross impostor of mesh (see ImpostorLayout) as PNG bytes,
-// drawn by renderer. With maskCutoff, made ready for an alpha-tested
-// material (see MaskedLeafImage) and its cutoff set. False with the reason
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
+constexpr double kImpostorCoverage = 0.08;
+
+// The atlas of a cross impostor of mesh within bounds (see ImpostorLayout)
+// as PNG bytes, drawn by renderer. With maskCutoff, made ready for an
+// alpha-tested material (see MaskedLeafImage) taking over at switchCoverage
+// of the view's height, and its cutoff set. False with the reason
 // in error.
-bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error,
-                      double* maskCutoff = nullptr);
+bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const TreeBounds& bounds,
+                      const ImpostorLayout& layout, AtlasRenderer& renderer, std::string& png, std::string& error,
+                      double* maskCutoff = nullptr, double switchCoverage = kImpostorCoverage);
 
 // The tessellation of LOD0: the options', scaled to the height asked for.
 // False with the reason in error.
 bool exportBaseTessellation(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
                             ExportTessellation& base, std::string& error);
 
-// The impostor level of a tree whose LOD0 is lod0 (not empty), its atlas
-// drawn by renderer, and the screen coverages of the chain above it
+// The impostor level of a tree whose LOD0 is lod0 (not empty, the frame of
+// setup at base's tessellation), its atlas drawn by renderer from the same
+// frame at the atlas's tessellation (see atlasTessellation), and the screen coverages of the chain above it
 // (LOD0 first) moved to make room for it. False with the reason in error.
-bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* renderer,
+bool impostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                   const ExportMesh& lod0, AtlasRenderer* renderer,
                    std::vector<double>& coverage, TreeLevel& impostor, std::string& error);
 
 // Appends the impostor level to the chain levels (LOD0 first) of the tree
 // model makes, moving the last level's coverage to make room for it;
 // nothing for a tree of nothing. False with the reason in error.
-bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<TreeLevel>& levels,
-                      std::string& error);
+bool addImpostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+                      AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error);
 
 // LOD0 (scaled to the height asked for), the lower levels and the impostor
 // of the prepared frame; the impostor's atlas drawn by renderer, which

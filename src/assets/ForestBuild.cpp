@@ -145,7 +145,11 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
         if (pictured && !streamed(i)) {
             copyDesign(designs[plan.meshes[i].design], *pictured);
             pictured->variation = {settings.amount, plan.meshes[i].seed};
-            if (!addImpostorLevel(*pictured, settings.impostorRenderer, slot.levels, error)) return abandon();
+            const FrameSetup setup = prepareExportFrame(*pictured, settings.mesh);
+            if (!addImpostorLevel(*pictured, setup, settings.mesh.tessellation, settings.impostorRenderer, slot.levels,
+                                  error)) {
+                return abandon();
+            }
         }
         const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];

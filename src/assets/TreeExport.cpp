@@ -41,7 +41,7 @@ bool reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
     return true;
 }
 
-// A level at a time: LOD0 is built first (the impostor is drawn from it),
+// A level at a time: LOD0 is built first (the impostor takes its bounds),
 // then the writer takes the levels in turn, each freed once written.
 bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string& designText,
                     const TreeExportOptions& options, const std::string& output, bool asBytes,
@@ -57,7 +57,7 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
     for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
     const bool withImpostor = options.impostor && !boundsOf(lod0.mesh).empty();
-    if (withImpostor && !impostorLevel(model, lod0.mesh, renderer, coverage, impostor, result.error)) return false;
+    if (withImpostor && !impostorLevel(model, setup, base, lod0.mesh, renderer, coverage, impostor, result.error)) return false;
 
     ExportScene scene;
     scene.designText = designText;
@@ -133,9 +133,12 @@ bool exportTree(TreeModel& model, const std::string& designText, const TreeExpor
 
 bool impostorAtlasOfTree(TreeModel& model, AtlasRenderer& renderer, std::string& png, std::string& error) {
     const FrameSetup setup = prepareExportFrame(model, ExportOptions());
+    const ImpostorLayout layout;
     ExportMesh mesh;
     buildExportFrame(model, setup, ExportTessellation(), mesh);
-    return impostorAtlasPng(model, mesh, ImpostorLayout(), renderer, png, error);
+    const TreeBounds bounds = boundsOf(mesh);
+    if (!bounds.empty()) buildExportFrame(model, setup, atlasTessellation(model, ExportTessellation(), bounds, layout), mesh);
+    return impostorAtlasPng(model, mesh, bounds, layout, renderer, png, error);
 }
 
 }  // namespace fernwick

@@ -27,6 +27,22 @@ std::vector<LodSettings> lodLevelSettings(const TreeModel& model, const ExportTe
     return chain;
 }
 
+ExportTessellation atlasTessellation(const TreeModel& model, const ExportTessellation& base,
+                                     const TreeBounds& bounds, const ImpostorLayout& layout) {
+    ExportTessellation t = base;
+    t.exact = false;
+    t.wind = false;
+    // A twig under a texel wide shows no shading, only its outline; four
+    // sides (widened to the girth) keep its shade within a few levels,
+    // where three darken it visibly. The card's cell, as wide as the crown,
+    // has the finest texels.
+    const double texel = 2 * bounds.radius / layout.cellSize / base.scale;
+    t.thinRadius = 0.5 * texel;
+    t.thinSlices = 4;
+    t.leafTriangles = clearOutsideDiamond(model.leafPixels);
+    return t;
+}
+
 void buildLodFrame(TreeModel& model, const FrameSetup& setup, const LodSettings& settings, TreeLevel& level) {
     buildExportFrame(model, setup, settings.tessellation, level.mesh);
     level.screenCoverage = settings.screenCoverage;

@@ -55,6 +55,13 @@ void MeshSnapshot::drawMesh(const ExportMesh& mesh) {
                 glDisable(GL_ALPHA_TEST);
             }
         }
+        // The bark's tubes hide their own back faces; an atlas of a large
+        // tree is drawn the faster for not rasterising them.
+        if (cullBark_ && p.texture == objects.barkTexture) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         glVertexPointer(3, GL_FLOAT, 0, p.part.positions.data());
         glNormalPointer(GL_FLOAT, 0, p.part.normals.data());
         glTexCoordPointer(2, GL_FLOAT, 0, p.part.texCoords.data());
@@ -146,12 +153,13 @@ void useAtlasState(bool atlas) {
 }  // namespace
 
 std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
-                                                 const ImpostorLayout& layout) {
+                                                 const ImpostorLayout& layout, bool allFaces) {
     context_->makeCurrent();
     glClearColor(0, 0, 0, 0);
     glViewport(0, 0, context_->width(), context_->height());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     useAtlasState(true);
+    cullBark_ = !allFaces;
 
     const double side = std::max(2 * bounds.radius, bounds.top - bounds.bottom) / 2;
     const double midY = 0.5 * (bounds.bottom + bounds.top);
@@ -180,6 +188,8 @@ std::vector<uint8_t> MeshSnapshot::impostorAtlas(const ExportMesh& mesh, const T
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = rgba[i] ? 255 : 0;
 
     useAtlasState(false);
+    cullBark_ = false;
+    glDisable(GL_CULL_FACE);
     return rgba;
 }
 

@@ -43,9 +43,10 @@ public:
     // The atlas of a cross impostor (see ImpostorLayout): each plane's view
     // and the card's from above, orthographic, lit from the viewer, on
     // transparent black; alpha is 255 wherever the tree is. The context
-    // must be the atlas's size. RGBA, top row first.
+    // must be the atlas's size. RGBA, top row first. The bark's back faces
+    // are culled unless allFaces (the reference the culled atlas is held to).
     std::vector<uint8_t> impostorAtlas(const ExportMesh& mesh, const TreeBounds& bounds,
-                                       const ImpostorLayout& layout);
+                                       const ImpostorLayout& layout, bool allFaces = false);
 
 private:
     void drawMesh(const ExportMesh& mesh);
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<HeadlessContext> context_;
     std::unique_ptr<GlView> view_;
     double clientCutoff_ = 0.0;  // 0: the view's own blending
+    bool cullBark_ = false;
 };
 
 }  // namespace fernwick

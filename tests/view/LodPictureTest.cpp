@@ -1,7 +1,8 @@
 // Each level of detail of the default tree, drawn by the headless renderer
 // as a client draws the exported file (mipmapped, leaves alpha-tested) at
 // the distance where it takes over, against LOD0 drawn there; and the
-// impostor's atlas shows the tree in every cell.
+// impostor's atlas shows the tree in every cell, drawn the cheap way as
+// from LOD0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include "meshformats/MeshExport.h"
 #include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
+#include "meshformats/LodFrames.h"
 #include "meshformats/TreeScene.h"
+#include "view/PictureDiff.h"
 #include "model/DefaultParameters.h"
 #include "view/MeshSnapshot.h"
 #include "GlRequirement.h"
@@ -133,6 +136,63 @@ TEST_F(LodPictureTest, ImpostorAtlasShowsTheTreeInEveryCellOnTransparency) {
         }
         EXPECT_GT(opaque, 128 * 128 / 50);
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// The atlas as exports draw it (the atlas's tessellation, bark culled)
+// against LOD0 drawn whole, on trees young and old (older, more of the
+// twigs are thin) and on a leaf image no triangle can hold: the same
+// coverage in every cell, the colours within a few hundred pixels of a
+// million, for well under LOD0's triangles.
+TEST(ImpostorAtlasCostTest, TheCheapAtlasIsLod0s) {
+    FERNWICK_REQUIRE_GL();
+    const struct {
+        int age;
+        bool squareLeaf;
+    } cases[] = {{0, false}, {3000, false}, {3000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "age " << c.age << (c.squareLeaf ? ", square leaf" : ""));
+        std::unique_ptr<TreeModel> model = defaultTree();
+        ASSERT_TRUE(model);
+        if (c.age > 0) model->appliedParams.treeAge = c.age;
+        if (c.squareLeaf) {
+            for (size_t i = 3; i < model->leafPixels.size(); i += 4) model->leafPixels[i] = 255;
+        }
+        const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
+        ExportMesh lod0, cheap;
+        buildExportFrame(*model, setup, ExportTessellation(), lod0);
+        const TreeBounds bounds = boundsOf(lod0);
+        const ImpostorLayout layout;
+        buildExportFrame(*model, setup, atlasTessellation(*model, ExportTessellation(), bounds, layout), cheap);
+        EXPECT_LT(cheap.triangleCount(), 0.75 * lod0.triangleCount());
+
+        MeshSnapshot snapshot;
+        std::string error;
+        const int width = layout.columns * layout.cellSize, height = layout.rows() * layout.cellSize;
+        ASSERT_TRUE(snapshot.create(*model, width, height, &error)) << error;
+        const std::vector<uint8_t> exact = snapshot.impostorAtlas(lod0, bounds, layout, true);
+        const std::vector<uint8_t> fast = snapshot.impostorAtlas(cheap, bounds, layout);
+        std::vector<uint8_t> exactRgb, fastRgb;
+        for (size_t i = 0; i < exact.size(); ++i) {
+            if (i % 4 == 3) continue;
+            exactRgb.push_back(exact[i]);
+            fastRgb.push_back(fast[i]);
+        }
+        // Measured: at most 4,700 and 270 (age 3,000); three-sided twigs give 8,200 and 480.
+        const PictureDiff d = PictureDiff::between(exactRgb, fastRgb);
+        EXPECT_LT(d.over8, 6000);
+        EXPECT_LT(d.over32, 400);
+        for (int k = 0; k < layout.cells(); ++k) {
+            const int x0 = (k % layout.columns) * layout.cellSize, y0 = (k / layout.columns) * layout.cellSize;
+            long exactCover = 0, fastCover = 0;
+            for (int y = y0; y < y0 + layout.cellSize; ++y) {
+                for (int x = x0; x < x0 + layout.cellSize; ++x) {
+                    exactCover += exact[(size_t(y) * width + x) * 4 + 3] != 0;
+                    fastCover += fast[(size_t(y) * width + x) * 4 + 3] != 0;
+                }
+            }
+            EXPECT_NEAR(double(fastCover) / exactCover, 1.0, 0.01) << "cell " << k;
+        }
     }
 }
 
