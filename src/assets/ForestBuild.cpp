@@ -63,7 +63,8 @@ bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, 
     for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
     const bool withImpostor = settings.impostorRenderer && !boundsOf(lod0.mesh).empty();
-    if (withImpostor && !impostorLevel(model, lod0.mesh, settings.impostorRenderer, coverage, impostor, error)) {
+    if (withImpostor && !impostorLevel(model, setup, settings.mesh.tessellation, lod0.mesh, settings.impostorRenderer,
+                                       coverage, impostor, error)) {
         return false;
     }
     ExportScene scene;  // the materials as the levels come
