@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <sstream>
 
 #include "designfiles/ParameterFile.h"
@@ -11,12 +12,14 @@ namespace fernwick {
 
 namespace {
 
-// Below this share of the screen's height the tree is only a few pixels
-// tall, and the impostor's quads look as good as any mesh.
-constexpr double kImpostorCoverage = 0.08;
-
-// Texels of an atlas cell's side in the smallest mip level a client draws.
-constexpr int kSmallestCell = 8;
+// The impostor's cutoff keeps its coverage in the mip levels a client
+// samples from its switch, in a full-HD view of this many rows, down to
+// trees this many times smaller; below, the tree is a few pixels and the
+// coverage a handful of texels keeps would cut far too low. A sparse tree
+// whose switch is small needs the lower levels kept that one whose switch
+// is large must not (they would overfill it).
+constexpr double kSwitchViewRows = 1080;
+constexpr double kSmallestPastSwitch = 8;
 
 // The tree's height: from its lowest to its highest vertex.
 double meshHeight(const ExportMesh& mesh) {
@@ -88,15 +91,17 @@ bool impostorLevel(TreeModel& model, const ExportMesh& lod0, AtlasRenderer* rend
     }
     const ImpostorLayout layout;
     impostor = TreeLevel();
-    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff)) {
-        return false;
-    }
-    impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
     // The impostor takes the last mesh level's lower bound of screen
     // coverage as its own; that level now gives way to it at half the
     // coverage of the level before it (or at kImpostorCoverage).
+    const double switchShare = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
+    if (!impostorAtlasPng(model, lod0, layout, *renderer, impostor.atlasPng, error, &impostor.atlasCutoff,
+                          switchShare)) {
+        return false;
+    }
+    impostor.mesh.leaf = impostorQuads(boundsOf(lod0), layout);
     impostor.screenCoverage = coverage.back();
-    coverage.back() = coverage.size() == 1 ? kImpostorCoverage : coverage[coverage.size() - 2] / 2;
+    coverage.back() = switchShare;
     return true;
 }
 
@@ -122,7 +127,8 @@ bool addImpostorLevel(TreeModel& model, AtlasRenderer* renderer, std::vector<Tre
 }
 
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
-                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff) {
+                      AtlasRenderer& renderer, std::string& png, std::string& error, double* maskCutoff,
+                      double switchShare) {
     const TreeBounds bounds = boundsOf(mesh);
     if (bounds.empty()) {
         error = "the tree is empty: there is nothing to draw an impostor of";
@@ -132,14 +138,15 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
     std::vector<uint8_t> rgba;
     if (!renderer.drawAtlas(model, mesh, bounds, layout, rgba, error)) return false;
     if (maskCutoff) {
-        // Drawn alpha-tested by clients that make their own mipmaps, down
-        // to about the smallest tree a chain draws (0.003 of the view's
-        // height, 6 of 2,160 rows): smaller levels are hardly seen, and the
-        // coverage a handful of texels keeps would cut far too low. What
-        // the planes cover together (their pictures fill each other's gaps)
-        // is to keep what the tree covers, not each plane.
+        // Drawn alpha-tested by clients that make their own mipmaps (see
+        // kSmallestPastSwitch). What the planes cover together (their
+        // pictures fill each other's gaps) is to keep what the tree
+        // covers, not each plane.
+        double fillWidth, fillHeight;
+        ImpostorLayout::cellFill(bounds, fillWidth, fillHeight);
+        const double switchCell = switchShare * kSwitchViewRows / std::max(fillHeight, 1e-6);
         MaskCutoffRule rule;
-        rule.smallestSide = kSmallestCell * std::min(layout.columns, layout.rows());
+        rule.smallestSide = int(std::ceil(switchCell / kSmallestPastSwitch)) * std::min(layout.columns, layout.rows());
         rule.coverageScale = impostorOverlap(rgba.data(), bounds, layout);
         const MaskedLeafImage masked(rgba.data(), width, height, nullptr, rule);
         rgba = masked.pixels();

@@ -35,6 +35,9 @@ std::string designFileText(const TreeModel& model, const CurvePairs& curves);
 // tree that would not fit in memory is refused, and the most levels of detail.
 constexpr int64_t kMaxVertices = 8000000;
 constexpr long kMaxLods = 4;
+// Below this share of the screen's height the tree is only a few pixels
+// tall, and the impostor's quads look as good as any mesh.
+constexpr double kImpostorCoverage = 0.08;
 
 // Empty when an export of these counts fits within maxVertices; else the
 // message, naming what makes the tree too large and what would help.
@@ -42,11 +45,12 @@ std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, 
 
 // The atlas of a cross impostor of mesh (see ImpostorLayout) as PNG bytes,
 // drawn by renderer. With maskCutoff, made ready for an alpha-tested
-// material (see MaskedLeafImage) and its cutoff set. False with the reason
+// material (see MaskedLeafImage) and its cutoff set for an impostor that
+// takes over at switchShare of the view's height. False with the reason
 // in error.
 bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLayout& layout,
                       AtlasRenderer& renderer, std::string& png, std::string& error,
-                      double* maskCutoff = nullptr);
+                      double* maskCutoff = nullptr, double switchShare = kImpostorCoverage);
 
 // The tessellation of LOD0: the options', scaled to the height asked for.
 // False with the reason in error.

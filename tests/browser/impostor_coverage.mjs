@@ -46,12 +46,11 @@ const designs = {
   spruce: [path.join(sourceDir, 'presets', 'spruce.tree')],
 };
 // Designs, chains and the share of the view at which their impostor takes
-// over. The spruce's sparse cone is held at its first switch only: one
-// cutoff for every mip level leaves it at 0.6 of LOD2 27 rows tall.
+// over.
 const cases = [
   ['default', ['--impostor'], 0.08], ['default', ['--lods', '2', '--impostor'], 0.025],
   ['oak', ['--impostor'], 0.08], ['oak', ['--lods', '2', '--impostor'], 0.025],
-  ['spruce', ['--impostor'], 0.08],
+  ['spruce', ['--impostor'], 0.08], ['spruce', ['--lods', '2', '--impostor'], 0.025],
 ];
 for (const [name, options, share] of cases) {
   const design = designs[name];
