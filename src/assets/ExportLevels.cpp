@@ -16,7 +16,7 @@ namespace {
 // samples from its switch, in a full-HD view of this many rows, down to
 // trees this many times smaller; below, the tree is a few pixels and the
 // coverage a handful of texels keeps would cut far too low. A sparse tree
-// whose switch is small needs the lower levels kept that one whose switch
+// whose switch is small needs lower levels kept, which one whose switch
 // is large must not (they would overfill it).
 constexpr double kSwitchViewRows = 1080;
 constexpr double kSmallestPastSwitch = 8;
@@ -144,6 +144,7 @@ bool impostorAtlasPng(TreeModel& model, const ExportMesh& mesh, const ImpostorLa
         // covers, not each plane.
         double fillWidth, fillHeight;
         ImpostorLayout::cellFill(bounds, fillWidth, fillHeight);
+        // A cell side of the level a view samples at the switch.
         const double switchCell = switchShare * kSwitchViewRows / std::max(fillHeight, 1e-6);
         MaskCutoffRule rule;
         rule.smallestSide = int(std::ceil(switchCell / kSmallestPastSwitch)) * std::min(layout.columns, layout.rows());
