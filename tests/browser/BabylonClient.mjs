@@ -1,6 +1,8 @@
 // Babylon.js in a page of the shared browser, for any test that wants a
 // second real client: load(url) resolves with what the loader made of the
-// file or { error } (a loader still busy after timeoutMs is an error too);
+// file or { error } (a loader still busy after timeoutMs is an error too),
+// with its vertices and bounding box (min, max); maxLods: the lowest
+// levels only;
 // measure(size, background, camera) draws the file loaded last and returns
 // its tree pixels, leaf share and colours (and pixels when asked).
 export async function openBabylon(browser, serverUrl) {
@@ -11,13 +13,13 @@ export async function openBabylon(browser, serverUrl) {
   await page.waitForFunction(() => window.babylonViewReady === true);
   return {
     page,
-    async load(url, timeoutMs = 60000) {
+    async load(url, timeoutMs = 60000, maxLods = 0) {
       pageErrors.length = 0;
       let timer;
       const late = new Promise((resolve) => {
         timer = setTimeout(() => resolve({ error: `still loading after ${timeoutMs / 1000} s` }), timeoutMs);
       });
-      const result = await Promise.race([page.evaluate((u) => window.babylonLoad(u), url), late]);
+      const result = await Promise.race([page.evaluate(([u, n]) => window.babylonLoad(u, n), [url, maxLods]), late]);
       clearTimeout(timer);
       if (!result.error && pageErrors.length) result.error = pageErrors.join('; ');
       return result;

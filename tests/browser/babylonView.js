@@ -12,8 +12,9 @@ BABYLON.MeshoptCompression.Configuration.decoder.url = '/node_modules/meshoptimi
 let scene = null;
 
 // Resolves once every level has come in (the loader's complete), or with
-// the loader's error as { error }.
-window.babylonLoad = async (url) => {
+// the loader's error as { error }. maxLods: load only that many of the
+// lowest levels of detail, so that the highest of them is drawn.
+window.babylonLoad = async (url, maxLods) => {
   if (scene) scene.dispose();
   scene = new BABYLON.Scene(engine);
   // glTF's own axes, as three.js keeps them, so that one camera frames both.
@@ -26,6 +27,11 @@ window.babylonLoad = async (url) => {
         // whole; without ranges Babylon may drop a lower level's texture
         // while it still loads and then wait for it for ever.
         loader.useRangeRequests = url.endsWith('.glb');
+        if (maxLods) {
+          loader.onExtensionLoadedObservable.add((e) => {
+            if (e.name === 'MSFT_lod') e.maxLODsToLoad = maxLods;
+          });
+        }
         loader.onCompleteObservable.addOnce(resolve);
         loader.onErrorObservable.addOnce((e) => reject(e instanceof Error ? e : new Error(String(e))));
       });
@@ -37,7 +43,11 @@ window.babylonLoad = async (url) => {
   }
   for (const m of scene.materials) if (m instanceof BABYLON.PBRMaterial) m.unlit = true;
   const meshes = scene.meshes.filter((m) => m.getTotalVertices() > 0);
-  return { meshes: meshes.length, instances: meshes.reduce((n, m) => n + (m.thinInstanceCount || 1), 0) };
+  const boxes = meshes.map((m) => m.getBoundingInfo().boundingBox);
+  const min = [0, 1, 2].map((k) => Math.min(...boxes.map((b) => b.minimumWorld.asArray()[k])));
+  const max = [0, 1, 2].map((k) => Math.max(...boxes.map((b) => b.maximumWorld.asArray()[k])));
+  return { meshes: meshes.length, instances: meshes.reduce((n, m) => n + (m.thinInstanceCount || 1), 0),
+           vertices: meshes.reduce((n, m) => n + m.getTotalVertices(), 0), min, max };
 };
 
 const isLeaf = (m) => m.material && (m.material.name === 'leaf' || m.material.name === 'impostor');
