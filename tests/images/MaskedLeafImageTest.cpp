@@ -100,6 +100,23 @@ TEST(MaskedLeafImageTest, EveryAveragedLevelKeepsTheCoverageAHalfCutoffLoses) {
     }
 }
 
+// The cutoff is the tightest that keeps the coverage: a few levels of
+// alpha above it, some averaged level passes fewer texels than the
+// full-size picture, so no fainter fringe shows than the coverage needs.
+TEST(MaskedLeafImageTest, TheCutoffIsTheTightestThatKeepsTheCoverageAtEveryLevel) {
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        const MaskedLeafImage image(f.rgba.data(), f.size, f.size);
+        ASSERT_LT(image.cutoff(), 0.5) << "the fixture does not need a lower cutoff";
+        const std::vector<Level> levels = clientMipmaps(image.pixels(), f.size);
+        const double full = passingShare(levels[0], image.cutoff());
+        const double tighter = image.cutoff() + 6.0 / 255.0;
+        bool loses = false;
+        for (size_t k = 1; k < levels.size(); ++k) loses = loses || passingShare(levels[k], tighter) < full - 1e-9;
+        EXPECT_TRUE(loses) << "a cutoff of " << tighter << " keeps the coverage too, not only " << image.cutoff();
+    }
+}
+
 TEST(MaskedLeafImageTest, AveragedTexelsKeepTheLeafColour) {
     for (const Fixture& f : fixtures()) {
         if (f.name == "default leaf") continue;  // not of one colour
