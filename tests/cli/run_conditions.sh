@@ -18,6 +18,18 @@ wait_blocked() {
     return 1
 }
 
+# Waits up to 60 s for process $1 to end and gives its exit status; one
+# still running then is ended and counts as 124.
+wait_exit() {
+    local i
+    for i in $(seq 600); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && kill -KILL "$1" && { wait "$1"; return 124; }
+    wait "$1"
+}
+
 # A run that ignores SIGHUP (nohup) keeps ignoring it: a hang-up mid-write
 # must not end it. The export blocks on a full pipe until the reader reads.
 "$cli" export --set treeAge=20 -o - > ref.glb 2> err || fail "export to standard output exited $?"
@@ -31,9 +43,9 @@ if wait_blocked "$pid" pipe_write; then
 else
     fail "the export never blocked on its pipe"
 fi
-cat <&3 > got.glb
+timeout 60 cat <&3 > got.glb
 exec 3<&-
-wait "$pid"
+wait_exit "$pid"
 rc=$?
 [ $rc -eq 0 ] || fail "a nohup run sent SIGHUP exited $rc: $(cat nohup.err)"
 cmp -s ref.glb got.glb || fail "a nohup run sent SIGHUP wrote $(wc -c < got.glb) bytes, not $(wc -c < ref.glb)"
@@ -55,7 +67,7 @@ else
     fail "the export did not wait for the folder's lock"
 fi
 exec 4<&-
-wait "$pid"
+wait_exit "$pid"
 rc=$?
 [ $rc -eq 0 ] || fail "the export after the lock was let go exited $rc: $(cat lock.err)"
 cmp -s held/tree.glb ref.glb || fail "the export after the lock was let go did not write its tree"
