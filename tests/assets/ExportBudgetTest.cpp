@@ -88,15 +88,15 @@ TEST(ExportBudgetTest, WhatCannotBeStreamedWithinTheBudgetIsRefusedSayingWhatHel
 }
 
 // The smallest memory budget under which exportTree takes the tree, found
-// by halving to a twentieth of a percent; the counts of LOD0 as written come back in written.
+// by halving to a quarter of a percent; the counts of LOD0 as written come back in written.
 uint64_t leastBudgetTaken(bool exact, TreeExportResult& written) {
     auto model = defaultTree();
     model->appliedParams.treeAge = 8;
     TreeExportOptions options;
     options.mesh.tessellation.exact = exact;
     TempFolder folder;
-    uint64_t refused = 1, taken = uint64_t(1) << 32;
-    while (taken - refused > taken / 2000) {
+    uint64_t refused = 1, taken = uint64_t(1) << 24;
+    while (taken - refused > taken / 400) {
         options.memoryBudget = refused + (taken - refused) / 2;
         TreeExportResult result;
         if (exportTree(*model, "design", options, folder.file("tree.glb"), false, nullptr, result)) {
@@ -117,6 +117,8 @@ TEST(ExportBudgetTest, ALeanExportIsWeighedByTheLeanMeshItWrites) {
     TreeExportResult lean, exact;
     const double leanBudget = double(leastBudgetTaken(false, lean));
     const double exactBudget = double(leastBudgetTaken(true, exact));
+    ASSERT_GT(lean.barkVertices, 0u) << "16 MB should take the tree";
+    ASSERT_GT(exact.barkVertices, 0u) << "16 MB should take the tree";
     const double vertices = double(lean.barkVertices + lean.leafVertices) / double(exact.barkVertices + exact.leafVertices);
     const double triangles =
         double(lean.barkTriangles + lean.leafTriangles) / double(exact.barkTriangles + exact.leafTriangles);
