@@ -1,8 +1,11 @@
 // The designer page's controls as a user works them, in headless Chromium:
 // the colour levels follow their box through a change of design, a slider
-// carries its value box, an image smaller than the texture leaves the rest
-// of it clear, a dropped image goes to the part it was dropped on, and the
-// exported leaf cutoff is the command line's.
+// carries its value box and a loaded design moves the sliders, an image
+// smaller than the texture leaves the rest of it clear, a picked or
+// dropped image goes to its own part, the wheel, the leaves box and a
+// curve point land where the user points, the tree is lit as the window
+// lights it, and the GLB keeps the core's colours, the command line's leaf
+// cutoff, four levels and no repeated triangles.
 // usage: node page_controls.js FERNWICK_CLI SITE_FOLDER WORK_FOLDER
 const assert = require('assert');
 const { execFileSync } = require('child_process');
@@ -12,6 +15,8 @@ const path = require('path');
 const root = path.resolve(__dirname, '../..');
 const { openPage } = require(path.join(root, 'web/chromium.js'));
 const [cli, site, work] = process.argv.slice(2);
+// How far the page's lighting may stray from the window's, on average over the tree.
+const LIGHT_LEVELS = 3;
 
 // A side x side 24-bit BMP of one colour.
 function bmp(side, [r, g, b]) {
@@ -53,6 +58,51 @@ async function dropFile(page, selector, name, bytes) {
     await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
 }
 
+// The GLB's JSON and binary chunk; numbers(a) reads accessor a (floats or
+// unsigned integers, tightly packed or with the view's stride).
+function readGlb(bytes) {
+    const jsonLength = bytes.readUInt32LE(12);
+    const doc = JSON.parse(bytes.subarray(20, 20 + jsonLength).toString('utf8'));
+    const bin = bytes.subarray(28 + jsonLength);
+    doc.numbers = (a) => {
+        const acc = doc.accessors[a], view = doc.bufferViews[acc.bufferView];
+        const width = { SCALAR: 1, VEC2: 2, VEC3: 3, VEC4: 4 }[acc.type], size = acc.componentType === 5123 ? 2 : 4;
+        const stride = view.byteStride || width * size, out = [];
+        for (let i = 0; i < acc.count; ++i) {
+            for (let k = 0; k < width; ++k) {
+                const at = (view.byteOffset || 0) + (acc.byteOffset || 0) + i * stride + k * size;
+                out.push(acc.componentType === 5126 ? bin.readFloatLE(at) : size === 2 ? bin.readUInt16LE(at) : bin.readUInt32LE(at));
+            }
+        }
+        return out;
+    };
+    return doc;
+}
+
+// The page's exportGlb(options), carried out as base64.
+async function pageGlb(page, options) {
+    return Buffer.from(await page.evaluate(async (options) => {
+        const bytes = new Uint8Array(await window.fernwick.exportGlb(options));
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+    }, options), 'base64');
+}
+
+// Pixels of the tree's canvas unlike the sky.
+const treePixelCount = (page) => page.evaluate(() => {
+    const s = document.querySelector('#view canvas');
+    const c = document.createElement('canvas');
+    c.width = s.width;
+    c.height = s.height;
+    const g = c.getContext('2d');
+    g.drawImage(s, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) > 24;
+    return n;
+});
+
 const checks = {
     // A point picked in a curve editor colours its orders in the tree only
     // while the box is on, whichever design is open.
@@ -87,16 +137,41 @@ const checks = {
         assert.ok(on !== unlit, 'with the box on a picked point did not colour its orders');
     },
 
+    // Lit as the window lights it: over the pixels both draw as tree, the
+    // page's picture is on average within a few levels of fernwick-cli render's.
+    async lighting(page) {
+        const size = await page.evaluate(() => document.querySelector('#view canvas').width);
+        execFileSync(cli, ['render', '--size', `${size}x${size}`, '-o', path.join(work, 'window.png')], { cwd: work, stdio: 'ignore' });
+        const shift = await page.evaluate(async (png) => {
+            const img = new Image();
+            img.src = 'data:image/png;base64,' + png;
+            await img.decode();
+            const read = (source) => {
+                const c = document.createElement('canvas');
+                c.width = c.height = source.width;
+                const g = c.getContext('2d');
+                g.drawImage(source, 0, 0);
+                return g.getImageData(0, 0, c.width, c.height).data;
+            };
+            const a = read(img), b = read(document.querySelector('#view canvas'));
+            const sky = (d, i) => Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) <= 24;
+            let sum = 0, n = 0;
+            for (let i = 0; i < a.length; i += 4) {
+                if (sky(a, i) || sky(b, i)) continue;
+                sum += b[i] + b[i + 1] + b[i + 2] - a[i] - a[i + 1] - a[i + 2];
+                n += 3;
+            }
+            return sum / n;
+        }, fs.readFileSync(path.join(work, 'window.png')).toString('base64'));
+        assert.ok(Math.abs(shift) <= LIGHT_LEVELS, `the page's tree is ${shift.toFixed(2)} levels brighter than the window's`);
+    },
+
+
     // The default design and images, as the page opens.
     async leafCutoff(page) {
-        const glb = Buffer.from(await page.evaluate(async () => {
-            const bytes = new Uint8Array(await window.fernwick.exportGlb({}));
-            let text = '';
-            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-            return btoa(text);
-        }), 'base64');
+        const glb = await pageGlb(page, {});
         const cutoffOf = (bytes) => {
-            const doc = JSON.parse(bytes.subarray(20, 20 + bytes.readUInt32LE(12)).toString('utf8'));
+            const doc = readGlb(bytes);
             const leaf = doc.materials.find((m) => m.name === 'leaf');
             assert.strictEqual(leaf.alphaMode, 'MASK');
             return leaf.alphaCutoff === undefined ? 0.5 : leaf.alphaCutoff;
@@ -105,6 +180,104 @@ const checks = {
         const page_ = cutoffOf(glb), native = cutoffOf(fs.readFileSync(path.join(work, 'default.glb')));
         // The page decodes the bundled JPEG itself: a level of alpha either way.
         assert.ok(Math.abs(page_ - native) <= 1.5 / 255, `the page's leaf cutoff is ${page_}, the command line's ${native}`);
+    },
+
+    // Four levels below the full mesh, vertex colours as the core made them,
+    // and no triangle twice (in either winding) in a simplified level.
+    async glb(page) {
+        const doc = readGlb(await pageGlb(page, { lods: 4 }));
+        const levels = doc.nodes.filter((n) => /^tree_LOD\d$/.test(n.name)).map((n) => n.name).sort();
+        assert.deepStrictEqual(levels, ['tree_LOD0', 'tree_LOD1', 'tree_LOD2', 'tree_LOD3', 'tree_LOD4']);
+        const alphas = await page.evaluate(() => {
+            const m = window.fernwick.designer.exportMesh({ exact: false, wind: false, grow: false, lowQuality: false,
+                                                           noLeaves: false, frames: 1 });
+            const range = (c) => { let lo = 1, hi = 0; for (let i = 3; i < c.length; i += 4) { lo = Math.min(lo, c[i]); hi = Math.max(hi, c[i]); } return [lo, hi]; };
+            return { bark: range(m.bark.colors), leaf: range(m.leaf.colors) };
+        });
+        const lod0 = doc.nodes.find((n) => n.name === 'tree_LOD0');
+        for (const child of lod0.children.map((c) => doc.nodes[c])) {
+            const colour = doc.accessors[doc.meshes[child.mesh].primitives[0].attributes.COLOR_0];
+            const want = alphas[child.name];
+            assert.ok(Math.abs(colour.min[3] - want[0]) < 1e-3 && Math.abs(colour.max[3] - want[1]) < 1e-3,
+                `the ${child.name}'s exported alpha runs ${colour.min[3]} to ${colour.max[3]}, the core's ${want}`);
+        }
+        for (const name of ['tree_LOD1', 'tree_LOD2', 'tree_LOD3', 'tree_LOD4']) {
+            for (const c of doc.nodes.find((n) => n.name === name).children || []) {
+                const indices = doc.numbers(doc.meshes[doc.nodes[c].mesh].primitives[0].indices), seen = new Set();
+                for (let t = 0; t < indices.length; t += 3) {
+                    const key = indices.slice(t, t + 3).sort((a, b) => a - b).join(',');
+                    assert.ok(!seen.has(key), `${name}'s ${doc.nodes[c].name} holds the triangle ${key} twice`);
+                    seen.add(key);
+                }
+            }
+        }
+    },
+
+    async leavesBox(page) {
+        await page.uncheck('#value-showLeaves');
+        const off = await page.evaluate(() => [!!window.fernwick.get().showLeaves, window.fernwick.frame().leafVertices]);
+        await page.check('#value-showLeaves');
+        const on = await page.evaluate(() => [!!window.fernwick.get().showLeaves, window.fernwick.frame().leafVertices]);
+        assert.deepStrictEqual(off, [false, 0], 'unticking Display leaves kept the leaves');
+        assert.ok(on[0] && on[1] > 0, 'ticking Display leaves again brought no leaves');
+    },
+
+    // Turning the wheel away from the user brings the tree nearer.
+    async wheel(page) {
+        const box = await page.locator('#view canvas').boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await picture(page);
+        const before = await treePixelCount(page);
+        await page.mouse.wheel(0, -100);
+        await picture(page);
+        const nearer = await treePixelCount(page);
+        await page.mouse.wheel(0, 100);
+        await page.mouse.wheel(0, 100);
+        await picture(page);
+        const farther = await treePixelCount(page);
+        await page.keyboard.press('Escape');
+        assert.ok(nearer > before && farther < before, `${before} tree pixels, ${nearer} nearer, ${farther} farther`);
+    },
+
+    // A loaded design moves the sliders to its values, and back.
+    async loadedSliders(page) {
+        const design = await page.evaluate(() => window.fernwick.saveTree());
+        const before = Number(await page.inputValue('#slider-treeAge'));
+        const lines = design.split('\r\n');
+        lines[2] = lines[2].replace(/^\d+/, '300');  // the age leads the scalars' line
+        await page.evaluate((t) => window.fernwick.loadTree(t), lines.join('\r\n'));
+        const younger = Number(await page.inputValue('#slider-treeAge'));
+        await page.evaluate((t) => window.fernwick.loadTree(t), design);
+        const again = Number(await page.inputValue('#slider-treeAge'));
+        assert.ok(younger < before && again === before, `the slider stood at ${before}, ${younger} for age 300, ${again} back`);
+    },
+
+    // A new point is centred on the pixel under the pointer: its marker,
+    // a disc about that place in the editor's picture, has its middle on
+    // the pixels' corner there (half a pixel up and left of the pixel's).
+    async curvePoint(page) {
+        await page.selectOption('#design', '1');
+        const box = await page.locator('#curve-left').boundingBox();
+        const local = [Math.round(0.6 * box.width), Math.round(0.35 * box.height)];
+        const border = await page.evaluate(() => document.querySelector('#curve-left').clientLeft);
+        const design = await page.evaluate(() => window.fernwick.saveTree());
+        await page.mouse.click(box.x + border + local[0], box.y + border + local[1]);
+        const middle = await page.evaluate(() => {
+            const c = document.querySelector('#curve-left');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let x = 0, y = 0, n = 0;
+            for (let i = 0; i < d.length; i += 4) {
+                if (d[i] < 60 && d[i + 1] > 200 && d[i + 2] > 200) {
+                    x += (i / 4) % c.width;
+                    y += Math.floor(i / 4 / c.width);
+                    ++n;
+                }
+            }
+            return [x / n, y / n];
+        });
+        await page.evaluate((t) => window.fernwick.loadTree(t), design);
+        assert.ok(Math.hypot(middle[0] + 0.5 - local[0], middle[1] + 0.5 - local[1]) < 0.4,
+            `clicked at ${local}, the new point's marker is centred at ${middle.map((v) => v.toFixed(2))}`);
     },
 
     async slider(page) {
@@ -124,6 +297,20 @@ const checks = {
         for (const [x, y] of [[16, 0], [0, 16], [200, 200], [255, 255]]) {
             assert.strictEqual((await texel(page, true, x, y))[3], 0, `the margin at ${x}, ${y} is not clear`);
         }
+    },
+
+    // An image picked with a part's button is that part's, in the saved design too.
+    async pickedImage(page) {
+        for (const [button, line, colour] of [['#leaf-image', 1, [90, 140, 60]], ['#bark-image', 0, [120, 90, 50]]]) {
+            const choosing = page.waitForEvent('filechooser');
+            await page.click(button);
+            const name = button.slice(1) + '.bmp';
+            await (await choosing).setFiles({ name, mimeType: 'image/bmp', buffer: bmp(32, colour) });
+            await page.waitForFunction(([line, name]) => window.fernwick.saveTree().split('\r\n')[line] === name,
+                [line, name], { timeout: 5000 }).catch(() => assert.fail(`${name} is not the saved design's line ${line + 1}`));
+        }
+        const [bark, leaf] = (await page.evaluate(() => window.fernwick.saveTree())).split('\r\n');
+        assert.deepStrictEqual([bark, leaf], ['bark-image.bmp', 'leaf-image.bmp']);
     },
 
     async drop(page) {
