@@ -16,8 +16,11 @@
 # --jobs N runs N clones side by side (at most 4), each building and testing
 # with M jobs (default 2). By default each fault runs the main build's ctest
 # (the widget tests under xvfb-run); --full runs `make test` instead, which
-# adds the sanitizer build. --list prints the faults; --check only checks
-# that each still applies. IDs pick single faults.
+# adds the sanitizer build. A fault in the page (web/src, web/site) runs
+# only the page's tests: the test that builds the site with Emscripten and
+# those that need what it built; nothing else is built from those files.
+# --list prints the faults; --check only checks that each still applies.
+# IDs pick single faults.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +50,8 @@ case "$jobs" in [1-4]) ;; *) echo "--jobs takes 1 to 4" >&2; exit 2 ;; esac
 # Fields are separated by " ~~ "; the text must occur exactly once, and
 # "(nothing)" as the replacement deletes it; \n stands for a line break.
 # The file is where the text was last seen: when it is not there (files
-# move), the pass looks for the text in every source of the tree.
+# move), the pass looks for the text in every source of the tree and of the
+# page (web/src, web/site).
 faults() {
 cat <<'EOF'
 model-fifteenth ~~ src/model/DistributionTables.cpp ~~ const double fifteenth = 1.0 / 15.0; ~~ const double fifteenth = 1.0 / 14.0; ~~ constant: Gravelius axis step
@@ -116,6 +120,64 @@ cli-design-output ~~ src/cli/CliOptions.cpp ~~ return "a design is written as .t
 safewrite-set-lock ~~ src/safewrite/FileSetWriter.cpp ~~ while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) { ~~ while (false) { ~~ dropped step: two writers replace one pair at once
 cli-stdout-unchecked ~~ src/cli/CliMain.cpp ~~ if (flushed && !std::ferror(stdout) && std::cout.good()) return code; ~~ return code; ~~ dropped check: a full standard output reports success
 meshformats-repeated-triangles ~~ src/meshformats/MeshSimplify.cpp ~~     dropRepeatedTriangles(part);\n    optimizePartOrder(part); ~~     optimizePartOrder(part); ~~ dropped step: lower levels keep back-to-back triangles
+blind-forest-variant-count ~~ src/assets/ForestPlan.cpp ~~ if (varied && variants > 0 && ofDesign >= variants) { ~~ if (varied && variants > 0 && ofDesign > variants) { ~~ comparison: --variants K plants K + 1 distinct trees of each design
+blind-forest-scale-up ~~ src/assets/ForestPlan.cpp ~~ tree.scale = random.between(1.0 - scaleSpread, 1.0 + scaleSpread); ~~ tree.scale = random.between(1.0, 1.0 + scaleSpread); ~~ formula: --scale-spread only ever enlarges trees
+blind-forest-truncated-last ~~ src/assets/ForestExport.cpp ~~ result.truncated = result.truncated || b.counts.truncated; ~~ result.truncated = b.counts.truncated; ~~ dropped case: a forest is reported cut short only when its last tree is
+blind-forest-exact-glb ~~ src/assets/ForestExport.cpp ~~ const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4; ~~ const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit; ~~ comparison: a forest too large for a .glb is built before it is refused
+blind-instance-xz ~~ src/assets/ForestExport.cpp ~~ placements[t.mesh].push_back({result.spots[i].x, 0.0, result.spots[i].z, t.yaw, t.scale}); ~~ placements[t.mesh].push_back({result.spots[i].z, 0.0, result.spots[i].x, t.yaw, t.scale}); ~~ swapped: instanced trees planted mirrored across the area's diagonal
+blind-forest-crown-height ~~ src/assets/ForestBuild.cpp ~~ widest = std::max(widest, std::hypot(double(p[i]), double(p[i + 2]))); ~~ widest = std::max(widest, std::hypot(double(p[i]), double(p[i + 1]))); ~~ wrong axis: a built tree's crown measured with its height, forests spread apart
+blind-forest-impostor-variant ~~ src/assets/ForestBuild.cpp ~~ pictured->variation = {settings.amount, plan.meshes[i].seed}; ~~ (nothing) ~~ dropped step: a varied forest's impostors all picture the unvaried design
+blind-forest-budget-oversize ~~ src/assets/ForestBuildBudget.cpp ~~ (used_ == 0 || used_ + bytes <= bytes_) ~~ (used_ + bytes <= bytes_) ~~ dropped case: a tree larger than the build budget waits for ever
+blind-layout-edge ~~ src/geometry/ForestLayout.cpp ~~ const double spanX = width - 2 * r, spanZ = depth - 2 * r; ~~ const double spanX = width - r, spanZ = depth - r; ~~ formula: crowns reach over the given area's edge
+blind-forest-plain-scale ~~ src/meshformats/ForestGltfWriter.cpp ~~ } else if (p.scale != 1.0) { ~~ } else if (false) { ~~ dropped step: a plain forest's trees ignore --scale-spread
+blind-instance-compress-z ~~ src/meshformats/ForestGltfWriter.cpp ~~ c.z += c.scale * (-o[0] * std::sin(turn) + o[2] * std::cos(turn)); ~~ c.z += c.scale * (o[0] * std::sin(turn) + o[2] * std::cos(turn)); ~~ sign: compressed instances' grid corner turned the wrong way
+blind-instance-ext-declared ~~ src/meshformats/ForestGltfWriter.cpp ~~ if (d.instanced) used.push_back("EXT_mesh_gpu_instancing"); ~~ (nothing) ~~ dropped step: an instanced forest does not declare its extension
+blind-embedded-base64 ~~ src/meshformats/ForestGltfWriter.cpp ~~ out += i + 1 < in.size() ? table[(v >> 6) & 63] : '='; ~~ out += i + 2 < in.size() ? table[(v >> 6) & 63] : '='; ~~ comparison: an embedded buffer two bytes past a multiple of three loses a byte
+blind-instance-yaw ~~ src/meshformats/GltfInstancing.cpp ~~ const double half = p.yawDegrees * 3.14159265358979323846 / 360.0; ~~ const double half = p.yawDegrees * 3.14159265358979323846 / 180.0; ~~ constant: instanced trees turned twice their yaw
+blind-instance-scale-last ~~ src/meshformats/GltfInstancing.cpp ~~ scaled = scaled || s != 1.0f; ~~ scaled = s != 1.0f; ~~ dropped case: instance scales written only when the last copy is scaled
+blind-obj-flip-t ~~ src/meshformats/ObjWriter.cpp ~~ const float st[2] = {part.texCoords[2 * i], 1.0f - part.texCoords[2 * i + 1]}; ~~ const float st[2] = {part.texCoords[2 * i], part.texCoords[2 * i + 1]}; ~~ dropped step: OBJ textures upside down
+blind-obj-leaf-offset ~~ src/meshformats/ObjWriter.cpp ~~ writePart(out, mesh.leaf, "leaf", mesh.bark.vertexCount()); ~~ writePart(out, mesh.leaf, "leaf", 0); ~~ constant: an OBJ's leaf faces use the bark's vertices
+blind-obj-alpha-map ~~ src/meshformats/ObjWriter.cpp ~~ if (alphaMap) out << "map_d " << image ~~ if (false) out << "map_d " << image ~~ dropped step: an OBJ's leaves lose their cut-out
+blind-glb-design-chunk ~~ src/meshformats/MeshDesign.cpp ~~ std::string json = start.substr(kGlbJsonStart); ~~ std::string json = start.substr(glbframe::kHeaderBytes); ~~ constant: a GLB's design read from its chunk header on, so never found
+blind-gltf-compress-stride ~~ src/meshformats/GltfBuffers.cpp ~~ if (target == kArrayBuffer) view["byteStride"] = stride;\n        view["extensions"] ~~ view["extensions"] ~~ dropped step: compressed attribute views lack their stride
+blind-lean-cone-count ~~ src/meshformats/MeshExportCounter.cpp ~~ if (topRadius == 0.0) leanTriangles -= slices, leanVertices -= 1; ~~ (nothing) ~~ dropped case: lean counts keep a cone tip's empty triangles
+blind-budget-levels ~~ src/assets/ExportBudget.cpp ~~ const uint64_t levels = f.level * uint64_t(1 + std::max(0L, options.lods)); ~~ const uint64_t levels = f.level; ~~ formula: the memory budget weighs one level whatever --lods asks
+blind-budget-obj-streamed ~~ src/assets/ExportBudget.cpp ~~ if (footprint.streamed <= budget && (format != MeshFormat::Obj || asBytes)) return ExportMemoryPlan::Streamed; ~~ if (footprint.streamed <= budget) return ExportMemoryPlan::Streamed; ~~ dropped check: an OBJ too large to hold goes down the glTF streaming path
+blind-size-bark-only ~~ src/assets/ExportLevels.cpp ~~ if (bark + leaves <= maxVertices) return ""; ~~ if (bark <= maxVertices) return ""; ~~ dropped term: the export's vertex limit ignores the leaves
+blind-height-axis ~~ src/assets/ExportLevels.cpp ~~ for (size_t i = 1; i < part->positions.size(); i += 3) { ~~ for (size_t i = 0; i < part->positions.size(); i += 3) { ~~ wrong axis: --height scales to the tree's width
+blind-export-truncated ~~ src/assets/TreeExport.cpp ~~ result.truncated = mesh.truncated; ~~ (nothing) ~~ dropped step: an export of a tree cut short says nothing
+blind-export-compress ~~ src/assets/TreeExport.cpp ~~ options.compress = o.compress; ~~ (nothing) ~~ dropped step: --compress ignored for one tree
+blind-mask-opaque-share ~~ src/images/MaskedLeafImage.cpp ~~ if (rgba[i * 4 + 3] != 0) ++visible; ~~ if (rgba[i * 4 + 3] == 255) ++visible; ~~ comparison: the mask's coverage counts only opaque texels
+blind-mask-spread-weight ~~ src/images/MaskedLeafImage.cpp ~~ const double w = rgba[i * 4 + 3] != 0 ? 1.0 : 0.0; ~~ const double w = 1.0; ~~ dropped check: clear texels' colour bleeds into a leaf's edge at lower levels
+blind-cache-ctime ~~ src/images/TextureCache.cpp ~~ stamp.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec; ~~ (nothing) ~~ dropped step: an image rewritten with its old time kept (cp -p) is not read again
+blind-number-low ~~ src/cli/OptionNumbers.cpp ~~ if (v < low) return false; ~~ (nothing) ~~ dropped check: whole numbers below an option's minimum accepted
+blind-pair-capital ~~ src/cli/OptionNumbers.cpp ~~ text.find_first_of("xX") ~~ text.find_first_of("x") ~~ dropped case: sizes written 800X600 refused
+blind-signal-hup ~~ src/safewrite/TemporaryFiles.cpp ~~ for (int signal : {SIGINT, SIGTERM, SIGHUP}) { ~~ for (int signal : {SIGINT, SIGTERM}) { ~~ dropped case: a closed terminal leaves the temporaries behind
+blind-signal-reraise ~~ src/safewrite/TemporaryFiles.cpp ~~ sigaction(signal, &action, nullptr);\n    raise(signal); ~~ sigaction(signal, &action, nullptr); ~~ dropped step: Ctrl-C removes the temporaries but the run carries on
+blind-lock-temporary ~~ src/safewrite/FileSetWriter.cpp ~~ const FolderLock lock(entries_.empty() ? std::string() : folderPart(entries_[0].path)); ~~ FolderLock(entries_.empty() ? std::string() : folderPart(entries_[0].path)); ~~ scope: the folder lock is a temporary, let go at once
+blind-readonly-replaced ~~ src/safewrite/FileSetWriter.cpp ~~ if (access(e.path.c_str(), W_OK) != 0) return fail(e, errno); ~~ (nothing) ~~ dropped check: an export renames over a read-only file
+blind-screen-scale ~~ src/geometry/ScreenDetail.cpp ~~ return radius * scale * pixelsPerUnit / distance; ~~ return radius * pixelsPerUnit / distance; ~~ dropped term: a branch's size on screen ignores its matrix's scale
+blind-screen-stacks ~~ src/geometry/ScreenDetail.cpp ~~ stacks = 1;\n            return true; ~~ return true; ~~ dropped step: screen-sized cylinders keep all their stacks
+blind-detail-lost-timer ~~ src/view/InteractiveDetail.cpp ~~ if (!interacting_ || nowMs - lastInputMs_ > kLostTimerMs) return false; ~~ if (!interacting_) return false; ~~ dropped check: a lost release leaves the view coarse for good
+blind-detail-quick-time ~~ src/view/InteractiveDetail.cpp ~~ if (!screenSized) exactMs_ = ms; ~~ exactMs_ = ms; ~~ dropped check: a quick frame's time taken for the exact frame's
+blind-detail-narrow-side ~~ src/view/GlView.cpp ~~ 0.5 * std::max(impl_->width, impl_->height) ~~ 0.5 * std::min(impl_->width, impl_->height) ~~ wrong side: a wide window's drag frames sized for its height
+blind-exact-unfinished ~~ src/app/TreeApp.cpp ~~ if (!screenSized || frameLogOn()) GlView::finish(); ~~ if (frameLogOn()) GlView::finish(); ~~ dropped step: an exact frame timed before the GL has drawn it
+blind-rest-redraw ~~ src/app/TreeApp.cpp ~~ if (glView_.lastFrameBehind() || restedMeanwhile) requestRedraw(); ~~ if (glView_.lastFrameBehind()) requestRedraw(); ~~ dropped case: a drag that rested while its frame was drawn never gets the exact picture
+blind-cone-mean ~~ src/geometry/MeshCanvas.cpp ~~ const double meanPx = px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius); ~~ const double meanPx = px; ~~ formula: a cone's faint tip drawn as a whole line
+blind-page-wheel ~~ web/site/fernwick.js ~~ designer.wheel(e.deltaY < 0 ? 1 : -1); ~~ designer.wheel(e.deltaY > 0 ? 1 : -1); ~~ sign: the page's wheel zooms the wrong way
+blind-page-lods-range ~~ web/site/fernwick.js ~~ lods < 0 || lods > 4 ~~ lods < 0 || lods > 3 ~~ comparison: the page refuses four levels of detail
+blind-page-image-path ~~ web/site/fernwick.js ~~ designer.setImagePath(imagePart === 'bark', file.name); ~~ designer.setImagePath(imagePart !== 'bark', file.name); ~~ swapped: a picked image's name saved as the other part's
+blind-page-leaves-box ~~ web/site/controls.js ~~ this.showLeaves.checked ? '1' : '0' ~~ '1' ~~ dropped case: unticking Display leaves keeps the leaves
+blind-page-refresh-thumb ~~ web/site/controls.js ~~ r.slider.value = this.session.thumb(row); ~~ (nothing) ~~ dropped step: a loaded design leaves the sliders where they were
+blind-page-curve-border ~~ web/site/controls.js ~~ e.clientX - r.left - canvas.clientLeft ~~ e.clientX - r.left ~~ dropped term: curve points land a pixel right of the pointer
+blind-page-ambient ~~ web/site/view.js ~~ vec3 ambient = vec3(0.5 * 0.2); ~~ vec3 ambient = vec3(0.2); ~~ constant: the page's tree lit brighter than the window's
+blind-glb-alpha ~~ web/site/glb.js ~~ colors[i + 3] = part.colors[i + 3]; ~~ (nothing) ~~ dropped step: the page's exported vertex colours fully transparent
+blind-glb-repeat-winding ~~ web/site/glb.js ~~ .sort((a, b) => a - b).join(',') ~~ .join(',') ~~ dropped step: a triangle repeated in the other winding kept in the page's levels
+blind-bind-pan ~~ web/src/Bindings.cpp ~~ stack.translate(-camera_.treeOffsetX, camera_.treeOffsetY ~~ stack.translate(camera_.treeOffsetX, camera_.treeOffsetY ~~ sign: the page pans sideways the wrong way
+blind-bind-orbit ~~ web/src/Bindings.cpp ~~ camera_.orbitAngle += 5.5; ~~ camera_.orbitAngle += 5.0; ~~ constant: the page orbits slower than the window
+blind-bind-quality ~~ web/src/Bindings.cpp ~~ rs.highQuality = highQuality; ~~ rs.highQuality = false; ~~ dropped step: the page draws the low-quality tree
+blind-bind-no-leaves ~~ web/src/Bindings.cpp ~~ o.noLeaves = flag("noLeaves"); ~~ (nothing) ~~ dropped step: the page's export keeps leaves asked off
+blind-bind-stats-order ~~ web/src/Bindings.cpp ~~ m.leanBarkVertices,\n                      m.leanBarkTriangles ~~ m.leanBarkTriangles,\n                      m.leanBarkVertices ~~ swapped: the page's stats give lean bark vertices and triangles each other's numbers
 EOF
 }
 
@@ -163,7 +225,7 @@ locate() {
   while IFS= read -r f; do
     count=$(occurrences "$from" "$dir/$f")
     [ "$count" -gt 0 ] && found+=("$f:$count")
-  done < <(git -C "$dir" grep -lF -e "$first" -- src 2>/dev/null)
+  done < <(git -C "$dir" grep -lF -e "$first" -- src web/src web/site 2>/dev/null)
   if [ ${#found[@]} = 1 ] && [ "${found[0]##*:}" = 1 ]; then
     echo "${found[0]%:*}"
   elif [ ${#found[@]} = 0 ]; then
@@ -208,8 +270,32 @@ build() {
     cmake --build "$1/build" -j "$build_jobs"
 }
 
+# The tests of the page in clone $1, as a ctest name pattern: whatever sets
+# up or needs a fixture that a test running web/build_site.sh sets up.
+page_tests() {
+  (cd "$1/build" && ctest --show-only=json-v1 2>/dev/null) | perl -MJSON::PP -e '
+    local $/; my $d = decode_json(<STDIN>); my (%site, @names);
+    my $fixtures = sub { my ($t, $kind) = @_;
+      map { $_->{name} eq $kind ? @{$_->{value}} : () } @{$t->{properties} || []} };
+    for my $t (@{$d->{tests}}) {
+      next unless grep { m{web/build_site\.sh$} } @{$t->{command} || []};
+      $site{$_} = 1 for $fixtures->($t, "FIXTURES_SETUP");
+    }
+    for my $t (@{$d->{tests}}) {
+      push @names, quotemeta($t->{name})
+        if grep { $site{$_} } $fixtures->($t, "FIXTURES_SETUP"), $fixtures->($t, "FIXTURES_REQUIRED");
+    }
+    print @names ? "^(" . join("|", @names) . ")\$" : "";'
+}
+
+# Runs the tests of clone $1; with a second argument, the page's only.
 runtests() {
-  if [ "$full" = 1 ]; then
+  if [ $# -gt 1 ]; then
+    local pattern
+    pattern=$(page_tests "$1")
+    [ -n "$pattern" ] || { echo "no test builds the page in $1"; return 1; }
+    (cd "$1/build" && xvfb-run -a -n $((100 + 10 * ${1##*-})) -s "-screen 0 1280x1024x24" ctest -j "$build_jobs" --timeout 600 --output-on-failure -R "$pattern")
+  elif [ "$full" = 1 ]; then
     (cd "$1" && make test JOBS="$build_jobs")
   else
     # Each clone looks for a free display from a number of its own, so that
@@ -271,7 +357,10 @@ worker() {
       printf '%-28s DOES NOT BUILD (%s, %s)\n' "$id" "$what" "$file" >"$work/result-$n"
     else
       forget_failures "$dir"
-      runtests "$dir" >>"$log" 2>&1
+      case "$file" in
+        web/*) runtests "$dir" page >>"$log" 2>&1 ;;
+        *) runtests "$dir" >>"$log" 2>&1 ;;
+      esac
       status=$?
       caught=$(failed_tests "$dir")
       if [ -n "$caught" ]; then
