@@ -149,7 +149,7 @@ blind-export-truncated ~~ src/assets/TreeExport.cpp ~~ result.truncated = mesh.t
 blind-export-compress ~~ src/assets/TreeExport.cpp ~~ options.compress = o.compress; ~~ (nothing) ~~ dropped step: --compress ignored for one tree
 blind-mask-opaque-share ~~ src/images/MaskedLeafImage.cpp ~~ if (rgba[i * 4 + 3] != 0) ++visible; ~~ if (rgba[i * 4 + 3] == 255) ++visible; ~~ comparison: the mask's coverage counts only opaque texels
 blind-mask-spread-weight ~~ src/images/MaskedLeafImage.cpp ~~ const double w = rgba[i * 4 + 3] != 0 ? 1.0 : 0.0; ~~ const double w = 1.0; ~~ dropped check: clear texels' colour bleeds into a leaf's edge at lower levels
-blind-cache-ctime ~~ src/images/TextureCache.cpp ~~ stamp.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec; ~~ (nothing) ~~ dropped step: an image rewritten with its old time kept (cp -p) is not read again
+blind-cache-ctime ~~ src/images/TextureCache.cpp ~~ stamp.changed = clock_.fileTime(int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec); ~~ (nothing) ~~ dropped step: an image rewritten with its old time kept (cp -p) is not read again
 blind-number-low ~~ src/cli/OptionNumbers.cpp ~~ if (v < low) return false; ~~ (nothing) ~~ dropped check: whole numbers below an option's minimum accepted
 blind-pair-capital ~~ src/cli/OptionNumbers.cpp ~~ text.find_first_of("xX") ~~ text.find_first_of("x") ~~ dropped case: sizes written 800X600 refused
 blind-signal-hup ~~ src/safewrite/TemporaryFiles.cpp ~~ for (int signal : {SIGINT, SIGTERM, SIGHUP}) { ~~ for (int signal : {SIGINT, SIGTERM}) { ~~ dropped case: a closed terminal leaves the temporaries behind

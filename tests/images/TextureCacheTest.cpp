@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QImage>
@@ -99,6 +100,25 @@ TEST(TextureCacheTest, AnImageRewrittenWithinTheFileClocksTickIsReadAgain) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ((*first)[0], 0x10);
     EXPECT_EQ((*second)[0], 0x40) << "the cache served the picture from before the rewrite";
+}
+
+// An image copied over with its old times kept (cp -p, rsync -t), the same
+// size in the same file: only its change time tells, and it is read again.
+TEST(TextureCacheTest, AnImageReplacedWithItsOldTimesKeptIsReadAgain) {
+    TempFolder root;
+    const std::string file = root.file("img/leaf.bmp");
+    writeImage(root.path(), "leaf.bmp", 0xff102030);
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    TextureCache cache(-1);  // every file settled at once
+    ScriptedPrompts prompts;
+    const TextureCache::Image first = cache.load("img/leaf.bmp", prompts, root.path());
+    writeImage(root.path(), "leaf.bmp", 0xff405060);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const TextureCache::Image second = cache.load("img/leaf.bmp", prompts, root.path());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*second)[0], 0x40) << "the cache served the picture the copy replaced";
 }
 
 // A missing image is reported and reads as the zero buffer an unloaded
