@@ -81,10 +81,14 @@ TEST(ExportBudgetTest, WhatCannotBeStreamedWithinTheBudgetIsRefusedSayingWhatHel
         EXPECT_NE(refusal.find("memory"), std::string::npos) << refusal;
         EXPECT_NE(refusal.find(c.advice), std::string::npos) << refusal;
     }
-    // An OBJ that fits is held: it has no streamed way.
+    // An OBJ that fits is held: it has no streamed way, so one that would
+    // fit only streamed is refused.
     const ExportFootprint obj = exportFootprint(counts, mix(0, false, false), MeshFormat::Obj, false);
     std::string refusal;
     EXPECT_EQ(planExportMemory(obj, MeshFormat::Obj, false, obj.held, refusal), ExportMemoryPlan::Held);
+    ExportFootprint streamable = obj;
+    streamable.streamed = obj.held / 4;
+    EXPECT_EQ(planExportMemory(streamable, MeshFormat::Obj, false, obj.held / 2, refusal), ExportMemoryPlan::Refused);
 }
 
 // The smallest memory budget under which exportTree takes the tree, found

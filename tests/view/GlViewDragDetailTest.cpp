@@ -1,6 +1,7 @@
 // The drag's screen-sized frames in the window's own size: a segment's
 // detail follows the pixels it covers in that window, so a larger window
-// gets finer drag frames than a smaller one, and the exact frame beyond both.
+// gets finer drag frames than a smaller one (a wide one by its wider side),
+// and the exact frame beyond both.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,6 +30,12 @@ TEST_F(GlViewDragDetailTest, DragFramesTakeTheDetailOfTheWindowsSize) {
     }
     EXPECT_EQ(exact[0], exact[1]) << "the exact mesh does not depend on the window";
     EXPECT_GT(drag[1], drag[0] * 5 / 4) << "a drag frame three times as wide is no finer";
+    // A wide window takes the detail of its wider side.
+    open(1200, 400);
+    view.setScreenDetail(true);
+    render();
+    EXPECT_GT(view.meshTriangles(), drag[0] * 5 / 4) << "a wide window's drag frame is sized for its height";
+    view.setScreenDetail(false);
 }
 
 }  // namespace
