@@ -60,6 +60,36 @@ for (const d of [0, 1]) {
 if ([...meshesOf[0]].some(m => meshesOf[1].has(m))) throw "the designs share a mesh";
 ' < variants.json || fail "variants do not come from each tree's own design"
 
+# --scale-spread S sizes trees from 1 - S to 1 + S, smaller and larger alike.
+"$cli" forest --count 60 --seed 2 --variants 3 --scale-spread 0.3 --list > spread.json || fail "forest --list failed"
+node -e '
+const scales = JSON.parse(require("fs").readFileSync(0)).map(t => t.scale);
+const below = scales.filter(s => s < 0.95).length, above = scales.filter(s => s > 1.05).length;
+if (Math.min(...scales) < 0.7 || Math.max(...scales) > 1.3 || below < 15 || above < 15)
+    throw "scales from " + Math.min(...scales) + " to " + Math.max(...scales) + ", " + below + " below and " + above + " above";
+' < spread.json || fail "--scale-spread does not size trees both ways"
+
+# An embedded buffer's base64 (the forest writer's, for a tree as a forest
+# of one) decodes to the buffer's length, whatever it is past a multiple of three.
+options=("" "--lods 1" "--compress")
+for k in 0 1 2; do
+    # shellcheck disable=SC2086
+    "$cli" export -o "embed$k.gltf" --embed --set treeAge=6 ${options[$k]} > /dev/null ||
+        fail "export --embed ${options[$k]} failed"
+done
+node -e '
+const fs = require("fs");
+const rests = new Set();
+for (const file of process.argv.slice(1)) {
+    const doc = JSON.parse(fs.readFileSync(file));
+    const uri = doc.buffers[0].uri, text = uri.slice(uri.indexOf(",") + 1);
+    const length = Buffer.from(text, "base64").length;
+    if (length !== doc.buffers[0].byteLength) throw file + " decodes to " + length + " bytes of " + doc.buffers[0].byteLength;
+    rests.add(length % 3);
+}
+if (rests.size < 3) throw "the buffers are only " + [...rests] + " past a multiple of three";
+' embed0.gltf embed1.gltf embed2.gltf || fail "an embedded buffer does not decode to its length"
+
 # The centre and size of each placed tree's bark, in world space, from the
 # node hierarchy, each copy's own transform and the mesh's bounds; sorted.
 placed_js='
