@@ -72,6 +72,24 @@ rc=$?
 [ $rc -eq 0 ] || fail "the export after the lock was let go exited $rc: $(cat lock.err)"
 cmp -s held/tree.glb ref.glb || fail "the export after the lock was let go did not write its tree"
 
+# A hang-up while an export waits for the lock (its files written beside
+# the targets) ends it and takes its temporaries with it, the old file whole.
+exec 4< held
+flock -x 4 || fail "cannot lock the folder for the test"
+(cd held && exec "$cli" export --set treeAge=20 -o tree.gltf > /dev/null 2> ../hup.err 4<&-) &
+pid=$!
+if wait_blocked "$pid" lock_inode; then
+    kill -HUP "$pid"
+    wait_exit "$pid"
+    rc=$?
+    [ $rc -eq 129 ] || fail "an export sent SIGHUP exited $rc, not 129: $(cat hup.err)"
+    [ "$(ls -A held)" = tree.glb ] || fail "a hang-up left files behind: $(ls -A held | tr '\n' ' ')"
+    cmp -s held/tree.glb ref.glb || fail "a hang-up touched the old file"
+else
+    fail "the export did not wait for the folder's lock"
+fi
+exec 4<&-
+
 # Whole numbers past 2^64 are refused, not wrapped into range.
 for args in "--seed 18446744073709551616" "--seed 18446744073709551617" "--count 18446744073709551617"; do
     # shellcheck disable=SC2086
