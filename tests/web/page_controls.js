@@ -213,6 +213,13 @@ const checks = {
         }
     },
 
+    // Leaves asked off are left out of the export, as they are of the picture.
+    async exportWithoutLeaves(page) {
+        const doc = readGlb(await pageGlb(page, { noLeaves: true }));
+        assert.ok(!doc.materials.some((m) => m.name === 'leaf'), 'an export without leaves holds leaves');
+        assert.ok(doc.materials.some((m) => m.name === 'bark'));
+    },
+
     async leavesBox(page) {
         await page.uncheck('#value-showLeaves');
         const off = await page.evaluate(() => [!!window.fernwick.get().showLeaves, window.fernwick.frame().leafVertices]);
