@@ -14,6 +14,7 @@ const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
 const { openPage } = require(path.join(root, 'web/chromium.js'));
+const { pngPixels } = require(path.join(root, 'tests/cli/gltf_doc.js'));
 const [cli, site, work] = process.argv.slice(2);
 // How far the page's lighting may stray from the window's, on average over the tree.
 const LIGHT_LEVELS = 3;
@@ -142,30 +143,20 @@ const checks = {
     async lighting(page) {
         const size = await page.evaluate(() => document.querySelector('#view canvas').width);
         execFileSync(cli, ['render', '--size', `${size}x${size}`, '-o', path.join(work, 'window.png')], { cwd: work, stdio: 'ignore' });
-        const shift = await page.evaluate(async (png) => {
-            const img = new Image();
-            img.src = 'data:image/png;base64,' + png;
-            await img.decode();
-            const read = (source) => {
-                const c = document.createElement('canvas');
-                c.width = c.height = source.width;
-                const g = c.getContext('2d');
-                g.drawImage(source, 0, 0);
-                return g.getImageData(0, 0, c.width, c.height).data;
-            };
-            const a = read(img), b = read(document.querySelector('#view canvas'));
-            const sky = (d, i) => Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) <= 24;
-            let sum = 0, n = 0;
-            for (let i = 0; i < a.length; i += 4) {
-                if (sky(a, i) || sky(b, i)) continue;
-                sum += b[i] + b[i + 1] + b[i + 2] - a[i] - a[i + 1] - a[i + 2];
-                n += 3;
-            }
-            return sum / n;
-        }, fs.readFileSync(path.join(work, 'window.png')).toString('base64'));
+        // Both pictures decoded here, the page's as the PNG its canvas gives.
+        const shown = await page.evaluate(() => document.querySelector('#view canvas').toDataURL('image/png'));
+        const a = pngPixels(fs.readFileSync(path.join(work, 'window.png'))).rgba;
+        const b = pngPixels(Buffer.from(shown.slice(shown.indexOf(',') + 1), 'base64')).rgba;
+        const sky = (d, i) => Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) <= 24;
+        let sum = 0, n = 0;
+        for (let i = 0; i < a.length; i += 4) {
+            if (sky(a, i) || sky(b, i)) continue;
+            sum += b[i] + b[i + 1] + b[i + 2] - a[i] - a[i + 1] - a[i + 2];
+            n += 3;
+        }
+        const shift = sum / n;
         assert.ok(Math.abs(shift) <= LIGHT_LEVELS, `the page's tree is ${shift.toFixed(2)} levels brighter than the window's`);
     },
-
 
     // The default design and images, as the page opens.
     async leafCutoff(page) {
