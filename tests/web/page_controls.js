@@ -90,19 +90,14 @@ async function pageGlb(page, options) {
     }, options), 'base64');
 }
 
-// Pixels of the tree's canvas unlike the sky.
-const treePixelCount = (page) => page.evaluate(() => {
-    const s = document.querySelector('#view canvas');
-    const c = document.createElement('canvas');
-    c.width = s.width;
-    c.height = s.height;
-    const g = c.getContext('2d');
-    g.drawImage(s, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
+// Pixels of the tree's canvas unlike the sky, from the PNG the canvas gives.
+async function treePixelCount(page) {
+    const shown = await page.evaluate(() => document.querySelector('#view canvas').toDataURL('image/png'));
+    const d = pngPixels(Buffer.from(shown.slice(shown.indexOf(',') + 1), 'base64')).rgba;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) n += Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) > 24;
     return n;
-});
+}
 
 const checks = {
     // A point picked in a curve editor colours its orders in the tree only
