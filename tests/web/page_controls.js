@@ -199,6 +199,19 @@ const checks = {
         }
     },
 
+    // The page draws the high-quality tree, as the window does by default:
+    // its frame's bark is the core's high-quality mesh's, not the low one's.
+    async quality(page) {
+        const counts = await page.evaluate(() => {
+            const mesh = (lowQuality) => window.fernwick.designer.exportMesh({ exact: false, wind: false, grow: false,
+                                                                                 lowQuality, noLeaves: false, frames: 1 });
+            return [window.fernwick.frame().barkVertices, mesh(false).bark.positions.length / 3,
+                    mesh(true).bark.positions.length / 3];
+        });
+        assert.ok(counts[0] === counts[1] && counts[1] > counts[2],
+            `the page's frame has ${counts[0]} bark vertices, the high-quality mesh ${counts[1]}, the low ${counts[2]}`);
+    },
+
     // Leaves asked off are left out of the export, as they are of the picture.
     async exportWithoutLeaves(page) {
         const doc = readGlb(await pageGlb(page, { noLeaves: true }));
