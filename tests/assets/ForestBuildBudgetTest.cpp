@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -25,23 +28,31 @@ TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) 
         std::atomic<uint64_t> held{0}, peak{0};
         std::atomic<bool> overBudgetWithOthers{false};
         std::atomic<size_t> built{0};
-        pool.run(
-            sizes.size(),
-            [&](size_t i, unsigned) {
-                budget.claim(i, sizes[i]);
-                const uint64_t now = held += sizes[i];
-                if (now > kBudget && now != sizes[i]) overBudgetWithOthers = true;
-                uint64_t seen = peak;
-                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                ++built;
-            },
-            [&](size_t i) {
-                held -= sizes[i];
-                budget.release(sizes[i]);
-                return true;
-            });
+        // A claim that waits for ever stops the program in seconds rather
+        // than hang the suite.
+        std::future<void> ran = std::async(std::launch::async, [&] {
+            pool.run(
+                sizes.size(),
+                [&](size_t i, unsigned) {
+                    budget.claim(i, sizes[i]);
+                    const uint64_t now = held += sizes[i];
+                    if (now > kBudget && now != sizes[i]) overBudgetWithOthers = true;
+                    uint64_t seen = peak;
+                    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    ++built;
+                },
+                [&](size_t i) {
+                    held -= sizes[i];
+                    budget.release(sizes[i]);
+                    return true;
+                });
+        });
+        if (ran.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            std::fprintf(stderr, "%u jobs: the trees still wait for memory after 20 s\n", jobs);
+            std::_Exit(1);
+        }
         EXPECT_EQ(built, sizes.size()) << jobs << " jobs";
         EXPECT_FALSE(overBudgetWithOthers) << jobs << " jobs";
         EXPECT_LE(budget.peak(), 150u) << jobs << " jobs";
