@@ -20,7 +20,8 @@
 # only the page's tests: the test that builds the site with Emscripten and
 # those that need what it built; nothing else is built from those files.
 # --list prints the faults; --check only checks that each still applies.
-# IDs pick single faults.
+# IDs pick single faults. A fault that only ctest's timeout stops a test
+# for counts as survived: the test that should catch it must fail on its own.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -149,7 +150,7 @@ blind-export-truncated ~~ src/assets/TreeExport.cpp ~~ result.truncated = mesh.t
 blind-export-compress ~~ src/assets/TreeExport.cpp ~~ options.compress = o.compress; ~~ (nothing) ~~ dropped step: --compress ignored for one tree
 blind-mask-opaque-share ~~ src/images/MaskedLeafImage.cpp ~~ if (rgba[i * 4 + 3] != 0) ++visible; ~~ if (rgba[i * 4 + 3] == 255) ++visible; ~~ comparison: the mask's coverage counts only opaque texels
 blind-mask-spread-weight ~~ src/images/MaskedLeafImage.cpp ~~ const double w = rgba[i * 4 + 3] != 0 ? 1.0 : 0.0; ~~ const double w = 1.0; ~~ dropped check: clear texels' colour bleeds into a leaf's edge at lower levels
-blind-cache-ctime ~~ src/images/TextureCache.cpp ~~ stamp.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec; ~~ (nothing) ~~ dropped step: an image rewritten with its old time kept (cp -p) is not read again
+blind-cache-ctime ~~ src/images/TextureCache.cpp ~~ stamp.changed = clock_.fileTime(int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec); ~~ (nothing) ~~ dropped step: an image rewritten with its old time kept (cp -p) is not read again
 blind-number-low ~~ src/cli/OptionNumbers.cpp ~~ if (v < low) return false; ~~ (nothing) ~~ dropped check: whole numbers below an option's minimum accepted
 blind-pair-capital ~~ src/cli/OptionNumbers.cpp ~~ text.find_first_of("xX") ~~ text.find_first_of("x") ~~ dropped case: sizes written 800X600 refused
 blind-signal-hup ~~ src/safewrite/TemporaryFiles.cpp ~~ for (int signal : {SIGINT, SIGTERM, SIGHUP}) { ~~ for (int signal : {SIGINT, SIGTERM}) { ~~ dropped case: a closed terminal leaves the temporaries behind
@@ -310,6 +311,11 @@ failed_tests() {
     2>/dev/null | cut -d: -f2- | sed 's/  #.*//' | sort -u | tr '\n' ' '
 }
 
+# The tests ctest stopped at its timeout, from the log $1, one a line.
+timed_out_tests() {
+  sed -nE 's/.*Test +#[0-9]+: ([^ ]+) \.*\*\*\*Timeout.*/\1/p' "$1" | sort -u
+}
+
 forget_failures() {
   rm -f "$1/build/Testing/Temporary/LastTestsFailed.log" "$1/build-sanitize/Testing/Temporary/LastTestsFailed.log"
 }
@@ -342,7 +348,7 @@ echo "baseline: the unchanged tree passes every test ($(grep -Eo '[0-9]+ tests? 
 # Runs the faults numbered $2, $2 + jobs, ... in clone $1; each leaves its
 # line in $work/result-N.
 worker() {
-  local k=$1 n=$2 dir="$work/clone-$1" line id rest file from to what log status caught
+  local k=$1 n=$2 dir="$work/clone-$1" line id rest file from to what log status caught failed_in_time
   while [ "$n" -lt ${#records[@]} ]; do
     line=${records[$n]}
     id=${line%% ~~ *}; rest=${line#* ~~ }
@@ -363,7 +369,10 @@ worker() {
       esac
       status=$?
       caught=$(failed_tests "$dir")
-      if [ -n "$caught" ]; then
+      failed_in_time=$(comm -23 <(echo "$caught" | tr ' ' '\n' | sed '/^$/d' | sort -u) <(timed_out_tests "$log"))
+      if [ -n "$caught" ] && [ -z "$failed_in_time" ]; then
+        printf '%-28s ONLY A TIMEOUT stopped %s(%s, %s)\n' "$id" "$caught" "$what" "$file" >"$work/result-$n"
+      elif [ -n "$caught" ]; then
         printf '%-28s caught by %s(%s)\n' "$id" "$caught" "$what" >"$work/result-$n"
       elif [ "$status" != 0 ]; then
         printf '%-28s caught: the test run failed, see %s (%s)\n' "$id" "$log" "$what" >"$work/result-$n"
@@ -390,6 +399,6 @@ report="$work/report.txt"
 for n in $(seq 0 $((${#records[@]} - 1))); do
   cat "$work/result-$n" 2>/dev/null >>"$report" || echo "fault $n left no result" >>"$report"
 done
-survivors=$(grep -c ' SURVIVED \| DOES NOT BUILD \|left no result' "$report")
+survivors=$(grep -c ' SURVIVED \| DOES NOT BUILD \| ONLY A TIMEOUT \|left no result' "$report")
 echo "report in $report; ${#records[@]} faults, $survivors survived or did not build, $(($(date +%s) - start)) s"
 [ "$survivors" = 0 ]

@@ -20,7 +20,18 @@ uint64_t hashPixels(const PixelBuffer& pixels) {
 
 }  // namespace
 
-bool TextureCache::stampOf(const std::string& located, Stamp& stamp) {
+TextureCache::Clock TextureCache::systemClock() {
+    Clock clock;
+    clock.now = [] {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    clock.fileTime = [](int64_t ns) { return ns; };
+    return clock;
+}
+
+bool TextureCache::stampOf(const std::string& located, Stamp& stamp) const {
     // The built-in copies cannot change while the program runs.
     if (located.rfind(":/", 0) == 0) return true;
     struct stat info;
@@ -28,16 +39,13 @@ bool TextureCache::stampOf(const std::string& located, Stamp& stamp) {
     stamp.device = uint64_t(info.st_dev);
     stamp.inode = uint64_t(info.st_ino);
     stamp.size = uint64_t(info.st_size);
-    stamp.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    stamp.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.modified = clock_.fileTime(int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+    stamp.changed = clock_.fileTime(int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec);
     return true;
 }
 
 bool TextureCache::settled(const Stamp& stamp) const {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    return nowNs - std::max(stamp.modified, stamp.changed) > settleNs_;
+    return clock_.now() - std::max(stamp.modified, stamp.changed) > settleNs_;
 }
 
 TextureCache::Image TextureCache::shared(std::unique_ptr<PixelBuffer> pixels) {

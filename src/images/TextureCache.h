@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "model/TreeModel.h"
 #include "safewrite/Prompts.h"
@@ -19,9 +21,19 @@ class TextureCache {
 public:
     using Image = std::shared_ptr<const PixelBuffer>;
 
+    // What a file's age is judged by, in nanoseconds: the time now, and a
+    // time of the file as its file system keeps it (which may be to a
+    // coarse tick). The system's by default; tests bring their own.
+    struct Clock {
+        std::function<int64_t()> now;
+        std::function<int64_t(int64_t)> fileTime;
+    };
+    static Clock systemClock();
+
     // A file changed less than settleNs ago is decoded each time: coarse
     // file clocks could hide a second change within it.
-    explicit TextureCache(int64_t settleNs = 2000000000) : settleNs_(settleNs) {}
+    explicit TextureCache(int64_t settleNs = 2000000000, Clock clock = systemClock())
+        : settleNs_(settleNs), clock_(std::move(clock)) {}
 
     // The image a design in designFolder names by path, found and decoded
     // as loadTextureImage does; when it cannot be loaded, the reason goes
@@ -46,11 +58,12 @@ private:
         Stamp stamp;
         Image image;
     };
-    static bool stampOf(const std::string& located, Stamp& stamp);
+    bool stampOf(const std::string& located, Stamp& stamp) const;
     bool settled(const Stamp& stamp) const;
     Image shared(std::unique_ptr<PixelBuffer> pixels);
 
     int64_t settleNs_;
+    Clock clock_;
     std::unordered_map<std::string, File> files_;  // by located path
     std::unordered_multimap<uint64_t, Image> images_;  // by a hash of the pixels
     Image blank_;

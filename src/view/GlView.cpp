@@ -158,6 +158,10 @@ bool GlView::lastFrameRepeated() const {
     return impl_->kind == RendererKind::Batched && impl_->batched.lastFrameRepeated();
 }
 
+int64_t GlView::meshTriangles() const {
+    return impl_->kind == RendererKind::Batched ? impl_->batched.cache().mesh().triangleCount() : 0;
+}
+
 void GlView::finish() { glFinish(); }
 
 void GlView::setLighting(bool enabled) {

@@ -45,6 +45,8 @@ public:
     // BatchedRenderer::lastFrameBehind.
     bool lastFrameBehind() const;
     bool lastFrameRepeated() const;
+    // The triangles of the batched renderer's mesh (0 with the immediate one).
+    int64_t meshTriangles() const;
     // Waits until the frame's commands are drawn, so that it can be timed.
     static void finish();
 

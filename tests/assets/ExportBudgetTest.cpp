@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "TempFolder.h"
+#include "TexturedTree.h"
 #include "assets/TreeExport.h"
 
 namespace fernwick {
@@ -77,10 +81,57 @@ TEST(ExportBudgetTest, WhatCannotBeStreamedWithinTheBudgetIsRefusedSayingWhatHel
         EXPECT_NE(refusal.find("memory"), std::string::npos) << refusal;
         EXPECT_NE(refusal.find(c.advice), std::string::npos) << refusal;
     }
-    // An OBJ that fits is held: it has no streamed way.
+    // An OBJ that fits is held: it has no streamed way, so one that would
+    // fit only streamed is refused.
     const ExportFootprint obj = exportFootprint(counts, mix(0, false, false), MeshFormat::Obj, false);
     std::string refusal;
     EXPECT_EQ(planExportMemory(obj, MeshFormat::Obj, false, obj.held, refusal), ExportMemoryPlan::Held);
+    ExportFootprint streamable = obj;
+    streamable.streamed = obj.held / 4;
+    EXPECT_EQ(planExportMemory(streamable, MeshFormat::Obj, false, obj.held / 2, refusal), ExportMemoryPlan::Refused);
+}
+
+// The smallest memory budget under which exportTree takes the tree, found
+// by halving to a quarter of a percent; the counts of LOD0 as written come back in written.
+uint64_t leastBudgetTaken(bool exact, TreeExportResult& written) {
+    auto model = defaultTree();
+    model->appliedParams.treeAge = 8;
+    TreeExportOptions options;
+    options.mesh.tessellation.exact = exact;
+    TempFolder folder;
+    uint64_t refused = 1, taken = uint64_t(1) << 24;
+    while (taken - refused > taken / 400) {
+        options.memoryBudget = refused + (taken - refused) / 2;
+        TreeExportResult result;
+        if (exportTree(*model, "design", options, folder.file("tree.glb"), false, nullptr, result)) {
+            taken = options.memoryBudget;
+            written = result;
+        } else {
+            EXPECT_EQ(result.failure, TreeExportResult::Failure::Refused) << result.error;
+            refused = options.memoryBudget;
+        }
+    }
+    return taken;
+}
+
+// The budget weighs the mesh that is written: a lean export needs less
+// than an exact one, in proportion to what it writes less of, so a lean
+// tree that fits is not refused for the exact tree's size.
+TEST(ExportBudgetTest, ALeanExportIsWeighedByTheLeanMeshItWrites) {
+    TreeExportResult lean, exact;
+    const double leanBudget = double(leastBudgetTaken(false, lean));
+    const double exactBudget = double(leastBudgetTaken(true, exact));
+    ASSERT_GT(lean.barkVertices, 0u) << "16 MB should take the tree";
+    ASSERT_GT(exact.barkVertices, 0u) << "16 MB should take the tree";
+    const double vertices = double(lean.barkVertices + lean.leafVertices) / double(exact.barkVertices + exact.leafVertices);
+    const double triangles =
+        double(lean.barkTriangles + lean.leafTriangles) / double(exact.barkTriangles + exact.leafTriangles);
+    ASSERT_LT(std::max(vertices, triangles), 0.95) << "the lean mesh should be clearly smaller";
+    const double ratio = leanBudget / exactBudget;
+    EXPECT_GE(ratio, 0.98 * std::min(vertices, triangles));
+    EXPECT_LE(ratio, 1.02 * std::max(vertices, triangles))
+        << "lean needs " << leanBudget << " bytes, exact " << exactBudget << "; written vertices " << vertices
+        << ", triangles " << triangles << " of the exact mesh's";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <vector>
 
@@ -32,24 +34,34 @@ TEST(ForestBuildBudgetTest, TreesBuiltAtOnceStayWithinTheBudgetWhateverTheJobs) 
         std::promise<void> smallClaimed;
         const std::shared_future<void> small = smallClaimed.get_future().share();
         bool together = jobs == 1;
-        pool.run(
-            sizes.size(),
-            [&](size_t i, unsigned) {
-                budget.claim(i, sizes[i]);
-                const uint64_t now = held += sizes[i];
-                if (now > kBudget && now != sizes[i]) overBudgetWithOthers = true;
-                uint64_t seen = peak;
-                while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-                }
-                if (i == 2) smallClaimed.set_value();
-                if (i == 1 && jobs > 1) together = small.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-                ++built;
-            },
-            [&](size_t i) {
-                held -= sizes[i];
-                budget.release(sizes[i]);
-                return true;
-            });
+        // A claim that waits for ever stops the program in seconds rather
+        // than hang the suite.
+        std::future<void> ran = std::async(std::launch::async, [&] {
+            pool.run(
+                sizes.size(),
+                [&](size_t i, unsigned) {
+                    budget.claim(i, sizes[i]);
+                    const uint64_t now = held += sizes[i];
+                    if (now > kBudget && now != sizes[i]) overBudgetWithOthers = true;
+                    uint64_t seen = peak;
+                    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                    }
+                    if (i == 2) smallClaimed.set_value();
+                    if (i == 1 && jobs > 1) {
+                        together = small.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+                    }
+                    ++built;
+                },
+                [&](size_t i) {
+                    held -= sizes[i];
+                    budget.release(sizes[i]);
+                    return true;
+                });
+        });
+        if (ran.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            std::fprintf(stderr, "%u jobs: the trees still wait for memory after 20 s\n", jobs);
+            std::_Exit(1);
+        }
         EXPECT_EQ(built, sizes.size()) << jobs << " jobs";
         EXPECT_FALSE(overBudgetWithOthers) << jobs << " jobs";
         EXPECT_LE(budget.peak(), 150u) << jobs << " jobs";

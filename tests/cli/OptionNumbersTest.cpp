@@ -60,7 +60,8 @@ TEST(OptionNumbers, AcceptedAndRefusedValues) {
     const Case cases[] = {
         {"--count", "010", true},       {"--count", "100", true},    {"--count", "101", false},
         {"--count", "0", false},        {"--count", "1.0", false},   {"--count", "1e1", false},
-        {"--count", "99999999999999999999", false},
+        {"--count", "99999999999999999999", false}, {"--count", "18446744073709551617", false},
+        {"--seed", "18446744073709551616", false},
         {"--seed", "4294967295", true}, {"--seed", "4294967296", false},
         {"--height", "16", true},       {"--height", ".5", true},    {"--height", "5.", true},
         {"--height", "1e3", true},      {"--height", "0", false},    {"--height", "1000001", false},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geometry/MatrixStack.h"
 #include "geometry/MeshCanvas.h"
 
@@ -108,6 +110,51 @@ TEST(ScreenDetailTest, ThinSegmentsBecomeLinesDrawnLast) {
     exact.endFrame();
     EXPECT_EQ(exact.mesh().runs.size(), 1u);
     EXPECT_EQ(exact.mesh().triangleCount(), 2 * 10 * 5);
+}
+
+// Under a camera turned about more than one axis and moved, the eye is the
+// point the camera takes to its origin, and a twig's line faces it: lit as
+// the side of the twig the user sees.
+TEST(ScreenDetailTest, ATwigFacesTheEyeOfATurnedCamera) {
+    ScreenDetail d = detailAt(0);
+    MatrixStack camera;
+    camera.loadIdentity();
+    camera.translate(1.5f, -10.0f, -15.0f);
+    camera.rotate(30.0f, 1.0f, 0.0f, 0.0f);
+    camera.rotate(-50.0f, 0.0f, 1.0f, 0.0f);
+    d.camera = camera.top();
+    float eye[3];
+    d.eye(eye);
+    const float* c = d.camera.m;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(c[k] * eye[0] + c[4 + k] * eye[1] + c[8 + k] * eye[2] + c[12 + k], 0.0f, 1e-4f) << k;
+    }
+    MeshCanvas canvas;
+    canvas.setScreenDetail(d);
+    canvas.setColor(1, 1, 1, 1);
+    canvas.beginFrame();
+    MatrixStack along;
+    along.loadIdentity();
+    along.translate(0.0f, 6.0f, 0.0f);
+    along.rotate(90.0f, 0.0f, 1.0f, 0.0f);  // the axis along x
+    // Half a pixel wide at the twig's depth.
+    const double depth = -(c[2] * 0.25f + c[6] * 6.0f + c[14]);
+    const double radius = 0.5 * depth / d.pixelsPerUnit;
+    canvas.cylinder(along.top(), radius, radius, 0.5, 10, 5);
+    canvas.endFrame();
+    const TreeMesh& mesh = canvas.mesh();
+    ASSERT_EQ(mesh.runs.size(), 1u);
+    ASSERT_EQ(mesh.runs[0].primitive, MeshPrimitive::Twigs);
+    const MeshVertex& v = mesh.vertices[mesh.indices[mesh.runs[0].firstIndex]];
+    // The way to the eye from the twig's middle, less its part along the axis.
+    const float toEye[3] = {0.0f, eye[1] - 6.0f, eye[2]};
+    float dot = 0, n2 = 0, e2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        dot += v.normal[k] * toEye[k];
+        n2 += v.normal[k] * v.normal[k];
+        e2 += toEye[k] * toEye[k];
+    }
+    EXPECT_GT(dot / std::sqrt(n2 * e2), 0.999f) << "normal " << v.normal[0] << " " << v.normal[1] << " " << v.normal[2];
 }
 
 }  // namespace

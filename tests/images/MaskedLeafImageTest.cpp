@@ -1,6 +1,7 @@
 // Alpha-tested pictures as a client draws them from its own averaged mipmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,43 @@ TEST(MaskedLeafImageTest, ARuleKeepsTheCoverageAskedForDownToItsSmallestLevel) {
     }
     EXPECT_TRUE(tighter[0]) << "no fixture shows what leaving out the smallest levels changes";
     EXPECT_TRUE(tighter[1]) << "no fixture shows what keeping less coverage changes";
+}
+
+// The cutoff is the tightest that keeps the coverage: a few levels of
+// alpha above it, some averaged level passes fewer texels than the
+// full-size picture, so no fainter fringe shows than the coverage needs.
+TEST(MaskedLeafImageTest, TheCutoffIsTheTightestThatKeepsTheCoverageAtEveryLevel) {
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        const MaskedLeafImage image(f.rgba.data(), f.size, f.size);
+        ASSERT_LT(image.cutoff(), 0.5) << "the fixture does not need a lower cutoff";
+        const std::vector<Level> levels = clientMipmaps(image.pixels(), f.size);
+        const double full = passingShare(levels[0], image.cutoff());
+        const double tighter = image.cutoff() + 6.0 / 255.0;
+        bool loses = false;
+        for (size_t k = 1; k < levels.size(); ++k) loses = loses || passingShare(levels[k], tighter) < full - 1e-9;
+        EXPECT_TRUE(loses) << "a cutoff of " << tighter << " keeps the coverage too, not only " << image.cutoff();
+    }
+}
+
+// An anti-aliased leaf: every texel with any alpha counts towards the
+// coverage each averaged level must keep, not the opaque ones alone.
+TEST(MaskedLeafImageTest, SoftEdgesCountTowardsTheCoverageKept) {
+    std::vector<uint8_t> rgba = shape([](int x, int y) { return std::hypot(x - 31.5, y - 31.5) < 22; });
+    size_t visible = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const double edge = std::min(1.0, std::max(0.0, (22 - std::hypot(x - 31.5, y - 31.5)) / 3));
+            uint8_t& a = rgba[(size_t(y) * 64 + x) * 4 + 3];
+            a = static_cast<uint8_t>(std::lround(255 * edge));
+            visible += a != 0;
+        }
+    }
+    const MaskedLeafImage image(rgba.data(), 64, 64);
+    const std::vector<Level> levels = clientMipmaps(image.pixels(), 64);
+    for (size_t k = 1; k < levels.size(); ++k) {
+        EXPECT_GE(passingShare(levels[k], image.cutoff()), double(visible) / (64 * 64) - 1e-9) << "level " << k;
+    }
 }
 
 TEST(MaskedLeafImageTest, AveragedTexelsKeepTheLeafColour) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QImage>
 #include <filesystem>
 
@@ -69,6 +72,53 @@ TEST(TextureCacheTest, AnImageChangedOnDiskIsNotTakenFromTheCache) {
         EXPECT_EQ((*after)[0], 0x40);
         EXPECT_EQ(cache.load("img/leaf.png", prompts, root.path()), after);
     }
+}
+
+// On a file system whose clock is coarse, a rewrite within one tick leaves
+// the file's stamp as it was (the same inode and size, times kept to the
+// tick): an image read within the settling time after its tick is read
+// again, not kept. Here every file time falls in the tick at 0.
+TEST(TextureCacheTest, AnImageRewrittenWithinTheFileClocksTickIsReadAgain) {
+    int64_t now = 0;
+    TextureCache::Clock coarse;
+    coarse.now = [&now] { return now; };
+    coarse.fileTime = [](int64_t) { return int64_t(0); };
+    TempFolder root;
+    const std::string file = root.file("img/leaf.bmp");
+    writeImage(root.path(), "leaf.bmp", 0xff102030);
+    struct stat before, after;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    now = 1000000000;  // a second after the tick: not settled
+    TextureCache cache(2000000000, coarse);
+    ScriptedPrompts prompts;
+    const TextureCache::Image first = cache.load("img/leaf.bmp", prompts, root.path());
+    writeImage(root.path(), "leaf.bmp", 0xff405060);
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    ASSERT_EQ(before.st_ino, after.st_ino) << "the rewrite must keep the stamp";
+    ASSERT_EQ(before.st_size, after.st_size) << "the rewrite must keep the stamp";
+    const TextureCache::Image second = cache.load("img/leaf.bmp", prompts, root.path());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*first)[0], 0x10);
+    EXPECT_EQ((*second)[0], 0x40) << "the cache served the picture from before the rewrite";
+}
+
+// An image copied over with its old times kept (cp -p, rsync -t), the same
+// size in the same file: only its change time tells, and it is read again.
+TEST(TextureCacheTest, AnImageReplacedWithItsOldTimesKeptIsReadAgain) {
+    TempFolder root;
+    const std::string file = root.file("img/leaf.bmp");
+    writeImage(root.path(), "leaf.bmp", 0xff102030);
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    TextureCache cache(-1);  // every file settled at once
+    ScriptedPrompts prompts;
+    const TextureCache::Image first = cache.load("img/leaf.bmp", prompts, root.path());
+    writeImage(root.path(), "leaf.bmp", 0xff405060);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const TextureCache::Image second = cache.load("img/leaf.bmp", prompts, root.path());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ((*second)[0], 0x40) << "the cache served the picture the copy replaced";
 }
 
 // A missing image is reported and reads as the zero buffer an unloaded

@@ -90,5 +90,25 @@ TEST(InteractiveDetailTest, InputLetGoBeforeItsFrameGetsTheQuickFrameFirst) {
     EXPECT_FALSE(fast.drawn(false, 8));
 }
 
+// A tap after a drag that ended (its frames drawn, its rest come) is an
+// input of its own: its first frame is still the quick one.
+TEST(InteractiveDetailTest, ATapAfterAFinishedDragGetsItsQuickFrame) {
+    InteractiveDetail d;
+    d.drawn(false, 190);
+    d.input(0);
+    d.drawn(d.screenSized(5), 30);
+    d.input(20);
+    d.drawn(d.screenSized(25), 30);
+    ASSERT_TRUE(d.rest());
+    ASSERT_FALSE(d.screenSized(100));
+    d.drawn(false, 190);
+    // The tap: pressed and let go before its frame.
+    d.input(500);
+    EXPECT_FALSE(d.rest()) << "the tap's rest came before its quick frame";
+    EXPECT_TRUE(d.screenSized(505));
+    EXPECT_TRUE(d.drawn(true, 30));
+    EXPECT_FALSE(d.screenSized(540));
+}
+
 }  // namespace
 }  // namespace fernwick

@@ -274,9 +274,11 @@ async function boot() {
         if (!Number.isInteger(lods) || lods < 0 || lods > 4) {
             throw new Error('lods must be a whole number from 0 to 4, not ' + options.lods);
         }
-        const bark = designer.pixels(true), leaf = designer.pixels(false);
-        if (lods > 0) return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree(), core.Designer);
-        return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree());
+        const bark = designer.pixels(true), leaf = designer.pixels(false), cutoff = designer.leafCutoff();
+        if (lods > 0) {
+            return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree(), core.Designer, cutoff);
+        }
+        return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree(), cutoff);
     };
     $('export').addEventListener('click', async () => {
         try {

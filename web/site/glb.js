@@ -25,7 +25,8 @@ function imageTexture(rgba) {
     return t;
 }
 
-function partMesh(part, name, texture, leaf) {
+// cutoff: the leaf image's alpha cutoff; 0 draws the part opaque.
+function partMesh(part, name, texture, cutoff) {
     const g = new THREE.BufferGeometry();
     g.setAttribute('position', new THREE.BufferAttribute(part.positions, 3));
     g.setAttribute('normal', new THREE.BufferAttribute(part.normals, 3));
@@ -41,7 +42,7 @@ function partMesh(part, name, texture, leaf) {
     g.setIndex(new THREE.BufferAttribute(part.indices, 1));
     const material = new THREE.MeshStandardMaterial({
         name, map: texture, vertexColors: true, roughness: 1, metalness: 0, side: THREE.DoubleSide,
-        alphaTest: leaf ? 0.01 : 0, transparent: false,
+        alphaTest: cutoff, transparent: false,
     });
     const mesh = new THREE.Mesh(g, material);
     mesh.name = name;
@@ -99,11 +100,11 @@ export async function simplifyPart(part, target, room, rule) {
     return reorderPart(part, triangles);
 }
 
-function levelGroup(mesh, name, barkTexture, leafTexture) {
+function levelGroup(mesh, name, barkTexture, leafTexture, leafCutoff) {
     const group = new THREE.Group();
     group.name = name;
-    if (mesh.bark.indices.length) group.add(partMesh(mesh.bark, 'bark', barkTexture, false));
-    if (mesh.leaf.indices.length) group.add(partMesh(mesh.leaf, 'leaf', leafTexture, true));
+    if (mesh.bark.indices.length) group.add(partMesh(mesh.bark, 'bark', barkTexture, 0));
+    if (mesh.leaf.indices.length) group.add(partMesh(mesh.leaf, 'leaf', leafTexture, leafCutoff));
     return group;
 }
 
@@ -126,8 +127,9 @@ function lodPlugin(groups, coverage) {
 }
 
 // levels as the core's exportLevels gives them, LOD0 first; rule the
-// core's lodBarkTarget and keepsSimplifiedBark.
-export async function levelsToGlb(levels, barkPixels, leafPixels, designText, rule) {
+// core's lodBarkTarget and keepsSimplifiedBark; leafCutoff as the core's
+// leafCutoff gives it.
+export async function levelsToGlb(levels, barkPixels, leafPixels, designText, rule, leafCutoff) {
     const tree = new THREE.Group();
     tree.name = 'tree';
     tree.userData = { fernwickDesign: designText };
@@ -142,7 +144,7 @@ export async function levelsToGlb(levels, barkPixels, leafPixels, designText, ru
         const target = rule.lodBarkTarget(mesh.bark.indices.length / 3, levels[k].barkKept, room);
         const simplified = { bark: await simplifyPart(mesh.bark, target, room, rule), leaf: mesh.leaf };
         above = simplified.bark.indices.length / 3 + leaves;
-        groups.push(levelGroup(simplified, 'tree_LOD' + k, barkTexture, leafTexture));
+        groups.push(levelGroup(simplified, 'tree_LOD' + k, barkTexture, leafTexture, leafCutoff));
         tree.add(groups[k]);
     }
     const exporter = new GLTFExporter();
@@ -150,13 +152,13 @@ export async function levelsToGlb(levels, barkPixels, leafPixels, designText, ru
     return exporter.parseAsync(tree, { binary: true });
 }
 
-export async function meshToGlb(mesh, barkPixels, leafPixels, designText) {
+export async function meshToGlb(mesh, barkPixels, leafPixels, designText, leafCutoff) {
     const tree = new THREE.Group();
     tree.name = 'tree';
     // The design travels with the mesh, as in the command line's exports.
     tree.userData = { fernwickDesign: designText };
-    if (mesh.bark.indices.length) tree.add(partMesh(mesh.bark, 'bark', imageTexture(barkPixels), false));
-    if (mesh.leaf.indices.length) tree.add(partMesh(mesh.leaf, 'leaf', imageTexture(leafPixels), true));
+    if (mesh.bark.indices.length) tree.add(partMesh(mesh.bark, 'bark', imageTexture(barkPixels), 0));
+    if (mesh.leaf.indices.length) tree.add(partMesh(mesh.leaf, 'leaf', imageTexture(leafPixels), leafCutoff));
     const exporter = new GLTFExporter();
     return exporter.parseAsync(tree, { binary: true });
 }

@@ -26,6 +26,7 @@
 #include "geometry/FrameDriver.h"
 #include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
+#include "images/MaskedLeafImage.h"
 #include "meshformats/LodFrames.h"
 #include "meshformats/MeshExport.h"
 #include "model/DefaultParameters.h"
@@ -225,6 +226,11 @@ public:
     void setImagePath(bool bark, const std::string& path) {
         setPath(bark ? model_->appliedParams.barkTexturePath : model_->appliedParams.leafTexturePath,
                 path.c_str());
+    }
+    // The alpha cutoff fernwick-cli writes for the leaf image: the tightest
+    // that keeps its coverage in a client's averaged mipmaps.
+    double leafCutoff() const {
+        return MaskedLeafImage::coverageCutoff(model_->leafPixels.data(), kTextureSize, kTextureSize);
     }
     val pixels(bool bark) const {
         const PixelBuffer& p = bark ? model_->barkPixels : model_->leafPixels;
@@ -518,6 +524,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("setImage", &Designer::setImage)
         .function("setImagePath", &Designer::setImagePath)
         .function("pixels", &Designer::pixels)
+        .function("leafCutoff", &Designer::leafCutoff)
         .class_function("imageError", &Designer::imageError)
         .function("frame", &Designer::frame)
         .function("startGrowth", &Designer::startGrowth)
