@@ -105,8 +105,10 @@ const placed = (file) => {
     // Each transform as a function of a point, outermost last.
     const walk = (n, outer) => {
         const node = doc.nodes[n];
-        if (node.matrix) throw "node " + node.name + " has a matrix";
-        const own = (v) => trs(node.translation || [0, 0, 0], node.rotation || [0, 0, 0, 1], node.scale || [1, 1, 1], v);
+        // The node of a quantised mesh may carry its dequantising step as a matrix.
+        const m = node.matrix;
+        const own = m ? (v) => [0, 1, 2].map(k => m[k] * v[0] + m[4 + k] * v[1] + m[8 + k] * v[2] + m[12 + k])
+                      : (v) => trs(node.translation || [0, 0, 0], node.rotation || [0, 0, 0, 1], node.scale || [1, 1, 1], v);
         const chain = (v) => outer(own(v));
         if (node.mesh !== undefined && !/_LOD[1-9]$/.test(node.name || "")) {
             const bark = doc.meshes[node.mesh].primitives.find(p => doc.materials[p.material].name === "bark");
