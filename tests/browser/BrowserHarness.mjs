@@ -99,3 +99,13 @@ export async function launchBrowser() {
 export const threeImportMap = JSON.stringify({
   imports: { three: '/node_modules/three/build/three.module.js', 'three/addons/': '/node_modules/three/examples/jsm/' },
 });
+
+// Ends a checking script: exit 1 on failures, keeping the work folder to look
+// at; otherwise the folder goes unless the caller named it.
+export function finishChecks(failures, work, named) {
+  if (failures) {
+    console.error(`${failures} check(s) failed; files in ${work}`);
+    process.exit(1);
+  }
+  if (!named) fs.rmSync(work, { recursive: true, force: true });
+}

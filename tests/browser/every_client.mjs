@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { browserTools, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
+import { browserTools, finishChecks, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
 import { openBabylon } from './BabylonClient.mjs';
 
 const cli = process.argv[2];
@@ -112,8 +112,4 @@ try {
   await browser.close();
   server.close();
 }
-if (failures) {
-  console.error(`${failures} check(s) failed; files in ${work}`);
-  process.exit(1);
-}
-if (!process.argv[3]) fs.rmSync(work, { recursive: true, force: true });
+finishChecks(failures, work, process.argv[3]);

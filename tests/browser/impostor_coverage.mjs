@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { openBabylon } from './BabylonClient.mjs';
-import { browserTools, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
+import { browserTools, finishChecks, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
 
 const cli = process.argv[2];
 const work = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-impostor-'));
@@ -116,8 +116,4 @@ for (const [name, options, share] of cases) {
 
 await browser.close();
 server.close();
-if (failures) {
-  console.error(`${failures} check(s) failed; files in ${work}`);
-  process.exit(1);
-}
-if (!process.argv[3]) fs.rmSync(work, { recursive: true, force: true });
+finishChecks(failures, work, process.argv[3]);

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { browserTools, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
+import { browserTools, finishChecks, launchBrowser, serveFiles, sourceDir } from './BrowserHarness.mjs';
 
 const cli = process.argv[2];
 const work = process.argv[3] || fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-leaves-'));
@@ -167,8 +167,4 @@ for (const [name, design] of designs.slice(0, 2)) {
 
 await browser.close();
 server.close();
-if (failures) {
-  console.error(`${failures} check(s) failed; pictures and files in ${work}`);
-  process.exit(1);
-}
-if (!process.argv[3]) fs.rmSync(work, { recursive: true, force: true });
+finishChecks(failures, work, process.argv[3]);
