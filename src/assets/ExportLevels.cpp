@@ -113,6 +113,16 @@ bool impostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessel
     return true;
 }
 
+bool chainEnd(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+              const std::vector<LodSettings>& chain, const ExportMesh& lod0, bool wanted, AtlasRenderer* renderer,
+              std::vector<double>& coverage, TreeLevel& impostor, std::string& error) {
+    coverage.clear();
+    for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
+    impostor = TreeLevel();
+    if (!wanted || boundsOf(lod0).empty()) return true;
+    return impostorLevel(model, setup, base, lod0, renderer, coverage, impostor, error);
+}
+
 bool buildExportLevels(TreeModel& model, const FrameSetup& setup, const TreeExportOptions& options,
                        AtlasRenderer* renderer, std::vector<TreeLevel>& levels, std::string& error) {
     ExportTessellation base;

@@ -66,6 +66,15 @@ bool impostorLevel(TreeModel& model, const FrameSetup& setup, const ExportTessel
                    const ExportMesh& lod0, AtlasRenderer* renderer,
                    std::vector<double>& coverage, TreeLevel& impostor, std::string& error);
 
+// The screen coverages of chain (LOD0 first) into coverage and, when wanted
+// and lod0 is not empty, the impostor level into impostor (left empty
+// otherwise), the coverages moved to make room for it. The one way a
+// streamed tree and a streamed forest tree get their chain's end. False
+// with the reason in error.
+bool chainEnd(TreeModel& model, const FrameSetup& setup, const ExportTessellation& base,
+              const std::vector<LodSettings>& chain, const ExportMesh& lod0, bool wanted, AtlasRenderer* renderer,
+              std::vector<double>& coverage, TreeLevel& impostor, std::string& error);
+
 // Appends the impostor level to the chain levels (LOD0 first) of the tree
 // model makes, moving the last level's coverage to make room for it;
 // nothing for a tree of nothing. False with the reason in error.

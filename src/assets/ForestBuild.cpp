@@ -60,16 +60,14 @@ bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, 
     const FrameSetup setup = prepareExportFrame(model, settings.mesh);
     std::vector<LodSettings> chain = lodLevelSettings(model, settings.mesh.tessellation, settings.lods);
     std::vector<double> coverage;
-    for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
-    const bool withImpostor = settings.impostorRenderer && !boundsOf(lod0.mesh).empty();
-    if (withImpostor && !impostorLevel(model, setup, settings.mesh.tessellation, lod0.mesh, settings.impostorRenderer,
-                                       coverage, impostor, error)) {
+    if (!chainEnd(model, setup, settings.mesh.tessellation, chain, lod0.mesh, settings.impostorRenderer != nullptr,
+                  settings.impostorRenderer, coverage, impostor, error)) {
         return false;
     }
     ExportScene scene;  // the materials as the levels come
     TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, writer.images(images));
-    if (withImpostor) levels.setImpostor(std::move(impostor), coverage);
+    if (!impostor.atlasPng.empty()) levels.setImpostor(std::move(impostor), coverage);
     levels.addToScene();
     scene.meshes[0].name = name;
     return addSceneMesh(writer, scene, 0, &levels, mesh, &error);

@@ -54,10 +54,10 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
     buildLodLevel(model, setup, chain[0], lod0);
     if (!reportLod0(lod0.mesh, result)) return false;
     std::vector<double> coverage;
-    for (const LodSettings& level : chain) coverage.push_back(level.screenCoverage);
     TreeLevel impostor;
-    const bool withImpostor = options.impostor && !boundsOf(lod0.mesh).empty();
-    if (withImpostor && !impostorLevel(model, setup, base, lod0.mesh, renderer, coverage, impostor, result.error)) return false;
+    if (!chainEnd(model, setup, base, chain, lod0.mesh, options.impostor, renderer, coverage, impostor, result.error)) {
+        return false;
+    }
 
     ExportScene scene;
     scene.designText = designText;
@@ -68,7 +68,7 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
         return false;
     }
     TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, std::move(images));
-    if (withImpostor) levels.setImpostor(std::move(impostor), coverage);
+    if (!impostor.atlasPng.empty()) levels.setImpostor(std::move(impostor), coverage);
     levels.addToScene();
     result.failure = TreeExportResult::Failure::Unwritable;
     const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
