@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -81,6 +82,33 @@ TEST(FileSetWriter, ASetWaitsWhileAnotherIsReplacingFilesInItsFolder) {
     EXPECT_TRUE(done.get());
     EXPECT_EQ(readBytes(folder.file("tree.gltf")), "new gltf");
     EXPECT_EQ(readBytes(folder.file("tree.bin")), "new bin");
+}
+
+// The other side of the wait: whoever takes the folder's lock while a set
+// is being replaced finds it all old or all new, never half of each.
+TEST(FileSetWriter, TheFolderStaysLockedUntilEveryFileIsReplaced) {
+    TempFolder folder;
+    const int files = 400;
+    auto name = [&](int i) { return folder.file("part" + std::to_string(i) + ".bin"); };
+    for (int i = 0; i < files; ++i) writeBytes(name(i), "old");
+    FileSetWriter set;
+    for (int i = 0; i < files; ++i) set.add(name(i), "new");
+    std::atomic<bool> finished{false};
+    std::future<int> halfSeen = std::async(std::launch::async, [&] {
+        const int fd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+        int mixed = 0;
+        while (fd >= 0 && !finished) {
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) continue;
+            mixed += readBytes(name(0)) != readBytes(name(files - 1));
+            flock(fd, LOCK_UN);
+        }
+        if (fd >= 0) close(fd);
+        return fd < 0 ? -1 : mixed;
+    });
+    EXPECT_TRUE(set.commit(nullptr));
+    finished = true;
+    EXPECT_EQ(halfSeen.get(), 0);
+    EXPECT_EQ(readBytes(name(files - 1)), "new");
 }
 
 TEST(FileSetWriter, AGivenTemporaryBecomesItsTargetOrIsRemoved) {
