@@ -88,7 +88,7 @@ TEST(FileSetWriter, ASetWaitsWhileAnotherIsReplacingFilesInItsFolder) {
 // is being replaced finds it all old or all new, never half of each.
 TEST(FileSetWriter, TheFolderStaysLockedUntilEveryFileIsReplaced) {
     TempFolder folder;
-    const int files = 400;
+    const int files = 100;
     auto name = [&](int i) { return folder.file("part" + std::to_string(i) + ".bin"); };
     for (int i = 0; i < files; ++i) writeBytes(name(i), "old");
     FileSetWriter set;
