@@ -53,7 +53,7 @@ void buildLevels(TreeModel& model, const ForestBuildSettings& settings, bool str
 // time, in model, as the writer takes them, as export streams them. False
 // with the reason in error.
 bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, const ForestBuildSettings& settings,
-                   const std::string& name, TreeLevel lod0, ForestGltfWriter& writer, int images, int& mesh,
+                   const std::string& name, TreeLevel lod0, GltfFileWriter& writer, int images, int& mesh,
                    std::string& error) {
     copyDesign(design, model);
     model.variation = {settings.amount, seed};
@@ -100,7 +100,7 @@ std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vect
 }
 
 bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                 const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                 const ForestBuildSettings& settings, GltfFileWriter* writer,
                  const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,
                  std::string& error) {
     // Two trees ahead per worker keep every worker busy while the writer

@@ -4,7 +4,7 @@
 
 namespace fernwick {
 
-bool addSceneMesh(ForestGltfWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
+bool addSceneMesh(GltfFileWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
                   int& chain, std::string* error) {
     // The writer's index of each of the scene's materials; a source adds
     // materials to the scene as it builds its levels.
@@ -46,7 +46,7 @@ namespace {
 
 // Feeds the meshes the scene's nodes place, each once, to the writer, the
 // levels from source when given, and finishes it.
-bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, SceneLevelSource* source, std::string* error) {
+bool writeScene(GltfFileWriter& writer, const ExportScene& scene, SceneLevelSource* source, std::string* error) {
     writer.setDesignText(scene.designText);
     std::vector<int> chains(scene.meshes.size(), -2);
     for (const SceneNode& node : scene.nodes) {
@@ -64,12 +64,12 @@ bool writeScene(ForestGltfWriter& writer, const ExportScene& scene, SceneLevelSo
 
 bool writeGltfScene(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                     std::string* error) {
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     return writer.open(path, options, error) && writeScene(writer, scene, nullptr, error);
 }
 
 bool glbSceneBytes(const ExportScene& scene, const GltfOptions& options, std::string& glb, std::string* error) {
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     if (!writer.open("", GltfOptions(GltfContainer::Glb, options.compress), error) ||
         !writeScene(writer, scene, nullptr, error)) {
         return false;
@@ -80,7 +80,7 @@ bool glbSceneBytes(const ExportScene& scene, const GltfOptions& options, std::st
 
 bool writeGltfSceneStreamed(const std::string& path, const ExportScene& scene, const GltfOptions& options,
                             SceneLevelSource& source, std::string* glb, std::string* error) {
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     const GltfOptions encoding = glb ? GltfOptions(GltfContainer::Glb, options.compress) : options;
     if (!writer.open(glb ? "" : path, encoding, error) || !writeScene(writer, scene, &source, error)) {
         return false;

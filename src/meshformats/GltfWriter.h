@@ -3,7 +3,7 @@
 #include <string>
 
 #include "meshformats/ExportScene.h"
-#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/GltfFileWriter.h"
 
 namespace fernwick {
 
@@ -36,7 +36,7 @@ public:
 // own when null), declaring the scene's materials to the writer as its
 // primitives use them; chain gets the writer's index (-1: nothing in it).
 // False with the reason in error.
-bool addSceneMesh(ForestGltfWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
+bool addSceneMesh(GltfFileWriter& writer, const ExportScene& scene, size_t m, SceneLevelSource* source,
                   int& chain, std::string* error);
 
 // writeGltfScene with the levels from source, so memory holds one level at

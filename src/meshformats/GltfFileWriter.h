@@ -40,13 +40,13 @@ using NamedFile = std::pair<std::string, std::string>;
 // all replaced as one set, or with its arrays streamed into it as base64.
 // Nothing is replaced until finish succeeds; the targets are treated as
 // FileSetWriter treats its files.
-class ForestGltfWriter {
+class GltfFileWriter {
 public:
     // What a .glb can hold: its lengths are 32-bit.
     static constexpr uint64_t kGlbLimit = 0xffffffffull;
 
-    ForestGltfWriter();
-    ~ForestGltfWriter();
+    GltfFileWriter();
+    ~GltfFileWriter();
 
     // A .glb gets its header and JSON, padded to whole words only, in front
     // of the spooled arrays when it is finished. An empty path makes a .glb

@@ -1,4 +1,4 @@
-#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/GltfFileWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,7 @@ std::string base64(const std::string& in) {
 
 }  // namespace
 
-struct ForestGltfWriter::Document {
+struct GltfFileWriter::Document {
     Document(bool compress, GltfBuffers::Sink sink, GltfBuffers::Reader reader)
         : buffers(compress, std::move(sink), std::move(reader)) {}
     GltfBuffers buffers;
@@ -84,13 +84,13 @@ struct ForestGltfWriter::Document {
     bool instanced = false;
 };
 
-struct ForestGltfWriter::Chain {
+struct GltfFileWriter::Chain {
     std::vector<int> meshes;  // per level; -1 for an empty one
     std::vector<double> coverage;
     QuantGrid grid;
 };
 
-struct ForestGltfWriter::Placement {
+struct GltfFileWriter::Placement {
     std::string name;
     int chain = -1;
     bool standing = false;  // by x, z and yaw rather than matrix
@@ -101,10 +101,10 @@ struct ForestGltfWriter::Placement {
     json instancing;
 };
 
-ForestGltfWriter::ForestGltfWriter() = default;
-ForestGltfWriter::~ForestGltfWriter() = default;
+GltfFileWriter::GltfFileWriter() = default;
+GltfFileWriter::~GltfFileWriter() = default;
 
-bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, std::string* error) {
+bool GltfFileWriter::open(const std::string& path, const GltfOptions& options, std::string* error) {
     // Through a link the set goes beside the file it leads to, named after it.
     path_ = path;
     if (!path.empty() && !resolveTarget(path, path_)) {
@@ -127,9 +127,9 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     return spool_.open(target, error);
 }
 
-uint64_t ForestGltfWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
+uint64_t GltfFileWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
 
-int ForestGltfWriter::addMaterial(const SceneMaterial& material) {
+int GltfFileWriter::addMaterial(const SceneMaterial& material) {
     Document& d = *doc_;
     for (size_t i = 0; i < d.declared.size(); ++i) {
         if (d.declared[i] == material) return static_cast<int>(i);
@@ -139,7 +139,7 @@ int ForestGltfWriter::addMaterial(const SceneMaterial& material) {
     return static_cast<int>(d.declared.size() - 1);
 }
 
-int ForestGltfWriter::useMaterial(int m) {
+int GltfFileWriter::useMaterial(int m) {
     Document& d = *doc_;
     if (m < 0 || static_cast<size_t>(m) >= d.declared.size()) return -1;
     if (d.written[m] >= 0) return d.written[m];
@@ -176,7 +176,7 @@ int ForestGltfWriter::useMaterial(int m) {
     return d.written[m];
 }
 
-int ForestGltfWriter::addMesh(const SceneMesh& mesh) {
+int GltfFileWriter::addMesh(const SceneMesh& mesh) {
     std::vector<double> coverage;
     for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
     int index = -1;
@@ -189,7 +189,7 @@ int ForestGltfWriter::addMesh(const SceneMesh& mesh) {
     return index;
 }
 
-bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
+bool GltfFileWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
                                const LevelBuilder& build, int& index, std::string* error) {
     Document& d = *doc_;
     Chain chain;
@@ -229,7 +229,7 @@ bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double
     return true;
 }
 
-int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
+int GltfFileWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
     TreeImages images;
     if (!encodeTreeImages(bark, leaf, images)) {
         if (error) *error = "cannot encode a texture image as PNG";
@@ -239,7 +239,7 @@ int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf
     return static_cast<int>(imagePairs_.size() - 1);
 }
 
-int ForestGltfWriter::addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images) {
+int GltfFileWriter::addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images) {
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool any = false;
     std::vector<double> coverage;
@@ -260,18 +260,18 @@ int ForestGltfWriter::addTree(const std::string& name, std::vector<TreeLevel>&& 
     return index;
 }
 
-int ForestGltfWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
+int GltfFileWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
     std::vector<TreeLevel> copy = levels;
     return addTree(name, std::move(copy), images);
 }
 
-int ForestGltfWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
+int GltfFileWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
     std::vector<TreeLevel> levels(1);
     levels[0].mesh = mesh;
     return addTree(name, std::move(levels), images);
 }
 
-void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* matrix) {
+void GltfFileWriter::addNode(const std::string& name, int mesh, const double* matrix) {
     Placement p;
     p.name = name;
     p.chain = mesh;
@@ -279,7 +279,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* 
     doc_->placements.push_back(p);
 }
 
-void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
+void GltfFileWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
                                double scale) {
     Placement p;
     p.name = name;
@@ -292,7 +292,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     doc_->placements.push_back(p);
 }
 
-void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
+void GltfFileWriter::addInstanced(const std::string& name, int mesh,
                                     const std::vector<InstancePlacement>& placements) {
     Document& d = *doc_;
     if (mesh < 0 || static_cast<size_t>(mesh) >= d.chains.size() || placements.empty()) return;
@@ -322,11 +322,11 @@ void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
     d.placements.push_back(p);
 }
 
-void ForestGltfWriter::writeNodes() {
+void GltfFileWriter::writeNodes() {
     for (const Placement& p : doc_->placements) writeNode(p);
 }
 
-void ForestGltfWriter::writeNode(const Placement& p) {
+void GltfFileWriter::writeNode(const Placement& p) {
     Document& d = *doc_;
     const Chain* chain = p.chain >= 0 && static_cast<size_t>(p.chain) < d.chains.size() ? &d.chains[p.chain] : nullptr;
     // Quantised positions are grid steps from the mesh's corner; the node
@@ -386,7 +386,7 @@ void ForestGltfWriter::writeNode(const Placement& p) {
     d.nodes.push_back(node);
 }
 
-std::string ForestGltfWriter::documentText(std::string* error) {
+std::string GltfFileWriter::documentText(std::string* error) {
     Document& d = *doc_;
     writeNodes();
     json gltf;
@@ -429,7 +429,7 @@ std::string ForestGltfWriter::documentText(std::string* error) {
     }
 }
 
-bool ForestGltfWriter::finish(std::string* error) {
+bool GltfFileWriter::finish(std::string* error) {
     std::string text = documentText(error);
     if (text.empty()) return false;
     if (options_.container == GltfContainer::Glb) return finishGlb(std::move(text), error);
@@ -443,7 +443,7 @@ bool ForestGltfWriter::finish(std::string* error) {
     return spool_.handOver(set, error) && set.commit(error);
 }
 
-bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* error) {
+bool GltfFileWriter::finishEmbedded(const std::string& text, std::string* error) {
     SpoolFile out;
     if (!out.open(path_, error)) return false;
     const size_t at = text.rfind(kEmbeddedData);
@@ -467,7 +467,7 @@ bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* erro
     return out.commit(error);
 }
 
-bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
+bool GltfFileWriter::finishGlb(std::string text, std::string* error) {
     const uint64_t arrays = binarySize();
     // The JSON chunk is the text and the spaces to a whole word, nothing
     // more: the arrays are copied in behind it rather than kept room for.
