@@ -90,7 +90,7 @@ geometry-last-level ~~ src/geometry/LodChain.cpp ~~ level.screenCoverage = k + 1
 cli-impostor-handover ~~ src/assets/ExportLevels.cpp ~~ coverage.back() = switchCoverage; ~~ coverage.back() = switchCoverage / 2; ~~ constant: the impostor takes over too late
 files-forest-material-image ~~ src/meshformats/GltfFileWriter.cpp ~~ if (d.declared[i] == material) return ~~ if (d.declared[i].name == material.name) return ~~ dropped check: forest trees of one tint share one design's bark
 files-vertex-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ const double v = i % 4 < 3 ? linearFromSrgb(c) ~~ const double v = i % 4 < 2 ? linearFromSrgb(c) ~~ comparison: exported and forest vertex blue left in sRGB
-files-material-colour ~~ src/meshformats/GltfWriter.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
+files-material-colour ~~ src/meshformats/GltfPrimitive.cpp ~~ linearFromSrgb(m.color[2]), ~~ m.color[2], ~~ dropped step: material blue left in sRGB
 files-index-width ~~ src/meshformats/GltfBuffers.cpp ~~ const bool narrow = vertexCount <= 65535; ~~ const bool narrow = vertexCount <= 65536; ~~ comparison: 16-bit indices at 65,536 vertices
 files-spool-align ~~ src/safewrite/SpoolFile.cpp ~~ if (extra) append(zeros, alignment - extra); ~~ (nothing) ~~ dropped step: GLB chunks unaligned
 files-fifo-kind ~~ src/designfiles/ParameterFile.cpp ~~ !S_ISDIR(info.st_mode) && (pipes || S_ISREG(info.st_mode)); ~~ !S_ISDIR(info.st_mode); ~~ dropped check: the window reads a FIFO as a design

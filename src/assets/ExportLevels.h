@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/AtlasRenderer.h"
+#include "assets/LodLevels.h"
 #include "geometry/ImpostorQuads.h"
 #include "meshformats/MeshExport.h"
 #include "meshformats/TreeScene.h"

@@ -65,12 +65,10 @@ bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, 
                   settings.impostorRenderer, coverage, impostor, error)) {
         return false;
     }
-    ExportScene scene;  // the materials as the levels come
-    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, writer.images(images));
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), writer.images(images));
     if (!impostor.atlasPng.empty()) levels.setImpostor(std::move(impostor), coverage);
-    levels.addToScene();
-    scene.meshes[0].name = name;
-    return addSceneMesh(writer, scene, 0, &levels, mesh, &error);
+    mesh = levels.writeTo(writer, name);
+    return true;
 }
 
 }  // namespace

@@ -61,6 +61,12 @@ std::string base64(const std::string& in) {
 
 }  // namespace
 
+struct GltfFileWriter::Chain {
+    std::vector<int> meshes;  // per level; -1 for an empty one
+    std::vector<double> coverage;
+    QuantGrid grid;
+};
+
 struct GltfFileWriter::Document {
     Document(bool compress, GltfBuffers::Sink sink, GltfBuffers::Reader reader)
         : buffers(compress, std::move(sink), std::move(reader)) {}
@@ -80,14 +86,11 @@ struct GltfFileWriter::Document {
     std::vector<int> imageKeys;
     std::vector<NamedFile> sideImages;  // beside a .gltf
     std::vector<Chain> chains;
+    // The chain being handed down, and its name.
+    Chain open;
+    std::string openName;
     std::vector<Placement> placements;
     bool instanced = false;
-};
-
-struct GltfFileWriter::Chain {
-    std::vector<int> meshes;  // per level; -1 for an empty one
-    std::vector<double> coverage;
-    QuantGrid grid;
 };
 
 struct GltfFileWriter::Placement {
@@ -179,54 +182,50 @@ int GltfFileWriter::useMaterial(int m) {
 int GltfFileWriter::addMesh(const SceneMesh& mesh) {
     std::vector<double> coverage;
     for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
-    int index = -1;
-    addMesh(mesh.name, coverage, quantGridOf(mesh),
-            [&mesh](size_t k, SceneLevel& out, std::string&) {
-                out = mesh.levels[k];
-                return true;
-            },
-            index, nullptr);
-    return index;
+    beginMesh(mesh.name, coverage, quantGridOf(mesh));
+    for (const SceneLevel& level : mesh.levels) addLevel(level);
+    return endMesh();
 }
 
-bool GltfFileWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
-                               const LevelBuilder& build, int& index, std::string* error) {
+void GltfFileWriter::beginMesh(const std::string& name, const std::vector<double>& coverage,
+                               const QuantGrid& grid) {
     Document& d = *doc_;
-    Chain chain;
-    chain.grid = grid;
-    chain.coverage = coverage;
-    index = -1;
-    bool any = false;
-    for (size_t k = 0; k < coverage.size(); ++k) {
-        SceneLevel level;
-        std::string failure;
-        if (!build(k, level, failure)) {
-            if (error) *error = failure;
-            return false;
-        }
-        json primitives = json::array();
-        for (ScenePrimitive& p : level.primitives) {
-            if (p.part.empty()) continue;
-            const int material = useMaterial(p.material);
-            json primitive =
-                encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
-            if (material < 0) primitive.erase("material");
-            primitives.push_back(primitive);
-        }
-        // A glTF mesh needs a primitive: an empty level places nothing.
-        if (primitives.empty()) {
-            chain.meshes.push_back(-1);
-            continue;
-        }
-        const std::string levelName = coverage.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
-        chain.meshes.push_back(static_cast<int>(d.meshes.size()));
-        d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
-        any = true;
+    d.open = Chain();
+    d.open.grid = grid;
+    d.open.coverage = coverage;
+    d.openName = name;
+}
+
+void GltfFileWriter::addLevel(SceneLevel level) {
+    Document& d = *doc_;
+    Chain& chain = d.open;
+    const size_t k = chain.meshes.size();
+    json primitives = json::array();
+    for (ScenePrimitive& p : level.primitives) {
+        if (p.part.empty()) continue;
+        const int material = useMaterial(p.material);
+        json primitive =
+            encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
+        if (material < 0) primitive.erase("material");
+        primitives.push_back(primitive);
     }
-    if (!any) return true;
-    d.chains.push_back(chain);
-    index = static_cast<int>(d.chains.size() - 1);
-    return true;
+    // A glTF mesh needs a primitive: an empty level places nothing.
+    if (primitives.empty()) {
+        chain.meshes.push_back(-1);
+        return;
+    }
+    const std::string levelName = chain.coverage.size() > 1 ? d.openName + "_LOD" + std::to_string(k) : d.openName;
+    chain.meshes.push_back(static_cast<int>(d.meshes.size()));
+    d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
+}
+
+int GltfFileWriter::endMesh() {
+    Document& d = *doc_;
+    Chain chain = std::move(d.open);
+    d.open = Chain();
+    if (std::all_of(chain.meshes.begin(), chain.meshes.end(), [](int m) { return m < 0; })) return -1;
+    d.chains.push_back(std::move(chain));
+    return static_cast<int>(d.chains.size() - 1);
 }
 
 int GltfFileWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
@@ -250,14 +249,9 @@ int GltfFileWriter::addTree(const std::string& name, std::vector<TreeLevel>&& le
     }
     const TreeImages& pair = imagePairs_.at(images);
     const MaterialAdder adder = [this](const SceneMaterial& m) { return addMaterial(m); };
-    int index = -1;
-    addMesh(name, coverage, quantGridOfBox(low, high),
-            [&](size_t k, SceneLevel& out, std::string&) {
-                out = treeSceneLevel(adder, std::move(levels[k]), pair);
-                return true;
-            },
-            index, nullptr);
-    return index;
+    beginMesh(name, coverage, quantGridOfBox(low, high));
+    for (TreeLevel& level : levels) addLevel(treeSceneLevel(adder, std::move(level), pair));
+    return endMesh();
 }
 
 int GltfFileWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {

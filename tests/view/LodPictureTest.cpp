@@ -14,6 +14,7 @@
 #include "meshformats/MeshExport.h"
 #include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
+#include "assets/LodLevels.h"
 #include "meshformats/LodFrames.h"
 #include "meshformats/TreeScene.h"
 #include "view/PictureDiff.h"
