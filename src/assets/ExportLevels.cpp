@@ -4,6 +4,7 @@
 #include <cinttypes>
 
 #include "images/MaskedLeafImage.h"
+#include "meshformats/MeshExport.h"
 
 namespace fernwick {
 

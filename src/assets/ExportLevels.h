@@ -7,7 +7,8 @@
 #include "assets/AtlasRenderer.h"
 #include "assets/LodLevels.h"
 #include "geometry/ImpostorQuads.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
+#include "meshformats/MeshCounts.h"
 #include "meshformats/TreeScene.h"
 
 namespace fernwick {

@@ -10,7 +10,7 @@
 #include "assets/ForestDesign.h"
 #include "assets/ForestPlan.h"
 #include "meshformats/GltfFileWriter.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFootprint.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {

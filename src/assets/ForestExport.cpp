@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "assets/ExportLevels.h"
+#include "meshformats/ExportCounts.h"
 #include "meshformats/GltfFileWriter.h"
 #include "safewrite/FileNames.h"
 

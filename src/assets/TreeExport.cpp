@@ -2,6 +2,7 @@
 
 #include "assets/ExportBudget.h"
 #include "assets/TreeLevelStream.h"
+#include "meshformats/ExportCounts.h"
 #include "meshformats/GltfFileWriter.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 
 namespace fernwick {
 

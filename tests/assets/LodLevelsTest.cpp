@@ -12,7 +12,7 @@
 #include "ScriptedPrompts.h"
 #include "TexturedTree.h"
 #include "images/DesignLoading.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 #include "model/RandomDesign.h"
 
 namespace fernwick {

@@ -19,7 +19,7 @@
 #include "GltfReadBack.h"
 #include "TexturedTree.h"
 #include "meshformats/GltfFileWriter.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 #include "images/TextureImage.h"
 #include "meshformats/TreeScene.h"
 #include "model/DefaultParameters.h"

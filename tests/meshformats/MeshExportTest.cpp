@@ -17,6 +17,8 @@
 
 #include "ScriptedPrompts.h"
 #include "TexturedTree.h"
+#include "meshformats/ExportCounts.h"
+#include "meshformats/ExportFrame.h"
 #include "meshformats/MeshExport.h"
 #include "meshformats/ObjWriter.h"
 #include "images/TextureImage.h"

@@ -11,7 +11,7 @@
 
 #include "RenderSupport.h"
 #include "TexturedTree.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 #include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
 #include "assets/LodLevels.h"
