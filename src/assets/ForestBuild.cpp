@@ -32,6 +32,16 @@ double crownRadius(const ExportMesh& mesh) {
     return widest;
 }
 
+MeshCounts builtCounts(const ExportMesh& lod0) {
+    MeshCounts counts;
+    counts.barkVertices = int64_t(lod0.bark.vertexCount());
+    counts.barkTriangles = int64_t(lod0.bark.triangleCount());
+    counts.leafVertices = int64_t(lod0.leaf.vertexCount());
+    counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
+    counts.truncated = lod0.truncated;
+    return counts;
+}
+
 // A tree's LOD0 and, unless streamed, its lower levels, from the prepared model.
 void buildLevels(TreeModel& model, const ForestBuildSettings& settings, bool streamed, BuildSlot& slot) {
     if (settings.lods == 0 && !settings.impostorRenderer) {
@@ -148,14 +158,9 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
                 return abandon();
             }
         }
-        const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
-        tree.counts.barkVertices = int64_t(lod0.bark.vertexCount());
-        tree.counts.barkTriangles = int64_t(lod0.bark.triangleCount());
-        tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
-        tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
-        tree.counts.truncated = lod0.truncated;
+        tree.counts = builtCounts(slot.levels[0].mesh);
         if (settings.accept && !settings.accept(i, tree.counts)) return abandon();
         if (writer) {
             const int images = imagesOf(plan.meshes[i].design);
