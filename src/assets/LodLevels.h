@@ -6,7 +6,7 @@
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/LodChain.h"
-#include "meshformats/LodFrames.h"
+#include "assets/LodFrames.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/FrameDriver.h"
 #include "geometry/LodChain.h"
 #include "meshformats/GltfFileWriter.h"
 #include "meshformats/TreeScene.h"

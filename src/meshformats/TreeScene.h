@@ -4,7 +4,7 @@
 #include <string>
 
 #include "meshformats/ExportScene.h"
-#include "meshformats/LodFrames.h"
+#include "meshformats/TreeLevel.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {

@@ -15,7 +15,7 @@
 #include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
 #include "assets/LodLevels.h"
-#include "meshformats/LodFrames.h"
+#include "assets/LodFrames.h"
 #include "meshformats/TreeScene.h"
 #include "view/PictureDiff.h"
 #include "model/DefaultParameters.h"

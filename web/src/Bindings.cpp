@@ -27,7 +27,7 @@
 #include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "images/MaskedLeafImage.h"
-#include "meshformats/LodFrames.h"
+#include "assets/LodFrames.h"
 #include "meshformats/ExportCounts.h"
 #include "meshformats/ExportFrame.h"
 #include "model/DefaultParameters.h"

@@ -1,4 +1,4 @@
-#include "meshformats/LodFrames.h"
+#include "assets/LodFrames.h"
 
 #include <cmath>
 
