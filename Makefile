@@ -30,11 +30,11 @@ web: deps
 # Frame generation in WebAssembly (node) against the same program native.
 web-bench: web build
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target frame_timing -j $(JOBS)
-	@$(CXX) -O2 -std=c++17 -I src web/bench/FrameTiming.cpp $(BUILD)/src/geometry/libfernwick_geometry.a \
+	@$(CXX) -O2 -std=c++17 -I src bench/web/FrameTiming.cpp $(BUILD)/src/geometry/libfernwick_geometry.a \
 	  $(BUILD)/src/model/libfernwick_model.a -lpthread -o $(WEB_BUILD)/frame_timing_native
 	@echo "native:"; $(WEB_BUILD)/frame_timing_native
 	@echo "WebAssembly (node):"; cd $(WEB_BUILD) && node frame_timing.js
-	@echo "A scalar edit to its frame in headless Chromium:"; node web/bench/edit_in_chromium.js $(WEB_BUILD)/site
+	@echo "A scalar edit to its frame in headless Chromium:"; node bench/web/edit_in_chromium.js $(WEB_BUILD)/site
 
 run-web: web
 	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)

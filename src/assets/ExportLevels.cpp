@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <sstream>
 
-#include "designfiles/ParameterFile.h"
 #include "images/MaskedLeafImage.h"
+#include "meshformats/MeshExport.h"
 
 namespace fernwick {
 
@@ -39,11 +38,6 @@ double meshHeight(const ExportMesh& mesh) {
 }
 
 }  // namespace
-
-std::string designFileText(const TreeModel& model, const CurvePairs& curves) {
-    std::ostringstream out;
-    return writeParameters(out, model.appliedParams, curves, nullptr) ? out.str() : std::string();
-}
 
 std::string sizeRefusal(const MeshCounts& counts, const ExportOptions& options, int64_t maxVertices) {
     const bool exact = options.tessellation.exact;

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "assets/AtlasRenderer.h"
+#include "assets/LodLevels.h"
 #include "geometry/ImpostorQuads.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
+#include "meshformats/MeshCounts.h"
 #include "meshformats/TreeScene.h"
-#include "model/ParamCurve.h"
 
 namespace fernwick {
 
@@ -27,9 +28,6 @@ struct TreeExportOptions {
     double height = 0.0;    // metres from the ground to the top; 0 keeps the scene's units
     uint64_t memoryBudget = kExportMemoryBudget;  // see planExportMemory
 };
-
-// The .tree text of the loaded design, as Save parameters would write it.
-std::string designFileText(const TreeModel& model, const CurvePairs& curves);
 
 // The most vertices an export (each tree of a forest too) may hold, so a
 // tree that would not fit in memory is refused, and the most levels of detail.

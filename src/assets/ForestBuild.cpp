@@ -32,6 +32,16 @@ double crownRadius(const ExportMesh& mesh) {
     return widest;
 }
 
+MeshCounts builtCounts(const ExportMesh& lod0) {
+    MeshCounts counts;
+    counts.barkVertices = int64_t(lod0.bark.vertexCount());
+    counts.barkTriangles = int64_t(lod0.bark.triangleCount());
+    counts.leafVertices = int64_t(lod0.leaf.vertexCount());
+    counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
+    counts.truncated = lod0.truncated;
+    return counts;
+}
+
 // A tree's LOD0 and, unless streamed, its lower levels, from the prepared model.
 void buildLevels(TreeModel& model, const ForestBuildSettings& settings, bool streamed, BuildSlot& slot) {
     if (settings.lods == 0 && !settings.impostorRenderer) {
@@ -53,7 +63,7 @@ void buildLevels(TreeModel& model, const ForestBuildSettings& settings, bool str
 // time, in model, as the writer takes them, as export streams them. False
 // with the reason in error.
 bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, const ForestBuildSettings& settings,
-                   const std::string& name, TreeLevel lod0, ForestGltfWriter& writer, int images, int& mesh,
+                   const std::string& name, TreeLevel lod0, GltfFileWriter& writer, int images, int& mesh,
                    std::string& error) {
     copyDesign(design, model);
     model.variation = {settings.amount, seed};
@@ -65,12 +75,10 @@ bool writeStreamed(TreeModel& model, const ForestDesign& design, uint64_t seed, 
                   settings.impostorRenderer, coverage, impostor, error)) {
         return false;
     }
-    ExportScene scene;  // the materials as the levels come
-    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, writer.images(images));
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), writer.images(images));
     if (!impostor.atlasPng.empty()) levels.setImpostor(std::move(impostor), coverage);
-    levels.addToScene();
-    scene.meshes[0].name = name;
-    return addSceneMesh(writer, scene, 0, &levels, mesh, &error);
+    mesh = levels.writeTo(writer, name);
+    return true;
 }
 
 }  // namespace
@@ -100,7 +108,7 @@ std::vector<TreeFootprint> measureForest(const ForestPlan& plan, const std::vect
 }
 
 bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                 const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                 const ForestBuildSettings& settings, GltfFileWriter* writer,
                  const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,
                  std::string& error) {
     // Two trees ahead per worker keep every worker busy while the writer
@@ -150,14 +158,9 @@ bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& design
                 return abandon();
             }
         }
-        const ExportMesh& lod0 = slot.levels[0].mesh;
         BuiltTree& tree = built[i];
         tree.radius = slot.radius;
-        tree.counts.barkVertices = int64_t(lod0.bark.vertexCount());
-        tree.counts.barkTriangles = int64_t(lod0.bark.triangleCount());
-        tree.counts.leafVertices = int64_t(lod0.leaf.vertexCount());
-        tree.counts.leafTriangles = int64_t(lod0.leaf.triangleCount());
-        tree.counts.truncated = lod0.truncated;
+        tree.counts = builtCounts(slot.levels[0].mesh);
         if (settings.accept && !settings.accept(i, tree.counts)) return abandon();
         if (writer) {
             const int images = imagesOf(plan.meshes[i].design);

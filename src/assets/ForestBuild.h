@@ -9,8 +9,8 @@
 #include "assets/AtlasRenderer.h"
 #include "assets/ForestDesign.h"
 #include "assets/ForestPlan.h"
-#include "meshformats/ForestGltfWriter.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/GltfFileWriter.h"
+#include "meshformats/ExportFootprint.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
@@ -51,7 +51,7 @@ struct ForestBuildSettings {
 // drawn (the reason in error), imagesOf gave -1 or accept refused a tree;
 // the trees after it are not built.
 bool buildForest(const ForestPlan& plan, const std::vector<ForestDesign>& designs,
-                 const ForestBuildSettings& settings, ForestGltfWriter* writer,
+                 const ForestBuildSettings& settings, GltfFileWriter* writer,
                  const std::function<int(size_t design)>& imagesOf, std::vector<BuiltTree>& built,
                  std::string& error);
 

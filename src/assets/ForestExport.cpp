@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "assets/ExportLevels.h"
-#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/ExportCounts.h"
+#include "meshformats/GltfFileWriter.h"
 #include "safewrite/FileNames.h"
 
 namespace fernwick {
@@ -110,7 +111,7 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         o.designCounts.size() == designs.size() ? o.designCounts : countDesigns(designs, o.mesh);
     const bool writing = !o.output.empty();
     const bool glb = fileExtensionLower(o.output) != "gltf";
-    const uint64_t glbLimit = o.glbLimit ? o.glbLimit : ForestGltfWriter::kGlbLimit;
+    const uint64_t glbLimit = o.glbLimit ? o.glbLimit : GltfFileWriter::kGlbLimit;
     auto tooLargeForGlb = [&](uint64_t least) {
         if (least <= glbLimit) return false;
         result.failure = ForestExportResult::Failure::Refused;
@@ -195,7 +196,7 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         }
     }
 
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     if (writing) {
         const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
         if (!writer.open(o.output, options, &result.error)) return unwritable(result);

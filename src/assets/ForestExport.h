@@ -9,7 +9,7 @@
 #include "assets/ForestBuild.h"
 #include "assets/ForestPlan.h"
 #include "geometry/ForestLayout.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportOptions.h"
 #include "model/TreeModel.h"
 #include "model/TreeVariation.h"
 

@@ -2,7 +2,8 @@
 
 #include "assets/ExportBudget.h"
 #include "assets/TreeLevelStream.h"
-#include "meshformats/GltfWriter.h"
+#include "meshformats/ExportCounts.h"
+#include "meshformats/GltfFileWriter.h"
 #include "meshformats/ObjWriter.h"
 #include "safewrite/FileNames.h"
 
@@ -41,8 +42,31 @@ bool reportLod0(const ExportMesh& mesh, TreeExportResult& result) {
     return true;
 }
 
+// The writer of the output (or of the GLB's bytes), the design's text set
+// and the tree's images declared: their index in images.
+bool openWriter(GltfFileWriter& writer, TreeModel& model, const std::string& designText,
+                const TreeExportOptions& options, const std::string& output, bool asBytes, int& images,
+                TreeExportResult& result) {
+    result.failure = TreeExportResult::Failure::Unwritable;
+    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
+    if (!writer.open(asBytes ? "" : output, gltfOptions(options, format), &result.error)) return false;
+    writer.setDesignText(designText);
+    images = writer.addImages(model.barkPixels, model.leafPixels, nullptr);
+    if (images < 0) result.error = "cannot encode the texture images as PNG";
+    return images >= 0;
+}
+
+// Places the chain as the node "tree" and finishes the file.
+bool finishWriter(GltfFileWriter& writer, int chain, bool asBytes, TreeExportResult& result) {
+    writer.addNode("tree", chain, nullptr);
+    if (!writer.finish(&result.error)) return false;
+    if (asBytes) result.glb = writer.bytes();
+    result.failure = TreeExportResult::Failure::None;
+    return true;
+}
+
 // A level at a time: LOD0 is built first (the impostor takes its bounds),
-// then the writer takes the levels in turn, each freed once written.
+// then the levels go to the writer in turn, each freed once written.
 bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string& designText,
                     const TreeExportOptions& options, const std::string& output, bool asBytes,
                     AtlasRenderer* renderer, TreeExportResult& result) {
@@ -58,40 +82,30 @@ bool exportStreamed(TreeModel& model, const FrameSetup& setup, const std::string
     if (!chainEnd(model, setup, base, chain, lod0.mesh, options.impostor, renderer, coverage, impostor, result.error)) {
         return false;
     }
-
-    ExportScene scene;
-    scene.designText = designText;
-    TreeImages images;
-    if (!encodeTreeImages(model.barkPixels, model.leafPixels, images)) {
-        result.failure = TreeExportResult::Failure::Unwritable;
-        result.error = "cannot encode the texture images as PNG";
-        return false;
-    }
-    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), scene, std::move(images));
+    GltfFileWriter writer;
+    int images = -1;
+    if (!openWriter(writer, model, designText, options, output, asBytes, images, result)) return false;
+    TreeLevelStream levels(model, setup, std::move(chain), std::move(lod0), writer.images(images));
     if (!impostor.atlasPng.empty()) levels.setImpostor(std::move(impostor), coverage);
-    levels.addToScene();
-    result.failure = TreeExportResult::Failure::Unwritable;
-    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
-    if (!writeGltfSceneStreamed(output, scene, gltfOptions(options, format), levels, asBytes ? &result.glb : nullptr,
-                                &result.error)) {
-        return false;
-    }
+    const int mesh = levels.writeTo(writer, "tree");
+    if (!finishWriter(writer, mesh, asBytes, result)) return false;
     for (size_t k = 1; k < levels.triangles().size(); ++k) {
         result.lowerLevels.push_back({levels.triangles()[k], levels.coverage()[k - 1]});
     }
-    result.failure = TreeExportResult::Failure::None;
     return true;
 }
 
-bool writeMesh(TreeModel& model, const std::vector<TreeLevel>& levels, const std::string& designText,
+bool writeMesh(TreeModel& model, std::vector<TreeLevel>& levels, const std::string& designText,
                const TreeExportOptions& o, const std::string& output, bool asBytes, TreeExportResult& result) {
-    const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(output);
-    if (format == MeshFormat::Obj) return writeObjFiles(output, levels[0].mesh, model, &result.error, designText);
-    const GltfOptions options = gltfOptions(o, format);
-    ExportScene scene;
-    if (!treeExportScene(model, levels, designText, scene, result.error)) return false;
-    if (!asBytes) return writeGltfScene(output, scene, options, &result.error);
-    return glbSceneBytes(scene, options, result.glb, &result.error);
+    if (!asBytes && meshFormatOf(output) == MeshFormat::Obj) {
+        result.failure = TreeExportResult::Failure::Unwritable;
+        return writeObjFiles(output, levels[0].mesh, model, &result.error, designText);
+    }
+    GltfFileWriter writer;
+    int images = -1;
+    if (!openWriter(writer, model, designText, o, output, asBytes, images, result)) return false;
+    const int mesh = writer.addTree("tree", std::move(levels), images);
+    return finishWriter(writer, mesh, asBytes, result);
 }
 
 }  // namespace
@@ -128,6 +142,7 @@ bool exportTree(TreeModel& model, const std::string& designText, const TreeExpor
         result.failure = TreeExportResult::Failure::Unwritable;
         return false;
     }
+    result.failure = TreeExportResult::Failure::None;
     return true;
 }
 

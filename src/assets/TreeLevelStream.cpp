@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "assets/LodLevels.h"
+
 namespace fernwick {
 
 TreeLevelStream::TreeLevelStream(TreeModel& model, const FrameSetup& setup, std::vector<LodSettings> chain,
-                                 TreeLevel lod0, ExportScene& scene, TreeImages images)
-    : model_(model), setup_(setup), chain_(std::move(chain)), lod0_(std::move(lod0)), scene_(scene),
-      images_(std::move(images)) {
+                                 TreeLevel lod0, TreeImages images)
+    : model_(model), setup_(setup), chain_(std::move(chain)), lod0_(std::move(lod0)), images_(std::move(images)) {
     triangles_.assign(chain_.size(), 0);
     triangles_[0] = lod0_.mesh.triangleCount();
     built_.assign(chain_.size(), false);
@@ -23,18 +24,6 @@ void TreeLevelStream::setImpostor(TreeLevel impostor, const std::vector<double>&
     triangles_.push_back(impostor_.mesh.triangleCount());
 }
 
-void TreeLevelStream::addToScene() {
-    SceneMesh mesh;
-    mesh.name = "tree";
-    for (size_t k = 0; k < levelCount(); ++k) {
-        SceneLevel level;
-        level.screenCoverage = coverage_[k];
-        mesh.levels.push_back(level);
-    }
-    scene_.meshes.push_back(mesh);
-    addTreeNode(scene_, "tree", static_cast<int>(scene_.meshes.size() - 1));
-}
-
 void TreeLevelStream::buildLower(size_t level, TreeLevel& out) {
     // A level holds no more than the one above: that one's count comes first.
     if (!built_[level - 1]) {
@@ -46,21 +35,25 @@ void TreeLevelStream::buildLower(size_t level, TreeLevel& out) {
     built_[level] = true;
 }
 
-bool TreeLevelStream::build(size_t, size_t level, SceneLevel& out, std::string& error) {
+TreeLevel TreeLevelStream::take(size_t level) {
     TreeLevel built;
     if (level == 0) {
         built = std::move(lod0_);
         lod0_ = TreeLevel();
     } else if (level < chain_.size()) {
         buildLower(level, built);
-    } else if (hasImpostor_ && level == chain_.size()) {
-        built = impostor_;
     } else {
-        error = "no level " + std::to_string(level) + " in the tree's chain";
-        return false;
+        built = impostor_;
     }
-    out = treeSceneLevel(scene_, std::move(built), images_);
-    return true;
+    return built;
+}
+
+int TreeLevelStream::writeTo(GltfFileWriter& writer, const std::string& name) {
+    const QuantGrid box = writer.compressed() ? grid() : QuantGrid();
+    const MaterialAdder adder = [&writer](const SceneMaterial& m) { return writer.addMaterial(m); };
+    writer.beginMesh(name, coverage_, box);
+    for (size_t k = 0; k < levelCount(); ++k) writer.addLevel(treeSceneLevel(adder, take(k), images_));
+    return writer.endMesh();
 }
 
 namespace {
@@ -72,9 +65,10 @@ void extend(const ExportMesh& mesh, double* low, double* high, bool& any) {
 
 }  // namespace
 
-bool TreeLevelStream::box(size_t, double* low, double* high, std::string&) {
-    // Each lower level is built twice, once for its box and once to be
-    // written: holding them all would cost what streaming saves.
+QuantGrid TreeLevelStream::grid() {
+    // Each lower level is built twice, once for the chain's box and once to
+    // be written: holding them all would cost what streaming saves.
+    double low[3], high[3];
     bool any = false;
     for (int k = 0; k < 3; ++k) low[k] = high[k] = 0;
     extend(lod0_.mesh, low, high, any);
@@ -84,7 +78,7 @@ bool TreeLevelStream::box(size_t, double* low, double* high, std::string&) {
         extend(built.mesh, low, high, any);
     }
     if (hasImpostor_) extend(impostor_.mesh, low, high, any);
-    return true;
+    return quantGridOfBox(low, high);
 }
 
 }  // namespace fernwick

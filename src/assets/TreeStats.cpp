@@ -2,6 +2,7 @@
 
 #include "geometry/CountingCanvas.h"
 #include "geometry/MatrixStack.h"
+#include "meshformats/ExportCounts.h"
 
 namespace fernwick {
 

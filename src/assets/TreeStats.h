@@ -2,7 +2,8 @@
 
 #include "geometry/FrameDriver.h"
 #include "geometry/PrimitiveBudget.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportOptions.h"
+#include "meshformats/MeshCounts.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {

@@ -13,7 +13,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"
-#include "view/RendererBench.h"
+#include "bench/RendererBench.h"
 
 namespace fernwick {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "view/BenchSchedule.h"
+#include "bench/BenchSchedule.h"
 #include "model/TreeVariation.h"
 
 namespace fernwick {

@@ -12,6 +12,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "designfiles/ParameterFile.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/CliPrompts.h"

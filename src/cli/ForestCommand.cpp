@@ -11,6 +11,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliDesign.h"
+#include "designfiles/ParameterFile.h"
 #include "cli/CliOptions.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompts.h"

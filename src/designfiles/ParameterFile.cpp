@@ -94,6 +94,11 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
     return true;
 }
 
+std::string designFileText(const TreeModel& model, const CurvePairs& curves) {
+    std::ostringstream out;
+    return writeParameters(out, model.appliedParams, curves, nullptr) ? out.str() : std::string();
+}
+
 bool writeParameterFile(const std::string& path, const TreeModel& model, const CurvePairs& curves,
                         Prompts& prompts) {
     std::ostringstream text;

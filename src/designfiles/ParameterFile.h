@@ -26,6 +26,10 @@ bool writeParameters(std::ostream& out, const TreeParams& params, const CurvePai
 // and curves; on failure leaves both exactly as they were.
 bool readParameters(std::istream& in, TreeParams& params, CurvePairs& curves, std::string* error);
 
+// The .tree text of the loaded design, as Save parameters would write it,
+// for a file that keeps its design inside; empty when it cannot be written.
+std::string designFileText(const TreeModel& model, const CurvePairs& curves);
+
 // Writes the applied design to path with writeFileAtomically, so a failed
 // save leaves any old file intact unless it had to be written in place and
 // failed after its space was reserved. Errors go to prompts, with the

@@ -7,10 +7,10 @@
 
 namespace fernwick {
 
-// What a glTF file holds, independent of how it is encoded: materials with
-// their images, meshes each with a chain of levels of detail, and named
-// nodes that place them. One tree is one node; a forest is many nodes that
-// share the meshes of equal trees.
+// What a glTF file's meshes hold, independent of how they are encoded:
+// materials with their images, and meshes each with a chain of levels of
+// detail. The writer keeps the one table of materials (GltfFileWriter::
+// addMaterial) and places the meshes by its nodes.
 struct SceneMaterial {
     std::string name;
     std::string png;                   // the base colour image as PNG bytes; empty for none
@@ -45,28 +45,6 @@ struct SceneMesh {
     std::string name;
     std::vector<SceneLevel> levels;
     bool operator==(const SceneMesh& o) const { return levels == o.levels; }
-};
-
-// A placed mesh. A node of one level is written as one glTF node named
-// `name`; a chain as a node `name` with the sibling children `name_LOD0`,
-// `name_LOD1`, ... (the naming engines import as LOD groups), LOD0 carrying
-// the MSFT_lod extension and its screen-coverage hints.
-struct SceneNode {
-    std::string name;
-    int mesh = 0;  // index into ExportScene::meshes
-    // Column-major, as glTF stores it.
-    double matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-struct ExportScene {
-    std::vector<SceneMaterial> materials;
-    std::vector<SceneMesh> meshes;
-    std::vector<SceneNode> nodes;
-    std::string designText;  // the .tree text of the design, kept in the asset's extras; may be empty
-
-    // Adds a material or mesh, or finds an equal one already there; returns its index.
-    int addMaterial(const SceneMaterial& material);
-    int addMesh(const SceneMesh& mesh);
 };
 
 }  // namespace fernwick

@@ -3,7 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "meshformats/MeshExport.h"
+#include "geometry/ExportMesh.h"
+#include "model/TreeModel.h"
 
 namespace fernwick {
 

@@ -233,7 +233,7 @@ TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) 
             settings.budgetBytes = 1000;
             settings.designBytes = {streamed ? 1000u : 1u};
             const std::string path = folder.file(std::to_string(streamed) + ".glb");
-            ForestGltfWriter writer;
+            GltfFileWriter writer;
             std::string error;
             ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), &error)) << error;
             int images = -1;

@@ -7,6 +7,7 @@
 
 #include "FakeAtlasRenderer.h"
 #include "TempFolder.h"
+#include "meshformats/ExportCounts.h"
 #include "TexturedTree.h"
 #include "assets/ExportBudget.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TexturedTree.h"
+#include "meshformats/ExportFrame.h"
 #include "meshformats/ObjWriter.h"
 #include "model/RandomDesign.h"
 

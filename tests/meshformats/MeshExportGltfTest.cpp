@@ -4,6 +4,9 @@
 // own triangles and textures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,8 +18,8 @@
 
 #include "GltfReadBack.h"
 #include "TexturedTree.h"
-#include "meshformats/GltfWriter.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/GltfFileWriter.h"
+#include "meshformats/ExportFrame.h"
 #include "images/TextureImage.h"
 #include "meshformats/TreeScene.h"
 #include "model/DefaultParameters.h"
@@ -34,12 +37,11 @@ protected:
     }
 
     void buildScene(const ExportOptions& options) {
-        std::vector<TreeLevel> levels(1);
+        levels.assign(1, TreeLevel());
         buildExportMesh(*model, options, levels[0].mesh);
         mesh = levels[0].mesh;
-        scene = ExportScene();
-        scene.designText = "design text \xc3\xa9";
-        addTreeNode(scene, "tree", addTreeMesh(scene, "tree", levels, images));
+        meshName = "tree";
+        nodes = {{"tree", kIdentity}};
     }
 
     // Writes the scene and loads it back.
@@ -49,7 +51,12 @@ protected:
         options.container = container;
         options.compress = compress;
         std::string error;
-        EXPECT_TRUE(writeGltfScene(path, scene, options, &error)) << error;
+        GltfFileWriter writer;
+        EXPECT_TRUE(writer.open(path, options, &error)) << error;
+        writer.setDesignText(designText);
+        const int chain = writer.addTree(meshName, levels, writer.addImages(model->barkPixels, model->leafPixels, &error));
+        for (const auto& node : nodes) writer.addNode(node.first, chain, node.second.data());
+        EXPECT_TRUE(writer.finish(&error)) << error;
         gltf = tinygltf::Model();
         EXPECT_TRUE(loadGltf(path, gltf, error)) << error;
         return readPrimitives(gltf);
@@ -67,7 +74,12 @@ protected:
     TreeImages images;
     std::string path;
     ExportMesh mesh;
-    ExportScene scene;
+    // One tree's chain, placed by named nodes.
+    static constexpr std::array<double, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<TreeLevel> levels;
+    std::string meshName;
+    std::vector<std::pair<std::string, std::array<double, 16>>> nodes;
+    const std::string designText = "design text \xc3\xa9";
     QTemporaryDir dir;
     tinygltf::Model gltf;
 };
@@ -196,7 +208,7 @@ TEST_F(MeshExportGltfTest, ConstantColoursLiveInLinearMaterialsWithMipmappedImag
         }
     }
     ASSERT_TRUE(gltf.asset.extras.Has("fernwickDesign"));
-    EXPECT_EQ(gltf.asset.extras.Get("fernwickDesign").Get<std::string>(), scene.designText);
+    EXPECT_EQ(gltf.asset.extras.Get("fernwickDesign").Get<std::string>(), designText);
 }
 
 TEST_F(MeshExportGltfTest, VaryingColoursGoPerVertexAndUnusedMaterialsStayOut) {
@@ -227,23 +239,19 @@ TEST_F(MeshExportGltfTest, VaryingColoursGoPerVertexAndUnusedMaterialsStayOut) {
     ASSERT_EQ(gltf.scenes.size(), 1u);
 }
 
-// A forest's shape: several nodes, equal meshes shared, each a chain of
+// A forest's shape: several nodes sharing one mesh, each a chain of
 // levels of which a client without MSFT_lod finds LOD0 alone, and one with
 // it each lower level in LOD0's place, moved with its tree.
 TEST_F(MeshExportGltfTest, NodesShareEqualMeshesAndChainsShowLod0Alone) {
     ExportOptions options;
     options.lowQuality = true;
-    std::vector<TreeLevel> levels(2);
+    levels.assign(2, TreeLevel());
     buildExportMesh(*model, ExportOptions(), levels[0].mesh);
     buildExportMesh(*model, options, levels[1].mesh);
     levels[0].screenCoverage = 0.5;
     levels[1].screenCoverage = 0.1;
-    const int first = addTreeMesh(scene, "oak", levels, images);
-    const int second = addTreeMesh(scene, "oak", levels, images);
-    EXPECT_EQ(first, second);
-    const double moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
-    addTreeNode(scene, "oak1", first);
-    addTreeNode(scene, "oak2", first, moved);
+    meshName = "oak";
+    nodes = {{"oak1", kIdentity}, {"oak2", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1}}};
     for (bool compress : {false, true}) {
         SCOPED_TRACE(compress);
         const std::vector<ReadPrimitive> read = roundTrip("forest.glb", GltfContainer::Glb, compress);

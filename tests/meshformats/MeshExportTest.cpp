@@ -17,6 +17,8 @@
 
 #include "ScriptedPrompts.h"
 #include "TexturedTree.h"
+#include "meshformats/ExportCounts.h"
+#include "meshformats/ExportFrame.h"
 #include "meshformats/MeshExport.h"
 #include "meshformats/ObjWriter.h"
 #include "images/TextureImage.h"
@@ -475,65 +477,6 @@ TEST(MeshExportTest, ObjDesignCommentReadsBackAsTheDesign) {
     std::ostringstream plain;
     writeObjText(plain, ExportMesh(), "tree.mtl");
     EXPECT_EQ(objDesignText(plain.str()), "");
-}
-
-// The default tree's chain keeps to the budgets engines set for the levels:
-// LOD1 at most 35 % of LOD0's triangles, LOD2 at most 10 %.
-TEST(MeshExportTest, DefaultTreesLevelsKeepToTheirTriangleBudgets) {
-    auto model = defaultTree();
-    const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
-    std::vector<TreeLevel> levels;
-    buildLodLevels(*model, setup, ExportTessellation(), 2, levels);
-    ASSERT_EQ(levels.size(), 3u);
-    const double full = double(levels[0].mesh.triangleCount());
-    EXPECT_LE(levels[1].mesh.triangleCount(), 0.35 * full);
-    EXPECT_LE(levels[2].mesh.triangleCount(), 0.10 * full);
-    // The default leaf image is clear round its diamond: one triangle a leaf.
-    EXPECT_TRUE(clearOutsideDiamond(model->leafPixels));
-    EXPECT_EQ(levels[1].mesh.leaf.triangleCount(), levels[0].mesh.leaf.triangleCount() / 2);
-    PixelBuffer opaque = model->leafPixels;
-    std::fill(opaque.begin(), opaque.end(), uint8_t(255));
-    EXPECT_FALSE(clearOutsideDiamond(opaque));
-}
-
-}  // namespace
-}  // namespace fernwick
-
-namespace fernwick {
-namespace {
-
-// Triangles that use the same three vertices as an earlier one, either winding.
-size_t repeatedTriangles(const ExportPart& part) {
-    std::set<std::array<uint32_t, 3>> seen;
-    size_t repeated = 0;
-    for (size_t t = 0; t + 3 <= part.indices.size(); t += 3) {
-        std::array<uint32_t, 3> key = {part.indices[t], part.indices[t + 1], part.indices[t + 2]};
-        std::sort(key.begin(), key.end());
-        repeated += !seen.insert(key).second;
-    }
-    return repeated;
-}
-
-// The simplified levels hold no back-to-back pairs, which importers drop.
-TEST(MeshExportTest, LevelsHoldNoRepeatedTriangles) {
-    for (const char* preset : {"", "oak.tree"}) {
-        SCOPED_TRACE(preset);
-        auto model = defaultTree();
-        if (*preset) {
-            CurvePairs curves;
-            ScriptedPrompts prompts;
-            ASSERT_TRUE(readParameterFile(std::string(FERNWICK_SOURCE_DIR) + "/presets/" + preset, *model, curves,
-                                          prompts));
-        }
-        const FrameSetup setup = prepareExportFrame(*model, ExportOptions());
-        std::vector<TreeLevel> levels;
-        buildLodLevels(*model, setup, ExportTessellation(), 3, levels);
-        for (size_t k = 0; k < levels.size(); ++k) {
-            EXPECT_GT(levels[k].mesh.bark.triangleCount(), 0u) << "LOD" << k;
-            EXPECT_EQ(repeatedTriangles(levels[k].mesh.bark), 0u) << "LOD" << k;
-            EXPECT_EQ(repeatedTriangles(levels[k].mesh.leaf), 0u) << "LOD" << k;
-        }
-    }
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 
 #include "RenderSupport.h"
 #include "TexturedTree.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 #include "images/MaskedLeafImage.h"
 #include "images/TextureImage.h"
-#include "meshformats/LodFrames.h"
+#include "assets/LodLevels.h"
+#include "assets/LodFrames.h"
 #include "meshformats/TreeScene.h"
 #include "view/PictureDiff.h"
 #include "model/DefaultParameters.h"

@@ -2,7 +2,7 @@
 // renderer side by side on an offscreen context, with the limit of this GL
 // (the same triangles from a buffer that never changes) and the CPU cost of
 // the mesh.
-#include "view/RendererBench.h"
+#include "bench/RendererBench.h"
 
 #include <GL/gl.h>
 #include <malloc.h>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "view/BenchSchedule.h"
+#include "bench/BenchSchedule.h"
 #include "view/PictureDiff.h"
 
 namespace fernwick {

@@ -1,4 +1,4 @@
-#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/GltfFileWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +61,13 @@ std::string base64(const std::string& in) {
 
 }  // namespace
 
-struct ForestGltfWriter::Document {
+struct GltfFileWriter::Chain {
+    std::vector<int> meshes;  // per level; -1 for an empty one
+    std::vector<double> coverage;
+    QuantGrid grid;
+};
+
+struct GltfFileWriter::Document {
     Document(bool compress, GltfBuffers::Sink sink, GltfBuffers::Reader reader)
         : buffers(compress, std::move(sink), std::move(reader)) {}
     GltfBuffers buffers;
@@ -80,17 +86,14 @@ struct ForestGltfWriter::Document {
     std::vector<int> imageKeys;
     std::vector<NamedFile> sideImages;  // beside a .gltf
     std::vector<Chain> chains;
+    // The chain being handed down, and its name.
+    Chain open;
+    std::string openName;
     std::vector<Placement> placements;
     bool instanced = false;
 };
 
-struct ForestGltfWriter::Chain {
-    std::vector<int> meshes;  // per level; -1 for an empty one
-    std::vector<double> coverage;
-    QuantGrid grid;
-};
-
-struct ForestGltfWriter::Placement {
+struct GltfFileWriter::Placement {
     std::string name;
     int chain = -1;
     bool standing = false;  // by x, z and yaw rather than matrix
@@ -101,10 +104,10 @@ struct ForestGltfWriter::Placement {
     json instancing;
 };
 
-ForestGltfWriter::ForestGltfWriter() = default;
-ForestGltfWriter::~ForestGltfWriter() = default;
+GltfFileWriter::GltfFileWriter() = default;
+GltfFileWriter::~GltfFileWriter() = default;
 
-bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options, std::string* error) {
+bool GltfFileWriter::open(const std::string& path, const GltfOptions& options, std::string* error) {
     // Through a link the set goes beside the file it leads to, named after it.
     path_ = path;
     if (!path.empty() && !resolveTarget(path, path_)) {
@@ -127,9 +130,9 @@ bool ForestGltfWriter::open(const std::string& path, const GltfOptions& options,
     return spool_.open(target, error);
 }
 
-uint64_t ForestGltfWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
+uint64_t GltfFileWriter::binarySize() const { return doc_ ? doc_->buffers.size() : 0; }
 
-int ForestGltfWriter::addMaterial(const SceneMaterial& material) {
+int GltfFileWriter::addMaterial(const SceneMaterial& material) {
     Document& d = *doc_;
     for (size_t i = 0; i < d.declared.size(); ++i) {
         if (d.declared[i] == material) return static_cast<int>(i);
@@ -139,7 +142,7 @@ int ForestGltfWriter::addMaterial(const SceneMaterial& material) {
     return static_cast<int>(d.declared.size() - 1);
 }
 
-int ForestGltfWriter::useMaterial(int m) {
+int GltfFileWriter::useMaterial(int m) {
     Document& d = *doc_;
     if (m < 0 || static_cast<size_t>(m) >= d.declared.size()) return -1;
     if (d.written[m] >= 0) return d.written[m];
@@ -176,60 +179,56 @@ int ForestGltfWriter::useMaterial(int m) {
     return d.written[m];
 }
 
-int ForestGltfWriter::addMesh(const SceneMesh& mesh) {
+int GltfFileWriter::addMesh(const SceneMesh& mesh) {
     std::vector<double> coverage;
     for (const SceneLevel& level : mesh.levels) coverage.push_back(level.screenCoverage);
-    int index = -1;
-    addMesh(mesh.name, coverage, quantGridOf(mesh),
-            [&mesh](size_t k, SceneLevel& out, std::string&) {
-                out = mesh.levels[k];
-                return true;
-            },
-            index, nullptr);
-    return index;
+    beginMesh(mesh.name, coverage, quantGridOf(mesh));
+    for (const SceneLevel& level : mesh.levels) addLevel(level);
+    return endMesh();
 }
 
-bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
-                               const LevelBuilder& build, int& index, std::string* error) {
+void GltfFileWriter::beginMesh(const std::string& name, const std::vector<double>& coverage,
+                               const QuantGrid& grid) {
     Document& d = *doc_;
-    Chain chain;
-    chain.grid = grid;
-    chain.coverage = coverage;
-    index = -1;
-    bool any = false;
-    for (size_t k = 0; k < coverage.size(); ++k) {
-        SceneLevel level;
-        std::string failure;
-        if (!build(k, level, failure)) {
-            if (error) *error = failure;
-            return false;
-        }
-        json primitives = json::array();
-        for (ScenePrimitive& p : level.primitives) {
-            if (p.part.empty()) continue;
-            const int material = useMaterial(p.material);
-            json primitive =
-                encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
-            if (material < 0) primitive.erase("material");
-            primitives.push_back(primitive);
-        }
-        // A glTF mesh needs a primitive: an empty level places nothing.
-        if (primitives.empty()) {
-            chain.meshes.push_back(-1);
-            continue;
-        }
-        const std::string levelName = coverage.size() > 1 ? name + "_LOD" + std::to_string(k) : name;
-        chain.meshes.push_back(static_cast<int>(d.meshes.size()));
-        d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
-        any = true;
-    }
-    if (!any) return true;
-    d.chains.push_back(chain);
-    index = static_cast<int>(d.chains.size() - 1);
-    return true;
+    d.open = Chain();
+    d.open.grid = grid;
+    d.open.coverage = coverage;
+    d.openName = name;
 }
 
-int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
+void GltfFileWriter::addLevel(SceneLevel level) {
+    Document& d = *doc_;
+    Chain& chain = d.open;
+    const size_t k = chain.meshes.size();
+    json primitives = json::array();
+    for (ScenePrimitive& p : level.primitives) {
+        if (p.part.empty()) continue;
+        const int material = useMaterial(p.material);
+        json primitive =
+            encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
+        if (material < 0) primitive.erase("material");
+        primitives.push_back(primitive);
+    }
+    // A glTF mesh needs a primitive: an empty level places nothing.
+    if (primitives.empty()) {
+        chain.meshes.push_back(-1);
+        return;
+    }
+    const std::string levelName = chain.coverage.size() > 1 ? d.openName + "_LOD" + std::to_string(k) : d.openName;
+    chain.meshes.push_back(static_cast<int>(d.meshes.size()));
+    d.meshes.push_back({{"name", levelName}, {"primitives", primitives}});
+}
+
+int GltfFileWriter::endMesh() {
+    Document& d = *doc_;
+    Chain chain = std::move(d.open);
+    d.open = Chain();
+    if (std::all_of(chain.meshes.begin(), chain.meshes.end(), [](int m) { return m < 0; })) return -1;
+    d.chains.push_back(std::move(chain));
+    return static_cast<int>(d.chains.size() - 1);
+}
+
+int GltfFileWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf, std::string* error) {
     TreeImages images;
     if (!encodeTreeImages(bark, leaf, images)) {
         if (error) *error = "cannot encode a texture image as PNG";
@@ -239,7 +238,7 @@ int ForestGltfWriter::addImages(const PixelBuffer& bark, const PixelBuffer& leaf
     return static_cast<int>(imagePairs_.size() - 1);
 }
 
-int ForestGltfWriter::addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images) {
+int GltfFileWriter::addTree(const std::string& name, std::vector<TreeLevel>&& levels, int images) {
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     bool any = false;
     std::vector<double> coverage;
@@ -250,28 +249,23 @@ int ForestGltfWriter::addTree(const std::string& name, std::vector<TreeLevel>&& 
     }
     const TreeImages& pair = imagePairs_.at(images);
     const MaterialAdder adder = [this](const SceneMaterial& m) { return addMaterial(m); };
-    int index = -1;
-    addMesh(name, coverage, quantGridOfBox(low, high),
-            [&](size_t k, SceneLevel& out, std::string&) {
-                out = treeSceneLevel(adder, std::move(levels[k]), pair);
-                return true;
-            },
-            index, nullptr);
-    return index;
+    beginMesh(name, coverage, quantGridOfBox(low, high));
+    for (TreeLevel& level : levels) addLevel(treeSceneLevel(adder, std::move(level), pair));
+    return endMesh();
 }
 
-int ForestGltfWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
+int GltfFileWriter::addTree(const std::string& name, const std::vector<TreeLevel>& levels, int images) {
     std::vector<TreeLevel> copy = levels;
     return addTree(name, std::move(copy), images);
 }
 
-int ForestGltfWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
+int GltfFileWriter::addTree(const std::string& name, const ExportMesh& mesh, int images) {
     std::vector<TreeLevel> levels(1);
     levels[0].mesh = mesh;
     return addTree(name, std::move(levels), images);
 }
 
-void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* matrix) {
+void GltfFileWriter::addNode(const std::string& name, int mesh, const double* matrix) {
     Placement p;
     p.name = name;
     p.chain = mesh;
@@ -279,7 +273,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, const double* 
     doc_->placements.push_back(p);
 }
 
-void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
+void GltfFileWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
                                double scale) {
     Placement p;
     p.name = name;
@@ -292,7 +286,7 @@ void ForestGltfWriter::addNode(const std::string& name, int mesh, double x, doub
     doc_->placements.push_back(p);
 }
 
-void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
+void GltfFileWriter::addInstanced(const std::string& name, int mesh,
                                     const std::vector<InstancePlacement>& placements) {
     Document& d = *doc_;
     if (mesh < 0 || static_cast<size_t>(mesh) >= d.chains.size() || placements.empty()) return;
@@ -322,11 +316,11 @@ void ForestGltfWriter::addInstanced(const std::string& name, int mesh,
     d.placements.push_back(p);
 }
 
-void ForestGltfWriter::writeNodes() {
+void GltfFileWriter::writeNodes() {
     for (const Placement& p : doc_->placements) writeNode(p);
 }
 
-void ForestGltfWriter::writeNode(const Placement& p) {
+void GltfFileWriter::writeNode(const Placement& p) {
     Document& d = *doc_;
     const Chain* chain = p.chain >= 0 && static_cast<size_t>(p.chain) < d.chains.size() ? &d.chains[p.chain] : nullptr;
     // Quantised positions are grid steps from the mesh's corner; the node
@@ -386,7 +380,7 @@ void ForestGltfWriter::writeNode(const Placement& p) {
     d.nodes.push_back(node);
 }
 
-std::string ForestGltfWriter::documentText(std::string* error) {
+std::string GltfFileWriter::documentText(std::string* error) {
     Document& d = *doc_;
     writeNodes();
     json gltf;
@@ -429,7 +423,7 @@ std::string ForestGltfWriter::documentText(std::string* error) {
     }
 }
 
-bool ForestGltfWriter::finish(std::string* error) {
+bool GltfFileWriter::finish(std::string* error) {
     std::string text = documentText(error);
     if (text.empty()) return false;
     if (options_.container == GltfContainer::Glb) return finishGlb(std::move(text), error);
@@ -443,7 +437,7 @@ bool ForestGltfWriter::finish(std::string* error) {
     return spool_.handOver(set, error) && set.commit(error);
 }
 
-bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* error) {
+bool GltfFileWriter::finishEmbedded(const std::string& text, std::string* error) {
     SpoolFile out;
     if (!out.open(path_, error)) return false;
     const size_t at = text.rfind(kEmbeddedData);
@@ -467,7 +461,7 @@ bool ForestGltfWriter::finishEmbedded(const std::string& text, std::string* erro
     return out.commit(error);
 }
 
-bool ForestGltfWriter::finishGlb(std::string text, std::string* error) {
+bool GltfFileWriter::finishGlb(std::string text, std::string* error) {
     const uint64_t arrays = binarySize();
     // The JSON chunk is the text and the spaces to a whole word, nothing
     // more: the arrays are copied in behind it rather than kept room for.

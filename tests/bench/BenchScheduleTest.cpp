@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "view/BenchSchedule.h"
+#include "bench/BenchSchedule.h"
 #include "geometry/PrimitiveBudget.h"
 
 namespace fernwick {

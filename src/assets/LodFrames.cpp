@@ -1,8 +1,8 @@
-#include "meshformats/LodFrames.h"
+#include "assets/LodFrames.h"
 
 #include <cmath>
 
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 
 namespace fernwick {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,13 +39,13 @@ using NamedFile = std::pair<std::string, std::string>;
 // all replaced as one set, or with its arrays streamed into it as base64.
 // Nothing is replaced until finish succeeds; the targets are treated as
 // FileSetWriter treats its files.
-class ForestGltfWriter {
+class GltfFileWriter {
 public:
     // What a .glb can hold: its lengths are 32-bit.
     static constexpr uint64_t kGlbLimit = 0xffffffffull;
 
-    ForestGltfWriter();
-    ~ForestGltfWriter();
+    GltfFileWriter();
+    ~GltfFileWriter();
 
     // A .glb gets its header and JSON, padded to whole words only, in front
     // of the spooled arrays when it is finished. An empty path makes a .glb
@@ -65,12 +64,13 @@ public:
     // A mesh's chain of levels, written now; an index for addNode, or -1
     // when no level has anything in it.
     int addMesh(const SceneMesh& mesh);
-    // The same with the levels made one at a time by build (coverage: one
-    // per level), each encoded and let go before the next, on the grid of
-    // the whole chain (used when compressing). False with build's reason.
-    using LevelBuilder = std::function<bool(size_t level, SceneLevel& out, std::string& error)>;
-    bool addMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid,
-                 const LevelBuilder& build, int& index, std::string* error);
+    // The same handed down a level at a time, LOD0 first, so a long chain
+    // is never held whole: begun with one coverage per level and the grid
+    // of the whole chain (used when compressing), each level encoded as it
+    // comes and let go, then ended for addNode's index.
+    void beginMesh(const std::string& name, const std::vector<double>& coverage, const QuantGrid& grid);
+    void addLevel(SceneLevel level);
+    int endMesh();
 
     // A tree's images, made ready for the file (the leaf for the client's
     // own mipmaps); an index for addTree, or -1 when they cannot be encoded.
@@ -104,8 +104,8 @@ public:
     const std::string& bytes() const { return memory_; }
 
 private:
-    struct Document;
     struct Chain;
+    struct Document;
     struct Placement;
     int useMaterial(int declared);
     // Where a placement's node goes: nodes by mesh, each with its transform.

@@ -1,26 +1,15 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "geometry/ExportMesh.h"
 #include "geometry/ExportTessellation.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/ImpostorQuads.h"
 #include "geometry/LodChain.h"
+#include "meshformats/TreeLevel.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
-
-// One level of a tree's chain as the generator built it.
-// An impostor level holds its quads as the leaf part, textured with its
-// own atlas instead of the leaf image.
-struct TreeLevel {
-    ExportMesh mesh;
-    double screenCoverage = 0.0;  // see SceneLevel
-    std::string atlasPng;         // set for an impostor
-    double atlasCutoff = 0.5;     // its alpha cutoff (see MaskedLeafImage)
-};
 
 // The settings of LOD0 and `lods` lower levels for this model (see
 // lodChain): the lower levels draw a leaf as one triangle where the leaf

@@ -16,7 +16,7 @@
 
 #include "GltfReadBack.h"
 #include "TempFolder.h"
-#include "meshformats/ForestGltfWriter.h"
+#include "meshformats/GltfFileWriter.h"
 
 namespace fernwick {
 namespace {
@@ -88,11 +88,11 @@ std::vector<double> shortsOf(const json& doc, const std::string& bin, int access
 
 double linearOf(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
-TEST(ForestGltfWriter, AGlbReadsBackAsWritten) {
+TEST(GltfFileWriter, AGlbReadsBackAsWritten) {
     {
         TempFolder folder;
         const std::string path = folder.file("forest.glb");
-        ForestGltfWriter writer;
+        GltfFileWriter writer;
         std::string error;
         ASSERT_TRUE(writer.open(path, GltfContainer::Glb, &error)) << error;
         PixelBuffer bark{}, leaf{};
@@ -155,12 +155,12 @@ TEST(ForestGltfWriter, AGlbReadsBackAsWritten) {
 
 // Trees whose arrays are byte for byte equal share their accessors; an
 // array one byte apart gets its own, and every tree reads back as given.
-TEST(ForestGltfWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
+TEST(GltfFileWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress ? "compressed" : "plain");
         TempFolder folder;
         const std::string path = folder.file("forest.glb");
-        ForestGltfWriter writer;
+        GltfFileWriter writer;
         std::string error;
         ASSERT_TRUE(writer.open(path, GltfOptions(GltfContainer::Glb, compress), &error)) << error;
         PixelBuffer pixels{};
@@ -207,9 +207,9 @@ TEST(ForestGltfWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
     }
 }
 
-TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
+TEST(GltfFileWriter, AGltfKeepsItsArraysInABinBesideIt) {
     TempFolder folder;
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     std::string error;
     ASSERT_TRUE(writer.open(folder.file("woods.gltf"), GltfContainer::GltfSeparate, &error)) << error;
     PixelBuffer pixels{};
@@ -225,11 +225,11 @@ TEST(ForestGltfWriter, AGltfKeepsItsArraysInABinBesideIt) {
     EXPECT_EQ(readBytes(folder.file(doc["images"][0]["uri"].get<std::string>())).substr(1, 3), "PNG");
 }
 
-TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
+TEST(GltfFileWriter, ASymbolicLinkIsWrittenThrough) {
     TempFolder folder;
     writeBytes(folder.file("real.glb"), "old");
     std::filesystem::create_symlink("real.glb", folder.file("link.glb"));
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     std::string error;
     ASSERT_TRUE(writer.open(folder.file("link.glb"), GltfContainer::Glb, &error)) << error;
     ASSERT_TRUE(writer.finish(&error)) << error;
@@ -237,17 +237,17 @@ TEST(ForestGltfWriter, ASymbolicLinkIsWrittenThrough) {
     EXPECT_EQ(readBytes(folder.file("real.glb")).substr(0, 4), "glTF");
 }
 
-TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
+TEST(GltfFileWriter, NothingIsLeftOrReplacedWithoutAFinish) {
     TempFolder folder;
     std::string error;
     {
-        ForestGltfWriter writer;
+        GltfFileWriter writer;
         EXPECT_FALSE(writer.open(folder.file("missing/forest.glb"), GltfContainer::Glb, &error));
         EXPECT_FALSE(error.empty());
     }
     writeBytes(folder.file("forest.glb"), "old");
     {
-        ForestGltfWriter writer;
+        GltfFileWriter writer;
         ASSERT_TRUE(writer.open(folder.file("forest.glb"), GltfContainer::Glb, &error));
         PixelBuffer pixels{};
         writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error));
@@ -258,7 +258,7 @@ TEST(ForestGltfWriter, NothingIsLeftOrReplacedWithoutAFinish) {
 
 // A forest of one triangle; finish's result.
 bool writeOneTree(const std::string& path, GltfContainer container, std::string& error) {
-    ForestGltfWriter writer;
+    GltfFileWriter writer;
     if (!writer.open(path, container, &error)) return false;
     PixelBuffer pixels{};
     writer.addNode("tree_0", writer.addTree("m", triangle(0, true), writer.addImages(pixels, pixels, &error)), 0,
@@ -266,7 +266,7 @@ bool writeOneTree(const std::string& path, GltfContainer container, std::string&
     return writer.finish(&error);
 }
 
-TEST(ForestGltfWriter, AGltfThatCannotBeWrittenLeavesTheOldBinAsItWas) {
+TEST(GltfFileWriter, AGltfThatCannotBeWrittenLeavesTheOldBinAsItWas) {
     TempFolder folder;
     std::filesystem::create_directory(folder.file("woods.gltf"));
     writeBytes(folder.file("woods.bin"), "precious");
@@ -277,7 +277,7 @@ TEST(ForestGltfWriter, AGltfThatCannotBeWrittenLeavesTheOldBinAsItWas) {
     EXPECT_EQ(folder.entryCount(), 2u) << "a temporary was left";
 }
 
-TEST(ForestGltfWriter, AFifoIsWrittenIntoNotReplaced) {
+TEST(GltfFileWriter, AFifoIsWrittenIntoNotReplaced) {
     for (const auto container : {GltfContainer::Glb, GltfContainer::GltfSeparate}) {
         const bool glb = container == GltfContainer::Glb;
         SCOPED_TRACE(glb ? "glb" : "gltf");

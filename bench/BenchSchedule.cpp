@@ -1,4 +1,4 @@
-#include "view/BenchSchedule.h"
+#include "bench/BenchSchedule.h"
 
 #include <algorithm>
 

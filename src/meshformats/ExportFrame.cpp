@@ -1,20 +1,16 @@
-#include "meshformats/MeshExport.h"
+#include "meshformats/ExportFrame.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "meshformats/MeshExportCounter.h"
-#include "geometry/MatrixStack.h"
 #include "geometry/ExportCanvas.h"
-#include "geometry/FootprintCanvas.h"
+#include "geometry/MatrixStack.h"
 
 namespace fernwick {
 
 namespace {
 
 constexpr uint32_t kUnmapped = std::numeric_limits<uint32_t>::max();
-
 
 void appendVertex(ExportPart& part, const MeshVertex& v, const float* color) {
     part.positions.insert(part.positions.end(), v.position, v.position + 3);
@@ -80,16 +76,6 @@ FrameSetup prepareExportFrame(TreeModel& model, const ExportOptions& options) {
     return prepareFrame(model, options.grow);
 }
 
-MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
-    MatrixStack stack;
-    stack.loadIdentity();
-    MeshExportCounter counter;
-    const FrameResult result = generateFrame(model, setup, stack, counter);
-    MeshCounts counts = counter.counts;
-    counts.truncated = result.truncated;
-    return counts;
-}
-
 void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation,
                       ExportMesh& out) {
     // An identity camera leaves the mesh in the tree's own coordinates.
@@ -113,44 +99,6 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {
     const FrameSetup setup = prepareExportFrame(model, options);
     buildExportFrame(model, setup, options.tessellation, out);
-}
-
-TreeFootprint measureExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTessellation& tessellation) {
-    MatrixStack stack;
-    stack.loadIdentity();
-    FootprintCanvas canvas(tessellation);
-    const FrameResult result = generateFrame(model, setup, stack, canvas);
-    TreeFootprint footprint;
-    footprint.radius = canvas.radius();
-    footprint.counts.barkVertices = canvas.vertices[0];
-    footprint.counts.leafVertices = canvas.vertices[1];
-    footprint.counts.barkTriangles = canvas.triangles[0];
-    footprint.counts.leafTriangles = canvas.triangles[1];
-    footprint.counts.truncated = result.truncated;
-    return footprint;
-}
-
-TreeFootprint measureExportMesh(TreeModel& model, const ExportOptions& options) {
-    return measureExportFrame(model, prepareExportFrame(model, options), options.tessellation);
-}
-
-MeshCounts measureExportCounts(TreeModel& model, const ExportOptions& options) {
-    const FrameSetup setup = prepareExportFrame(model, options);
-    MeshCounts counts = countExportFrame(model, setup);
-    // Which lean triangles have an area shows only once they are placed.
-    ExportTessellation lean = options.tessellation;
-    lean.exact = false;
-    const MeshCounts measured = measureExportFrame(model, setup, lean).counts;
-    counts.leanBarkVertices = measured.barkVertices;
-    counts.leanBarkTriangles = measured.barkTriangles;
-    counts.leanLeafVertices = measured.leafVertices;
-    counts.leanLeafTriangles = measured.leafTriangles;
-    return counts;
-}
-
-MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options) {
-    const FrameSetup setup = prepareExportFrame(model, options);
-    return countExportFrame(model, setup);
 }
 
 }  // namespace fernwick
