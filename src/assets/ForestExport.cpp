@@ -101,40 +101,64 @@ std::vector<MeshCounts> countDesigns(const std::vector<ForestDesign>& designs, c
     return counts;
 }
 
-bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOptions& o,
-                  ForestExportResult& result) {
-    result.plan = ForestPlan(size_t(o.count), designs.size(), o.variation.seed, o.variation.amount > 0,
-                             size_t(o.variants), o.scaleSpread);
-    const ForestPlan& plan = result.plan;
+namespace {
 
-    const std::vector<MeshCounts> counts =
-        o.designCounts.size() == designs.size() ? o.designCounts : countDesigns(designs, o.mesh);
-    const bool writing = !o.output.empty();
-    const bool glb = fileExtensionLower(o.output) != "gltf";
-    const uint64_t glbLimit = o.glbLimit ? o.glbLimit : GltfFileWriter::kGlbLimit;
-    auto tooLargeForGlb = [&](uint64_t least) {
-        if (least <= glbLimit) return false;
+// One forest in the making: what its steps share, from the refusals to the file.
+struct ForestRun {
+    ForestRun(const std::vector<ForestDesign>& designs, const ForestExportOptions& o, ForestExportResult& result)
+        : designs(designs), o(o), result(result) {}
+
+    const std::vector<ForestDesign>& designs;
+    const ForestExportOptions& o;
+    ForestExportResult& result;
+    std::vector<MeshCounts> counts;  // per design
+    bool writing = false, glb = false;
+    uint64_t glbLimit = 0;
+    uint64_t least = 0;  // the .glb's least bytes by the designs' counts
+    ForestBuildSettings settings;
+    std::vector<TreeFootprint> footprints;  // per distinct tree, when measured
+    std::vector<double> footprintRadii;     // per tree, when laid out by the footprints
+    bool tooLargeBuilt = false;             // a built tree showed the .glb cannot hold the forest
+
+    bool tooLargeForGlb(uint64_t bytes) {
+        if (bytes <= glbLimit) return false;
         result.failure = ForestExportResult::Failure::Refused;
-        result.error = "the forest needs more than " + std::to_string(least) + " bytes, more than the " +
+        result.error = "the forest needs more than " + std::to_string(bytes) + " bytes, more than the " +
                        std::to_string(glbLimit) + " a .glb can hold; write a .gltf instead";
         return true;
-    };
-    // Refused before anything is built or spooled: first from the designs' counts...
-    uint64_t least = 0;
-    if (writing && glb) {
-        for (const ForestPlan::Mesh& m : plan.meshes) least += leastGlbBytes(counts[m.design], true);
-        if (tooLargeForGlb(least)) return false;
     }
+    bool doesNotFit() {
+        result.failure = ForestExportResult::Failure::DoesNotFit;
+        return false;
+    }
+};
 
-    ForestBuildSettings settings;
+// The plan, and its refusal from the designs' counts before anything is built or spooled.
+bool planForest(ForestRun& run) {
+    const ForestExportOptions& o = run.o;
+    run.result.plan = ForestPlan(size_t(o.count), run.designs.size(), o.variation.seed, o.variation.amount > 0,
+                                 size_t(o.variants), o.scaleSpread);
+    run.counts = o.designCounts.size() == run.designs.size() ? o.designCounts : countDesigns(run.designs, o.mesh);
+    run.writing = !o.output.empty();
+    run.glb = fileExtensionLower(o.output) != "gltf";
+    run.glbLimit = o.glbLimit ? o.glbLimit : GltfFileWriter::kGlbLimit;
+    if (!run.writing || !run.glb) return true;
+    for (const ForestPlan::Mesh& m : run.result.plan.meshes) run.least += leastGlbBytes(run.counts[m.design], true);
+    return !run.tooLargeForGlb(run.least);
+}
+
+// How the trees are built: variation, levels, impostors, memory and jobs.
+bool settleBuild(ForestRun& run) {
+    const ForestExportOptions& o = run.o;
+    ForestBuildSettings& settings = run.settings;
     settings.amount = o.variation.amount;
     settings.mesh = o.mesh;
     settings.lods = int(o.lods);
     // Only a file shows the impostors.
-    if (o.impostor && writing) {
+    if (o.impostor && run.writing) {
         if (!o.impostorRenderer) {
-            result.failure = ForestExportResult::Failure::NoImpostor;
-            result.error = "no renderer to draw the impostors with";
+            run.result.failure = ForestExportResult::Failure::NoImpostor;
+            run.result.error = "no renderer to draw the impostors with";
             return false;
         }
         settings.impostorRenderer = o.impostorRenderer;
@@ -142,117 +166,124 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
     settings.progress = o.progress;
     settings.budgetBytes = kBuildBudget;
     const bool drawsImpostors = settings.impostorRenderer != nullptr;
-    for (const MeshCounts& c : counts) settings.designBytes.push_back(buildBytes(c, o.lods, drawsImpostors));
+    for (const MeshCounts& c : run.counts) settings.designBytes.push_back(buildBytes(c, o.lods, drawsImpostors));
     const unsigned cores = std::thread::hardware_concurrency();
     settings.jobs = o.jobs > 0 ? unsigned(o.jobs) : (cores ? cores : 1);
+    return true;
+}
 
-    // ...then, where the designs' counts cannot tell, from each tree's own:
-    // measured without building it where a given area needs the trees'
-    // footprints anyway, else as each is built, the forest refused at the
-    // first tree past which the rest cannot fit (a second pass over every
-    // tree would cost most of a build).
-    const bool nearGlbLimit = writing && glb && !o.compress && least > glbLimit / 4;
-    std::vector<TreeFootprint> footprints;
-    if (o.width > 0) {
-        // An area that no draw could fill stops the measuring at the tree that shows it.
-        std::vector<std::vector<double>> scales(plan.meshes.size());
-        for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
-        ForestLayout::Bound bound(o.width, o.depth);
-        auto fits = [&](size_t mesh, const TreeFootprint& f) {
-            for (double scale : scales[mesh]) {
-                if (!bound.add(f.radius * scale)) return false;
-            }
-            return true;
-        };
-        footprints = measureForest(plan, designs, settings, fits);
-        if (bound.tooWide() || bound.tooMany()) {
-            result.failure = ForestExportResult::Failure::DoesNotFit;
-            result.error =
-                bound.tooWide() ? "a crown is wider than the area" : "their crowns cover more than the area";
-            result.width = o.width;
-            result.depth = o.depth;
-            return false;
+// A given area needs the trees' footprints: measured without building, the
+// measuring stopped at the tree that shows no draw could fill the area.
+bool measureArea(ForestRun& run) {
+    const ForestExportOptions& o = run.o;
+    const ForestPlan& plan = run.result.plan;
+    std::vector<std::vector<double>> scales(plan.meshes.size());
+    for (const ForestPlan::Tree& t : plan.trees) scales[t.mesh].push_back(t.scale);
+    ForestLayout::Bound bound(o.width, o.depth);
+    auto fits = [&](size_t mesh, const TreeFootprint& f) {
+        for (double scale : scales[mesh]) {
+            if (!bound.add(f.radius * scale)) return false;
         }
-    }
-    bool tooLargeBuilt = false;
-    if (nearGlbLimit && !footprints.empty()) {
+        return true;
+    };
+    run.footprints = measureForest(plan, run.designs, run.settings, fits);
+    if (!bound.tooWide() && !bound.tooMany()) return true;
+    run.result.error = bound.tooWide() ? "a crown is wider than the area" : "their crowns cover more than the area";
+    run.result.width = o.width;
+    run.result.depth = o.depth;
+    return run.doesNotFit();
+}
+
+// Where the designs' counts cannot tell, each tree's own refuse a .glb that
+// cannot hold the forest: the measured footprints' when there are some,
+// else each tree's as it is built, refused at the first tree past which the
+// rest cannot fit (a second pass over every tree would cost most of a build).
+bool weighTrees(ForestRun& run) {
+    const bool nearGlbLimit = run.writing && run.glb && !run.o.compress && run.least > run.glbLimit / 4;
+    if (!nearGlbLimit) return true;
+    if (!run.footprints.empty()) {
         uint64_t exact = 0;
-        for (const TreeFootprint& f : footprints) exact += leastGlbBytes(f.counts, false);
-        if (tooLargeForGlb(exact)) return false;
-    } else if (nearGlbLimit) {
-        // Each tree's own bytes take the place of its design's bound as it comes.
-        settings.accept = [&, bound = least](size_t mesh, const MeshCounts& lod0) mutable {
-            bound = bound - leastGlbBytes(counts[plan.meshes[mesh].design], true) + leastGlbBytes(lod0, false);
-            tooLargeBuilt = tooLargeForGlb(bound);
-            return !tooLargeBuilt;
-        };
+        for (const TreeFootprint& f : run.footprints) exact += leastGlbBytes(f.counts, false);
+        return !run.tooLargeForGlb(exact);
     }
-    std::vector<double> footprintRadii;
-    if (o.width > 0) {
-        for (const ForestPlan::Tree& t : plan.trees) footprintRadii.push_back(footprints[t.mesh].radius * t.scale);
-        if (!layOut(o, footprintRadii, result)) {
-            result.failure = ForestExportResult::Failure::DoesNotFit;
-            return false;
-        }
-    }
+    const ForestPlan& plan = run.result.plan;
+    run.settings.accept = [&run, &plan, bound = run.least](size_t mesh, const MeshCounts& lod0) mutable {
+        bound = bound - leastGlbBytes(run.counts[plan.meshes[mesh].design], true) + leastGlbBytes(lod0, false);
+        run.tooLargeBuilt = run.tooLargeForGlb(bound);
+        return !run.tooLargeBuilt;
+    };
+    return true;
+}
 
-    GltfFileWriter writer;
-    if (writing) {
-        const GltfOptions options(glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
-        if (!writer.open(o.output, options, &result.error)) return unwritable(result);
-        writer.setSceneName("forest");
-        writer.setDesignText(o.designText);
+// The refusals and the layout that come before any mesh is built.
+bool measureAndLayOut(ForestRun& run) {
+    if (run.o.width > 0 && !measureArea(run)) return false;
+    if (!weighTrees(run)) return false;
+    if (run.o.width <= 0) return true;
+    for (const ForestPlan::Tree& t : run.result.plan.trees) {
+        run.footprintRadii.push_back(run.footprints[t.mesh].radius * t.scale);
     }
+    return layOut(run.o, run.footprintRadii, run.result) || run.doesNotFit();
+}
+
+// Builds every distinct tree into the writer or, for a listing, measures it.
+bool buildTrees(ForestRun& run, GltfFileWriter& writer) {
+    ForestExportResult& result = run.result;
+    const ForestPlan& plan = result.plan;
     // Each pair of images is encoded when its first tree is written, once
     // for all the designs that share it.
     std::map<std::pair<const PixelBuffer*, const PixelBuffer*>, int> encoded;
     bool encodingFailed = false;
     auto imagesOf = [&](size_t d) {
-        const std::pair<const PixelBuffer*, const PixelBuffer*> key(designs[d].bark.get(), designs[d].leaf.get());
+        const std::pair<const PixelBuffer*, const PixelBuffer*> key(run.designs[d].bark.get(),
+                                                                    run.designs[d].leaf.get());
         const auto found = encoded.find(key);
         if (found != encoded.end()) return found->second;
-        const int images = writer.addImages(*designs[d].bark, *designs[d].leaf, &result.error);
+        const int images = writer.addImages(*run.designs[d].bark, *run.designs[d].leaf, &result.error);
         if (images < 0) encodingFailed = true;
         return encoded[key] = images;
     };
-
-    if (!writing) {
+    if (!run.writing) {
         // A listing needs each tree's footprint and counts, not its mesh.
-        if (footprints.empty()) {
-            footprints = measureForest(plan, designs, settings, reportingProgress(settings, plan.meshes.size()));
+        if (run.footprints.empty()) {
+            run.footprints = measureForest(plan, run.designs, run.settings,
+                                           reportingProgress(run.settings, plan.meshes.size()));
         }
-        result.built = builtFromFootprints(footprints);
-    } else if (!buildForest(plan, designs, settings, &writer, imagesOf, result.built, result.error)) {
-        if (tooLargeBuilt) {
-            result.built.clear();
-            return false;
-        }
-        if (encodingFailed) {
-            result.built.clear();
-            return unwritable(result);
-        }
+        result.built = builtFromFootprints(run.footprints);
+    } else if (!buildForest(plan, run.designs, run.settings, &writer, imagesOf, result.built, result.error)) {
+        if (run.tooLargeBuilt || encodingFailed) result.built.clear();
+        if (run.tooLargeBuilt) return false;
+        if (encodingFailed) return unwritable(result);
         result.failure = ForestExportResult::Failure::NoImpostor;
         return false;
     }
+    return true;
+}
+
+// Refuses a file without triangles; lays the forest out anew where the
+// built trees differ from the footprints it was laid out by.
+bool checkBuilt(ForestRun& run) {
+    ForestExportResult& result = run.result;
     uint64_t triangles = 0;
     for (const BuiltTree& b : result.built) {
         result.truncated = result.truncated || b.counts.truncated;
         triangles += uint64_t(b.counts.barkTriangles + b.counts.leafTriangles);
     }
-    if (writing && triangles == 0) {
+    if (run.writing && triangles == 0) {
         result.failure = ForestExportResult::Failure::NoTriangles;
         return false;
     }
-
     std::vector<double> radii;
-    for (const ForestPlan::Tree& t : plan.trees) radii.push_back(result.built[t.mesh].radius * t.scale);
+    for (const ForestPlan::Tree& t : result.plan.trees) radii.push_back(result.built[t.mesh].radius * t.scale);
     // The footprints measured are the built trees' own, so their layout stands.
-    if (radii != footprintRadii && !layOut(o, radii, result)) {
-        result.failure = ForestExportResult::Failure::DoesNotFit;
-        return false;
-    }
+    return radii == run.footprintRadii || layOut(run.o, radii, result) || run.doesNotFit();
+}
 
-    if (writing && o.gpuInstancing) {
+// Places the built trees in the file: a node per tree, or one instanced node per distinct tree.
+void placeTrees(const ForestRun& run, GltfFileWriter& writer) {
+    const ForestExportResult& result = run.result;
+    const ForestPlan& plan = result.plan;
+    if (run.o.gpuInstancing) {
         std::vector<std::vector<InstancePlacement>> placements(plan.meshes.size());
         for (size_t i = 0; i < plan.trees.size(); ++i) {
             const ForestPlan::Tree& t = plan.trees[i];
@@ -261,14 +292,31 @@ bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOp
         for (size_t m = 0; m < plan.meshes.size(); ++m) {
             writer.addInstanced("variant_" + std::to_string(m), result.built[m].mesh, placements[m]);
         }
-    } else if (writing) {
-        for (size_t i = 0; i < plan.trees.size(); ++i) {
-            const ForestPlan::Tree& t = plan.trees[i];
-            writer.addNode("tree_" + std::to_string(i), result.built[t.mesh].mesh, result.spots[i].x,
-                           result.spots[i].z, t.yaw, t.scale);
-        }
+        return;
     }
-    if (writing) {
+    for (size_t i = 0; i < plan.trees.size(); ++i) {
+        const ForestPlan::Tree& t = plan.trees[i];
+        writer.addNode("tree_" + std::to_string(i), result.built[t.mesh].mesh, result.spots[i].x, result.spots[i].z,
+                       t.yaw, t.scale);
+    }
+}
+
+}  // namespace
+
+bool exportForest(const std::vector<ForestDesign>& designs, const ForestExportOptions& o,
+                  ForestExportResult& result) {
+    ForestRun run(designs, o, result);
+    if (!planForest(run) || !settleBuild(run) || !measureAndLayOut(run)) return false;
+    GltfFileWriter writer;
+    if (run.writing) {
+        const GltfOptions options(run.glb ? GltfContainer::Glb : GltfContainer::GltfSeparate, o.compress);
+        if (!writer.open(o.output, options, &result.error)) return unwritable(result);
+        writer.setSceneName("forest");
+        writer.setDesignText(o.designText);
+    }
+    if (!buildTrees(run, writer) || !checkBuilt(run)) return false;
+    if (run.writing) {
+        placeTrees(run, writer);
         if (!writer.finish(&result.error)) return unwritable(result);
     }
     result.binarySize = writer.binarySize();
