@@ -91,6 +91,7 @@ struct GltfFileWriter::Document {
     std::string openName;
     std::vector<Placement> placements;
     bool instanced = false;
+    bool textureTransform = false;
 };
 
 struct GltfFileWriter::Placement {
@@ -175,7 +176,9 @@ int GltfFileWriter::useMaterial(int m) {
         }
     }
     d.written[m] = static_cast<int>(d.materials.size());
-    d.materials.push_back(materialJson(material, texture));
+    const double scale = texCoordScale(material, options_.compress);
+    d.textureTransform = d.textureTransform || (texture >= 0 && scale != 1.0);
+    d.materials.push_back(materialJson(material, texture, scale));
     return d.written[m];
 }
 
@@ -204,8 +207,9 @@ void GltfFileWriter::addLevel(SceneLevel level) {
     for (ScenePrimitive& p : level.primitives) {
         if (p.part.empty()) continue;
         const int material = useMaterial(p.material);
-        json primitive =
-            encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
+        const double scale = material < 0 ? 1.0 : texCoordScale(d.declared[p.material], options_.compress);
+        json primitive = encodePrimitive(d.buffers, std::move(p.part), material,
+                                         options_.compress ? &chain.grid : nullptr, scale);
         if (material < 0) primitive.erase("material");
         primitives.push_back(primitive);
     }
@@ -402,6 +406,8 @@ std::string GltfFileWriter::documentText(std::string* error) {
     std::vector<std::string> required;
     if (d.instanced) required.push_back("EXT_mesh_gpu_instancing");
     if (options_.compress) required.insert(required.end(), {"KHR_mesh_quantization", "EXT_meshopt_compression"});
+    // Quantised bark coordinates are whole steps, right only when scaled back.
+    if (d.textureTransform) required.push_back("KHR_texture_transform");
     std::vector<std::string> used = required;
     if (d.lods) used.insert(used.begin(), "MSFT_lod");
     if (!used.empty()) gltf["extensionsUsed"] = used;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <meshoptimizer.h>
+
 #include "meshformats/GlbContainer.h"
 #include "meshformats/MeshOrder.h"
 
@@ -18,18 +20,32 @@ double linearFromSrgb(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+namespace {
+
+constexpr double kTexCoordSteps = 1024.0;
+constexpr double kPositionSteps = 16383.0;
+
+}  // namespace
+
+double texCoordScale(const SceneMaterial& material, bool compress) {
+    return compress && !material.clamp && !material.png.empty() ? 1.0 / kTexCoordSteps : 1.0;
+}
+
 json treeSamplers() {
     return json::array({{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}},
                         {{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 33071}, {"wrapT", 33071}}});
 }
 
-json materialJson(const SceneMaterial& m, int texture) {
+json materialJson(const SceneMaterial& m, int texture, double texCoordScale) {
     json pbr = {{"baseColorFactor",
                  {linearFromSrgb(m.color[0]), linearFromSrgb(m.color[1]), linearFromSrgb(m.color[2]),
                   std::min(1.0f, std::max(0.0f, m.color[3]))}},
                 {"metallicFactor", 0.0},
                 {"roughnessFactor", 1.0}};
     if (texture >= 0) pbr["baseColorTexture"] = {{"index", texture}};
+    if (texture >= 0 && texCoordScale != 1.0) {
+        pbr["baseColorTexture"]["extensions"]["KHR_texture_transform"] = {{"scale", {texCoordScale, texCoordScale}}};
+    }
     // Double-sided, as the view lights both faces and culls none.
     json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
     if (m.masked) {
@@ -103,7 +119,7 @@ QuantGrid quantGridOfBox(const double* lo, const double* hi) {
         grid.origin[k] = lo[k];
         extent = std::max(extent, hi[k] - lo[k]);
     }
-    grid.step = extent > 0 ? extent / 65535.0 : 1.0;
+    grid.step = extent > 0 ? extent / kPositionSteps : 1.0;
     return grid;
 }
 
@@ -122,6 +138,18 @@ void bounds(const std::vector<T>& values, int components, std::vector<double>& m
     }
 }
 
+// Unit vectors as two 8-bit octahedral coordinates and a third byte the
+// decoder needs (EXT_meshopt_compression's OCTAHEDRAL filter): half the
+// entropy of three bytes, and evenly spread over the sphere.
+std::vector<int8_t> octahedralNormals(const std::vector<float>& normals) {
+    const size_t n = normals.size() / 3;
+    std::vector<float> padded(n * 4, 0.0f);
+    for (size_t i = 0; i < n; ++i) std::copy(&normals[3 * i], &normals[3 * i] + 3, &padded[4 * i]);
+    std::vector<int8_t> q(n * 4);
+    meshopt_encodeFilterOct(q.data(), n, 4, 8, padded.data());
+    return q;
+}
+
 json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const QuantGrid* grid) {
     const size_t n = part.vertexCount();
     std::vector<double> min, max;
@@ -133,7 +161,7 @@ json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const Quant
     for (size_t i = 0; i < n; ++i) {
         for (int k = 0; k < 3; ++k) {
             const double v = std::round((part.positions[3 * i + k] - grid->origin[k]) / grid->step);
-            q[4 * i + k] = static_cast<uint16_t>(std::min(65535.0, std::max(0.0, v)));
+            q[4 * i + k] = static_cast<uint16_t>(std::min(kPositionSteps, std::max(0.0, v)));
         }
     }
     std::vector<uint16_t> xyz;
@@ -146,18 +174,27 @@ json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const Quant
 json normalsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
     const size_t n = part.vertexCount();
     if (!quantise) return buffers.addAttribute(part.normals.data(), n, 12, kFloat, false, "VEC3");
-    std::vector<int8_t> q(n * 4, 0);
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) q[4 * i + k] = static_cast<int8_t>(std::lround(part.normals[3 * i + k] * 127.0));
-    }
-    return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3");
+    const std::vector<int8_t> q = octahedralNormals(part.normals);
+    return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3", nullptr, nullptr, "OCTAHEDRAL");
 }
 
-json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise, double scale) {
     const size_t n = part.vertexCount();
+    if (quantise && scale != 1.0) {
+        std::vector<float> steps(part.texCoords.size());
+        for (size_t i = 0; i < steps.size(); ++i) steps[i] = float(std::round(part.texCoords[i] / scale));
+        const bool fits = std::all_of(steps.begin(), steps.end(), [](float t) { return t >= 0.0f && t <= 65535.0f; });
+        if (!fits) {
+            // Past the integers' reach: floats, read through the same transform.
+            for (size_t i = 0; i < steps.size(); ++i) steps[i] = float(part.texCoords[i] / scale);
+            return buffers.addAttribute(steps.data(), n, 8, kFloat, false, "VEC2");
+        }
+        const std::vector<uint16_t> q(steps.begin(), steps.end());
+        return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, false, "VEC2");
+    }
     const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
                                   [](float t) { return t >= 0.0f && t <= 1.0f; });
-    // Repeating bark (beyond 0..1) keeps its floats.
+    // An image without a transform keeps coordinates beyond 0..1 as floats.
     if (!quantise || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
     std::vector<uint16_t> q(n * 2);
     for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint16_t>(std::lround(part.texCoords[i] * 65535.0));
@@ -171,12 +208,13 @@ json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
 
 }  // namespace
 
-json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid) {
+json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid,
+                     double texCoordScale) {
     optimizePartOrder(part);
     json attributes;
     attributes["POSITION"] = positionsAccessor(buffers, part, grid);
     attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
-    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr);
+    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr, texCoordScale);
     if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
     if (!part.wind.empty()) {
         attributes["_FERNWICK_WIND"] =

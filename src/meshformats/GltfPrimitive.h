@@ -15,8 +15,16 @@ double linearFromSrgb(double c);
 
 // A material as glTF has it, its image the given texture (-1: none): both
 // sides lit, as the view lights both faces and culls none; masked ones
-// alpha-tested. The one place every writer's materials come from.
-nlohmann::json materialJson(const SceneMaterial& material, int texture);
+// alpha-tested. The one place every writer's materials come from. A
+// texCoordScale other than 1 is the KHR_texture_transform its quantised
+// texture coordinates are read through (see texCoordScale).
+nlohmann::json materialJson(const SceneMaterial& material, int texture, double texCoordScale = 1.0);
+
+// What a primitive's texture coordinates are multiplied by when read: a
+// repeating image in a compressed file has them as whole steps of 1/1024
+// (integers reach past 0..1, where fractions of the range would not), read
+// through the material's texture transform; 1 otherwise.
+double texCoordScale(const SceneMaterial& material, bool compress);
 
 // Sets node's matrix (column-major), unless it is the identity.
 void setMatrix(nlohmann::json& node, const double* matrix);
@@ -41,7 +49,9 @@ std::vector<uint16_t> linearColors16(const std::vector<float>& rgba);
 nlohmann::json treeSamplers();
 
 // The quantisation grid of a mesh: one uniform step over the box of all its
-// levels, so the dequantising node transform needs no uneven scale.
+// levels, so the dequantising node transform needs no uneven scale; 14 bits
+// along the longest side (a millimetre on a 16 m tree), since every bit
+// more costs about a bit a coordinate once compressed.
 struct QuantGrid {
     double origin[3] = {0, 0, 0};
     double step = 1.0;
@@ -50,11 +60,13 @@ QuantGrid quantGridOf(const SceneMesh& mesh);
 
 // A part as a glTF primitive, its streams added to buffers after putting it
 // in vertex cache and fetch order: floats without a grid; with one,
-// positions as 16-bit grid steps, normals as bytes and texture coordinates
-// within 0..1 as 16-bit fractions (KHR_mesh_quantization). Varying colours
-// become COLOR_0, made linear; wind data _FERNWICK_WIND. Taken by value:
-// a part moved in is put in order where it is, without a copy.
-nlohmann::json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid);
+// positions as grid steps, normals as octahedral bytes, texture
+// coordinates divided by texCoordScale as 16-bit integers when it is not 1,
+// else within 0..1 as 16-bit fractions (KHR_mesh_quantization). Varying
+// colours become COLOR_0, made linear; wind data _FERNWICK_WIND. Taken by
+// value: a part moved in is put in order where it is, without a copy.
+nlohmann::json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid,
+                               double texCoordScale = 1.0);
 
 // The grid of a box of positions, as quantGridOf makes it.
 QuantGrid quantGridOfBox(const double* low, const double* high);

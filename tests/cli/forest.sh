@@ -146,7 +146,8 @@ grep -q 'write a .gltf' "$work/err" || fail "huge .glb: $(cat "$work/err")"
 "$cli" forest -o "$work/small.gltf" --count 3 --lods 1 --compress "$presets/oak.tree" > /dev/null ||
     fail "forest --compress --lods to .gltf failed"
 node -e "$glb_json"'
-if (JSON.stringify(doc.extensionsRequired) !== JSON.stringify(["KHR_mesh_quantization", "EXT_meshopt_compression"]))
+if (JSON.stringify(doc.extensionsRequired) !==
+    JSON.stringify(["KHR_mesh_quantization", "EXT_meshopt_compression", "KHR_texture_transform"]))
     throw "required: " + doc.extensionsRequired;
 const plain = require("fs").statSync(process.argv[2]).size, small = require("fs").statSync(process.argv[1]).size;
 if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain;' "$work/small.glb" "$work/f.glb" ||

@@ -167,9 +167,9 @@ TEST(GltfFileWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
         const int images = writer.addImages(pixels, pixels, &error);
         ExportMesh nudged = triangle(0, false);
         // The least change that survives: a denormal's low byte, or one
-        // step of the 16-bit grid the texture coordinates are quantised to.
+        // step of the grid the bark's texture coordinates are quantised to.
         const uint32_t lowBit = 1;
-        if (compress) nudged.bark.texCoords[3] = 1.0f / 65535.0f;
+        if (compress) nudged.bark.texCoords[3] = 1.0f / 1024.0f;
         else std::memcpy(&nudged.bark.texCoords[3], &lowBit, 4);
         const ExportMesh given[] = {triangle(0, false), triangle(5, false), nudged};
         for (int i = 0; i < 3; ++i) {

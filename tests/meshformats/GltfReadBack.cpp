@@ -48,8 +48,23 @@ bool decodeMeshopt(tinygltf::Model& model, std::string& error) {
             error = "meshopt decoding failed";
             return false;
         }
+        const tinygltf::Value& filter = e.Get("filter");
+        if (filter.IsString() && filter.Get<std::string>() == "OCTAHEDRAL") meshopt_decodeFilterOct(out, count, stride);
+        else if (filter.IsString() && filter.Get<std::string>() != "NONE") {
+            error = "unknown meshopt filter " + filter.Get<std::string>();
+            return false;
+        }
     }
     return true;
+}
+
+// The scale of a material's texture transform, 1 without one.
+double texCoordScaleOf(const tinygltf::Model& model, int material) {
+    if (material < 0) return 1.0;
+    const auto& extensions = model.materials.at(material).pbrMetallicRoughness.baseColorTexture.extensions;
+    const auto it = extensions.find("KHR_texture_transform");
+    if (it == extensions.end() || !it->second.Get("scale").IsArray()) return 1.0;
+    return it->second.Get("scale").Get(0).GetNumberAsDouble();
 }
 
 double component(const unsigned char* p, int type, bool normalized) {
@@ -148,6 +163,7 @@ void visit(const tinygltf::Model& model, int index, const double* parent, int le
             };
             floats("NORMAL", r.normals);
             floats("TEXCOORD_0", r.texCoords);
+            for (float& t : r.texCoords) t = float(t * texCoordScaleOf(model, p.material));
             floats("COLOR_0", r.colors);
             floats("_FERNWICK_WIND", r.wind);
             for (double v : values(model, p.indices)) r.indices.push_back(uint32_t(v));

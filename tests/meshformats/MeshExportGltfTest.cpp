@@ -127,7 +127,7 @@ TEST_F(MeshExportGltfTest, EveryContainerHoldsTheSameTriangles) {
         SCOPED_TRACE(c.name);
         const std::vector<ReadPrimitive> read = roundTrip(c.name, c.container, c.compress);
         ASSERT_EQ(read.size(), plain.size());
-        const float tolerance = c.compress ? 30.0f / 65535 : 0.0f;  // the tree is under 30 units across
+        const float tolerance = c.compress ? 30.0f / 16383 : 0.0f;  // the tree is under 30 units across
         for (size_t p = 0; p < read.size(); ++p) {
             // meshopt's index codec may start a triangle at another corner; the turn stays.
             EXPECT_EQ(turned(read[p].indices), turned(plain[p].indices));
@@ -138,9 +138,11 @@ TEST_F(MeshExportGltfTest, EveryContainerHoldsTheSameTriangles) {
                 worstNormal = std::max(worstNormal, std::fabs(read[p].normals[i] - plain[p].normals[i]));
             }
             EXPECT_LE(worst, tolerance);
-            EXPECT_LE(worstNormal, c.compress ? 0.01f : 0.0f);
+            // Octahedral bytes: within about a degree.
+            EXPECT_LE(worstNormal, c.compress ? 0.02f : 0.0f);
         }
-        EXPECT_EQ(gltf.extensionsRequired.size(), c.compress ? 2u : 0u);
+        // Compressed bark coordinates need their texture transform.
+        EXPECT_EQ(gltf.extensionsRequired.size(), c.compress ? 3u : 0u);
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("sep.bin")));
     EXPECT_TRUE(QFile::exists(dir.filePath("sep_bark.png")));
