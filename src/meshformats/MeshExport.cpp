@@ -85,6 +85,7 @@ MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
     stack.loadIdentity();
     MeshExportCounter counter;
     const FrameResult result = generateFrame(model, setup, stack, counter);
+    counter.finish();
     MeshCounts counts = counter.counts;
     counts.truncated = result.truncated;
     return counts;
@@ -102,6 +103,7 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
     ExportCanvas::Sizes sizes;
     ExportCanvas sizing(tessellation, out, sizes);
     generateFrame(model, setup, stack, sizing);
+    sizing.flush();
     stack.loadIdentity();
     ExportCanvas canvas(tessellation, out);
     canvas.reserve(sizes);
@@ -120,6 +122,7 @@ TreeFootprint measureExportFrame(TreeModel& model, const FrameSetup& setup, cons
     stack.loadIdentity();
     FootprintCanvas canvas(tessellation);
     const FrameResult result = generateFrame(model, setup, stack, canvas);
+    canvas.finish();
     TreeFootprint footprint;
     footprint.radius = canvas.radius();
     footprint.counts.barkVertices = canvas.vertices[0];
