@@ -46,10 +46,16 @@ void dropUnusedVertices(ExportPart& part) {
 }  // namespace
 
 ExportCanvas::ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out)
-    : options_(tessellation), out_(out), m_(Mat4::identity()) {}
+    : options_(tessellation), out_(out), sink_(out, nullptr), welded_(sink_, tessellation.wind),
+      m_(Mat4::identity()) {}
 
 ExportCanvas::ExportCanvas(const ExportTessellation& tessellation, ExportMesh& out, Sizes& sizes)
-    : options_(tessellation), out_(out), sizes_(&sizes), m_(Mat4::identity()) {}
+    : options_(tessellation),
+      out_(out),
+      sizes_(&sizes),
+      sink_(out, &sizes),
+      welded_(sink_, tessellation.wind),
+      m_(Mat4::identity()) {}
 
 void ExportCanvas::reserve(const Sizes& sizes) {
     ExportPart* parts[2] = {&out_.bark, &out_.leaf};
@@ -127,41 +133,61 @@ void ExportCanvas::vertex(ExportPart& part, float* world, float* normal, float s
     if (options_.scale != 1.0) {
         for (int k = 0; k < 3; ++k) world[k] = static_cast<float>(world[k] * options_.scale);
     }
-    part.positions.insert(part.positions.end(), world, world + 3);
-    part.normals.insert(part.normals.end(), normal, normal + 3);
-    part.texCoords.push_back(s);
-    part.texCoords.push_back(t);
-    part.colors.insert(part.colors.end(), color_, color_ + 4);
-    if (options_.wind) {
-        part.wind.push_back(gravelius_);
-        part.wind.push_back(weibull_);
-        part.wind.push_back(along);
-    }
+    const float wind[3] = {gravelius_, weibull_, along};
+    sink_.vertex(&part == &out_.bark ? 0 : 1, world, normal, s, t, color_, options_.wind ? wind : nullptr);
 }
 
 void ExportCanvas::triangles(ExportPart& part, const std::vector<uint32_t>& local, uint32_t base) {
+    const int k = &part == &out_.bark ? 0 : 1;
+    const size_t first = sink_.first(k);
     for (size_t i = 0; i + 3 <= local.size(); i += 3) {
         const uint32_t v[3] = {base + local[i], base + local[i + 1], base + local[i + 2]};
-        if (!options_.exact) {
-            const float* p0 = &part.positions[3 * v[0]];
-            const float* p1 = &part.positions[3 * v[1]];
-            const float* p2 = &part.positions[3 * v[2]];
-            double e1[3], e2[3];
-            for (int k = 0; k < 3; ++k) {
-                e1[k] = double(p1[k]) - p0[k];
-                e2[k] = double(p2[k]) - p0[k];
-            }
-            const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                                 e1[0] * e2[1] - e1[1] * e2[0]};
-            const double area2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-            const double scale2 = (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]) *
-                                  (e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
-            // No area, or corners in one line to float precision: importers
-            // make stray lines of those.
-            if (!(area2 > 1e-12 * scale2)) continue;
+        if (!options_.exact &&
+            !hasArea(&part.positions[3 * (v[0] - first)], &part.positions[3 * (v[1] - first)],
+                     &part.positions[3 * (v[2] - first)])) {
+            continue;
         }
-        part.indices.insert(part.indices.end(), v, v + 3);
+        sink_.triangle(k, v[0], v[1], v[2]);
     }
+}
+
+bool ExportCanvas::rigid(const Mat4& m) {
+    const float* a = m.m;
+    auto dot = [a](int i, int j) { return double(a[i]) * a[j] + double(a[i + 1]) * a[j + 1] + double(a[i + 2]) * a[j + 2]; };
+    const double d[6] = {dot(0, 0) - 1, dot(4, 4) - 1, dot(8, 8) - 1, dot(0, 4), dot(0, 8), dot(4, 8)};
+    for (double x : d) {
+        if (!(std::fabs(x) < 1e-4)) return false;
+    }
+    // Right-handed, as a turn is: z = x cross y.
+    const double z[3] = {double(a[1]) * a[6] - double(a[2]) * a[5], double(a[2]) * a[4] - double(a[0]) * a[6],
+                         double(a[0]) * a[5] - double(a[1]) * a[4]};
+    return z[0] * a[8] + z[1] * a[9] + z[2] * a[10] > 0;
+}
+
+void ExportCanvas::weld(double baseRadius, double topRadius, double height, int slices, double around, double along) {
+    const float* a = m_.m;
+    const double scale = options_.scale;
+    BarkSegment s;
+    s.part = partIndex();
+    s.slices = slices;
+    for (int k = 0; k < 3; ++k) {
+        s.base[k] = a[12 + k] * scale;
+        s.u[k] = a[k];
+        s.v[k] = a[4 + k];
+        s.axis[k] = a[8 + k];
+    }
+    s.length = height * scale;
+    s.baseRadius = baseRadius * scale;
+    s.topRadius = topRadius * scale;
+    s.normalZ = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
+    s.side = !GluTessellation::flatCylinder(height);
+    s.around = around;
+    s.along = along;
+    s.distance = branchStart_;
+    s.gravelius = gravelius_;
+    s.weibull = weibull_;
+    std::copy(color_, color_ + 4, s.color);
+    welded_.add(s);
 }
 
 void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double topRadius, double height,
@@ -180,7 +206,8 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
         topRadius *= widen;
     }
     if (!options_.exact) stacks = 1;
-    if (sized(size_t(GluTessellation::cylinderVertexCount(slices, stacks)),
+    const bool welded = !options_.exact && rigid(modelview);
+    if (!welded && sized(size_t(GluTessellation::cylinderVertexCount(slices, stacks)),
               3 * size_t(GluTessellation::cylinderTriangleCount(slices, stacks)))) {
         return;
     }
@@ -197,8 +224,13 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
         along = std::max(1e-6, options_.barkDensity * std::fabs(height) * columnScale);
     }
 
+    branchEnd_ = branchStart_ + std::fabs(height) * columnScale;
+    if (welded) {
+        weld(baseRadius, topRadius, height, slices, around, along);
+        return;
+    }
     ExportPart& p = part();
-    const uint32_t first = static_cast<uint32_t>(p.vertexCount());
+    const uint32_t first = sink_.next(partIndex());
     const std::vector<double>& sines = tessellation_.sines(slices);
     const std::vector<double>& cosines = tessellation_.cosines(slices);
     const double nz = GluTessellation::cylinderNormalZ(baseRadius, topRadius, height);
@@ -224,7 +256,6 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
                    static_cast<float>(branchStart_ + std::fabs(height) * t * columnScale));
         }
     }
-    branchEnd_ = branchStart_ + std::fabs(height) * columnScale;
     indices_.clear();
     GluTessellation::cylinderTriangles(slices, stacks, 0, indices_);
     triangles(p, indices_, first);
@@ -274,7 +305,7 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
         GluTessellation::diskTriangles(innerRadius, slices, loops, 0, indices_);
     }
     ExportPart& p = part();
-    const uint32_t first = static_cast<uint32_t>(p.vertexCount());
+    const uint32_t first = sink_.next(partIndex());
     for (size_t i = firstLocal; i < disk_.size(); ++i) {
         const QuadricVertex& v = disk_[i];
         float world[3], normal[3];
@@ -285,6 +316,7 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
 }
 
 void ExportCanvas::finish() {
+    welded_.flush();
     if (!options_.exact) {
         dropUnusedVertices(out_.bark);
         dropUnusedVertices(out_.leaf);

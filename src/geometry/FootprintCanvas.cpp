@@ -19,18 +19,29 @@ void FootprintCanvas::disk(const Mat4& modelview, double innerRadius, double out
     measure();
 }
 
+void FootprintCanvas::finish() {
+    canvas_.flush();
+    measure();
+}
+
 void FootprintCanvas::measure() {
     measure(scratch_.bark, 0);
     measure(scratch_.leaf, 1);
+    canvas_.release();
 }
 
 void FootprintCanvas::measure(ExportPart& part, int which) {
+    triangles[which] += int64_t(part.indices.size() / 3);
     const size_t count = part.vertexCount();
     if (count == 0) return;
-    // A primitive's triangles use its own vertices only, so the vertices
-    // the finished mesh would drop (unless exact) are the ones unused here.
+    // Triangles use vertices written with them or before (a shared ring),
+    // so the vertices the finished mesh would drop (unless exact) are the
+    // new ones unused here.
     used_.assign(count, exact_ ? 1 : 0);
-    for (uint32_t v : part.indices) used_[v] = 1;
+    const size_t first = canvas_.first(which);
+    for (uint32_t v : part.indices) {
+        if (v >= first) used_[v - first] = 1;
+    }
     const std::vector<float>& p = part.positions;
     for (size_t v = 0; v < count; ++v) {
         if (!used_[v]) continue;
@@ -43,8 +54,6 @@ void FootprintCanvas::measure(ExportPart& part, int which) {
         widestSquare_ = square;
         radius_ = std::max(radius_, std::hypot(x, z));
     }
-    triangles[which] += int64_t(part.indices.size() / 3);
-    part.clear();
 }
 
 }  // namespace fernwick

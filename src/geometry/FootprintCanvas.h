@@ -9,8 +9,9 @@
 
 namespace fernwick {
 
-// Measures the mesh the export canvas would build, keeping only the
-// primitive at hand: the widest reach of its vertices from the trunk's
+// Measures the mesh the export canvas would build, keeping only what the
+// primitive at hand wrote (a welded segment is written once its branch
+// goes on): the widest reach of its vertices from the trunk's
 // axis (the tree's footprint) and what each part would hold, to the vertex.
 class FootprintCanvas : public Canvas {
 public:
@@ -27,6 +28,10 @@ public:
     void beginLineLoop(const Mat4&) override {}
     void lineVertex(double, double, double) override {}
     void endLineLoop() override {}
+
+    // Takes in the bark still waiting for its branch to go on; call once
+    // the frame is drawn, before reading the measures.
+    void finish();
 
     double radius() const { return radius_; }
     int64_t vertices[2] = {0, 0};   // bark, leaf

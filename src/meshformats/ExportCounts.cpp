@@ -12,6 +12,7 @@ MeshCounts countExportFrame(TreeModel& model, const FrameSetup& setup) {
     stack.loadIdentity();
     MeshExportCounter counter;
     const FrameResult result = generateFrame(model, setup, stack, counter);
+    counter.finish();
     MeshCounts counts = counter.counts;
     counts.truncated = result.truncated;
     return counts;

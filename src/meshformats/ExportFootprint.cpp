@@ -11,6 +11,7 @@ TreeFootprint measureExportFrame(TreeModel& model, const FrameSetup& setup, cons
     stack.loadIdentity();
     FootprintCanvas canvas(tessellation);
     const FrameResult result = generateFrame(model, setup, stack, canvas);
+    canvas.finish();
     TreeFootprint footprint;
     footprint.radius = canvas.radius();
     footprint.counts.barkVertices = canvas.vertices[0];

@@ -88,6 +88,7 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
     ExportCanvas::Sizes sizes;
     ExportCanvas sizing(tessellation, out, sizes);
     generateFrame(model, setup, stack, sizing);
+    sizing.flush();
     stack.loadIdentity();
     ExportCanvas canvas(tessellation, out);
     canvas.reserve(sizes);

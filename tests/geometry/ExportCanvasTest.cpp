@@ -44,6 +44,7 @@ TEST(ExportCanvas, BarkDensityRepeatsTheImageByGirthAndLength) {
         ExportCanvas canvas(t, mesh);
         canvas.bindTexture(TextureSlot::Bark);
         canvas.cylinder(Mat4::identity(), c.radius, c.radius, c.length, 10, 5);
+        canvas.finish();
         const Range s = rangeOf(mesh.bark.texCoords, 2, 0), u = rangeOf(mesh.bark.texCoords, 2, 1);
         EXPECT_FLOAT_EQ(s.lo, 0);
         EXPECT_FLOAT_EQ(s.hi, c.around);
@@ -63,6 +64,7 @@ TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
     canvas.cylinder(Mat4::identity(), 0.1, 0.05, 2.0, 10, 5);
     canvas.bindTexture(TextureSlot::Leaf);
     canvas.disk(Mat4::identity(), 0, 0.1, 4, 1);
+    canvas.flush();
     ASSERT_EQ(mesh.bark.wind.size(), mesh.bark.vertexCount() * 3);
     ASSERT_EQ(mesh.leaf.wind.size(), mesh.leaf.vertexCount() * 3);
     EXPECT_EQ(rangeOf(mesh.bark.wind, 3, 0).lo, 2);
@@ -76,6 +78,7 @@ TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
     ExportMesh without;
     ExportCanvas plain(ExportTessellation(), without);
     plain.cylinder(Mat4::identity(), 0.1, 0.05, 2.0, 10, 5);
+    plain.flush();
     EXPECT_TRUE(without.bark.wind.empty() && without.leaf.wind.empty());
 }
 
@@ -90,6 +93,7 @@ TEST(ExportCanvas, AFlatCylinderHasNormalsAlongItsAxis) {
         ExportCanvas canvas(t, mesh);
         canvas.bindTexture(TextureSlot::Bark);
         canvas.cylinder(Mat4::identity(), 1.0, 0.5, 0.0, 10, 5);
+        canvas.flush();
         ASSERT_GT(mesh.bark.vertexCount(), 0u);
         for (size_t v = 0; v < mesh.bark.vertexCount(); ++v) {
             EXPECT_EQ(mesh.bark.normals[3 * v], 0.0f);
@@ -128,8 +132,10 @@ TEST(ExportCanvas, LowerLevelsThinSlicesDropTwigsAndKeepTheLeafArea) {
     ExportCanvas canvas(t, mesh);
     canvas.bindTexture(TextureSlot::Bark);
     canvas.cylinder(Mat4::identity(), 0.01, 0.01, 1, 10, 5);  // a twig: left out
+    canvas.flush();
     EXPECT_TRUE(mesh.bark.empty());
     canvas.cylinder(Mat4::identity(), 1, 1, 1, 10, 5);
+    canvas.flush();
     EXPECT_EQ(mesh.bark.triangleCount(), 8u);
     // Four sides, widened to the full cylinder's mean width.
     const float widest = rangeOf(mesh.bark.positions, 3, 0).hi;
@@ -229,11 +235,13 @@ TEST_F(ExportCanvasSizing, ASizedFrameFillsItsReservedArraysWithoutGrowing) {
         ExportCanvas::Sizes sizes;
         ExportCanvas sizing(cases[c], mesh, sizes);
         generateFrame(*model, setup, stack, sizing);
+        sizing.flush();
         ASSERT_EQ(mesh.vertexCount(), 0u);
         ExportCanvas canvas(cases[c], mesh);
         canvas.reserve(sizes);
         stack.loadIdentity();
         generateFrame(*model, setup, stack, canvas);
+        canvas.flush();
         const ExportPart* parts[2] = {&mesh.bark, &mesh.leaf};
         for (int k = 0; k < 2; ++k) {
             EXPECT_GT(parts[k]->vertexCount(), 0u) << k;

@@ -222,31 +222,13 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
         EXPECT_EQ(part->indices.capacity(), part->indices.size());
     }
 
-    // Ring 0 and ring 5 of each exact cylinder (66 vertices) are the lean
-    // one's (22), in order, but for the vertex a pointed tip leaves unused.
+    // Each exact cylinder has six rings of 11 vertices. The lean mesh has
+    // one ring a segment, its base (shared with the segment below where the
+    // branch goes on), and one vertex at each final branch's pointed tip:
+    // every joint of the default tree shares its ring.
     ASSERT_EQ(exact.bark.vertexCount() % 66, 0u);
-    size_t l = 0, skipped = 0;
-    auto same = [&](size_t lv, size_t ev) {
-        for (int k = 0; k < 3; ++k) {
-            if (lean.bark.positions[3 * lv + k] != exact.bark.positions[3 * ev + k]) return false;
-            if (lean.bark.normals[3 * lv + k] != exact.bark.normals[3 * ev + k]) return false;
-        }
-        return true;
-    };
-    for (size_t c = 0; c < exact.bark.vertexCount() / 66; ++c) {
-        for (int ring : {0, 1}) {
-            for (size_t i = 0; i < 11; ++i) {
-                if (l < lean.bark.vertexCount() && same(l, c * 66 + ring * 55 + i)) {
-                    ++l;
-                } else {
-                    ++skipped;
-                }
-            }
-        }
-    }
-    EXPECT_EQ(l, lean.bark.vertexCount());
-    // One vertex for each final branch, and each strand ends in one of its own.
-    EXPECT_EQ(skipped, size_t(model->appliedParams.treeAge));
+    EXPECT_EQ(lean.bark.vertexCount(),
+              11 * (exact.bark.vertexCount() / 66) + size_t(model->appliedParams.treeAge));
     auto area = [](const ExportPart& p, size_t t) {
         const float* a = &p.positions[3 * p.indices[t]];
         const float* b = &p.positions[3 * p.indices[t + 1]];
@@ -266,7 +248,9 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
         EXPECT_GT(area(lean.bark, t), 0.0);
         leanArea += area(lean.bark, t);
     }
-    EXPECT_NEAR(leanArea, exactArea, exactArea * 1e-4);
+    // The mitres at the joints add on a kink's outer side what they take
+    // from its inner one.
+    EXPECT_NEAR(leanArea, exactArea, exactArea * 1e-2);
     double exactLeaves = 0, leanLeaves = 0;
     for (size_t t = 0; t < exact.leaf.indices.size(); t += 3) exactLeaves += area(exact.leaf, t);
     for (size_t t = 0; t < lean.leaf.indices.size(); t += 3) leanLeaves += area(lean.leaf, t);
@@ -280,10 +264,10 @@ TEST(MeshExportTest, DrawsFilledInTheTreesOwnCoordinates) {
     buildExportMesh(*model, ExportOptions(), mesh);
     ASSERT_FALSE(mesh.bark.empty());
     ASSERT_FALSE(mesh.leaf.empty());
-    // The first cylinder is the trunk: its base ring of 11 vertices lies on
-    // y = 0 about the origin, with the radius of 1000 strands of 0.01.
+    // The trunk's base ring of 11 vertices lies on y = 0 about the origin,
+    // with the radius of 1000 strands of 0.01.
     int base = 0;
-    for (int i = 0; i < 66; ++i) {
+    for (size_t i = 0; i < mesh.bark.vertexCount(); ++i) {
         const float* p = &mesh.bark.positions[3 * i];
         if (std::fabs(p[1]) > 1e-5f) continue;
         ++base;
