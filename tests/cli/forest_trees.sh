@@ -70,12 +70,16 @@ if (Math.min(...scales) < 0.7 || Math.max(...scales) > 1.3 || below < 15 || abov
 ' < spread.json || fail "--scale-spread does not size trees both ways"
 
 # An embedded buffer's base64 (the forest writer's, for a tree as a forest
-# of one) decodes to the buffer's length, whatever it is past a multiple of three.
-options=("" "--lods 1" "--compress --lods 1")
-for k in 0 1 2; do
-    # shellcheck disable=SC2086
-    "$cli" export -o "embed$k.gltf" --embed --set treeAge=6 ${options[$k]} > /dev/null ||
-        fail "export --embed ${options[$k]} failed"
+# of one) decodes to the buffer's length, whatever it is past a multiple of
+# three: trees of a few ages, until every rest has been seen.
+embedded=()
+for age in 4 5 6 7 8 9 10 11 12 13 14 15; do
+    for extra in "" "--compress --lods 2"; do
+        # shellcheck disable=SC2086
+        "$cli" export -o "embed$age${extra:+c}.gltf" --embed --set treeAge=$age $extra > /dev/null ||
+            fail "export --embed treeAge=$age $extra failed"
+        embedded+=("embed$age${extra:+c}.gltf")
+    done
 done
 node -e '
 const fs = require("fs");
@@ -88,7 +92,7 @@ for (const file of process.argv.slice(1)) {
     rests.add(length % 3);
 }
 if (rests.size < 3) throw "the buffers are only " + [...rests] + " past a multiple of three";
-' embed0.gltf embed1.gltf embed2.gltf || fail "an embedded buffer does not decode to its length"
+' "${embedded[@]}" || fail "an embedded buffer does not decode to its length"
 
 # The centre and size of each placed tree's bark, in world space, from the
 # node hierarchy, each copy's own transform and the mesh's bounds; sorted.
