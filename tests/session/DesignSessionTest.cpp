@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/DefaultParameters.h"
+#include "session/DesignSession.h"
+
+namespace fernwick {
+namespace {
+
+class DesignSessionTest : public ::testing::Test {
+protected:
+    DesignSessionTest() : model(std::make_unique<TreeModel>()), session(*model) {
+        setDefaultDesign(model->appliedParams, session.curves());
+        session.rememberDesign();
+    }
+    std::unique_ptr<TreeModel> model;  // large: kept off the stack
+    DesignSession session;
+};
+
+// What the page reads from a command's outcome: which commands the session
+// runs itself, which it leaves to its host, and which ids are no commands.
+TEST_F(DesignSessionTest, CommandsAreRunOrLeftToTheHost) {
+    using Timer = CommandOutcome::Timer;
+    const struct {
+        CommandId id;
+        bool known, host, redraw, input, marked;
+        Timer timer;
+    } cases[] = {
+        {CommandId::Wireframe, true, false, true, false, true, Timer::Unchanged},
+        {CommandId::LightingEnabled, true, false, true, false, true, Timer::Unchanged},
+        {CommandId::WindSway, true, false, false, false, true, Timer::Start},
+        {CommandId::TreeLeftFast, true, false, true, true, false, Timer::Unchanged},
+        {CommandId::EnlargeLeafSize, true, false, true, true, false, Timer::Unchanged},
+        {CommandId::LoadParameters, true, true, false, false, false, Timer::Unchanged},
+        {CommandId::DesignGravimorphism, true, true, false, false, false, Timer::Unchanged},
+        {CommandId::Exit, true, true, false, false, false, Timer::Unchanged},
+        {static_cast<CommandId>(40010), false, false, false, false, false, Timer::Unchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.id));
+        auto fresh = std::make_unique<TreeModel>();
+        DesignSession s(*fresh);
+        setDefaultDesign(fresh->appliedParams, s.curves());
+        s.rememberDesign();
+        const CommandOutcome out = s.run(c.id);
+        EXPECT_EQ(out.known, c.known);
+        EXPECT_EQ(out.host, c.host);
+        EXPECT_EQ(out.redraw, c.redraw);
+        EXPECT_EQ(out.input, c.input);
+        EXPECT_EQ(out.marked, c.marked);
+        EXPECT_EQ(out.timer, c.timer);
+        EXPECT_EQ(out.lighting, c.id == CommandId::LightingEnabled);
+        if (c.host || !c.known) {
+            EXPECT_FALSE(s.designChanged()) << "left alone, nothing changes";
+        }
+    }
+}
+
+TEST_F(DesignSessionTest, OneTimerForAllAnimationsAndTheOrbitStep) {
+    EXPECT_EQ(session.run(CommandId::OrbitAround).timer, CommandOutcome::Timer::Start);
+    const CommandOutcome wind = session.run(CommandId::WindSway);
+    EXPECT_EQ(wind.timer, CommandOutcome::Timer::Unchanged);
+    EXPECT_TRUE(wind.checked);
+    session.advanceFrame();
+    session.advanceFrame();
+    EXPECT_DOUBLE_EQ(session.camera().orbitAngle, 2 * DesignSession::kOrbitStepDegrees);
+
+    EXPECT_EQ(session.run(CommandId::OrbitAround).timer, CommandOutcome::Timer::Unchanged);
+    session.advanceFrame();  // no longer orbiting: the tree stays turned where it is
+    EXPECT_DOUBLE_EQ(session.camera().orbitAngle, 2 * DesignSession::kOrbitStepDegrees);
+    const CommandOutcome last = session.run(CommandId::WindSway);
+    EXPECT_EQ(last.timer, CommandOutcome::Timer::Stop);
+    EXPECT_TRUE(last.redraw) << "the still picture after the last animation";
+    EXPECT_FALSE(last.checked);
+}
+
+TEST_F(DesignSessionTest, AnEditIsAChangeUntilRememberedAndUndoingItIsNone) {
+    EXPECT_FALSE(session.designChanged());
+    session.run(CommandId::DisplayLeaves);
+    EXPECT_TRUE(session.designChanged()) << "showing leaves is saved with the design";
+    session.run(CommandId::DisplayLeaves);
+    EXPECT_FALSE(session.designChanged());
+    session.run(CommandId::Wireframe);
+    EXPECT_FALSE(session.designChanged()) << "a view switch is not the design";
+    session.run(CommandId::EnlargeLeafSize);
+    ASSERT_TRUE(session.designChanged());
+    session.rememberDesign();
+    EXPECT_FALSE(session.designChanged());
+}
+
+}  // namespace
+}  // namespace fernwick
