@@ -36,6 +36,8 @@
 #include "safewrite/FailureMessage.h"
 #include "session/CurveDesigns.h"
 #include "session/DesignSession.h"
+#include "session/HelpText.h"
+#include "session/MenuTable.h"
 #include "session/StatsJson.h"
 
 using emscripten::val;
@@ -363,6 +365,37 @@ public:
         out.set("animationPeriodMs", kAnimationTimerPeriodMs);
         return out;
     }
+    // The window's menus and keys: [{kind, text, command, checkable, checked}]
+    // (kind "popup", "item" or "separator"; the shown key after a tab), and
+    // [{key, command}] for the keys without a menu item.
+    static val menu() {
+        val out = val::array();
+        for (const MenuEntry& e : menuTable()) {
+            val entry = val::object();
+            entry.set("kind", std::string(e.kind == MenuEntry::Popup  ? "popup"
+                                          : e.kind == MenuEntry::Item ? "item"
+                                                                      : "separator"));
+            entry.set("text", std::string(e.text));
+            if (e.kind == MenuEntry::Item) entry.set("command", e.command);
+            entry.set("checkable", e.checkable);
+            entry.set("checked", e.checkedAtStart);
+            out.call<void>("push", entry);
+        }
+        return out;
+    }
+    static val keyOnlyCommands() {
+        val out = val::array();
+        for (const KeyOnlyCommand& k : fernwick::keyOnlyCommands()) {
+            val entry = val::object();
+            entry.set("key", std::string(k.key));
+            entry.set("command", k.command);
+            out.call<void>("push", entry);
+        }
+        return out;
+    }
+    // The About box's text (lines end in CR LF) and version.
+    static std::string aboutText() { return kHelpText; }
+    static std::string versionText() { return kVersionText; }
     static std::string truncatedMessage() { return DesignSession::kTruncatedMessage; }
     static std::string saveChangesQuestion() { return DesignSession::kSaveChangesQuestion; }
 
@@ -599,6 +632,10 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .function("designChanged", &Designer::designChanged)
         .function("rememberDesign", &Designer::rememberDesign)
         .class_function("limits", &Designer::limits)
+        .class_function("menu", &Designer::menu)
+        .class_function("keyOnlyCommands", &Designer::keyOnlyCommands)
+        .class_function("aboutText", &Designer::aboutText)
+        .class_function("versionText", &Designer::versionText)
         .class_function("truncatedMessage", &Designer::truncatedMessage)
         .class_function("saveChangesQuestion", &Designer::saveChangesQuestion);
 }

@@ -14,7 +14,7 @@
 #include "app/gui/AboutDialog.h"
 #include "app/gui/AppIcon.h"
 #include "app/gui/GlWidget.h"
-#include "app/gui/MenuTable.h"
+#include "session/MenuTable.h"
 #include "app/gui/QtPrompts.h"
 #include "editors/AdvancedPropertiesDialog.h"
 #include "editors/CurveDialogLauncher.h"
