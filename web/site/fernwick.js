@@ -121,7 +121,7 @@ async function boot() {
             state.timer = setInterval(() => {
                 if (state.orbit) designer.orbitStep();
                 redraw(state.grow || state.wind);
-            }, 20);
+            }, limits.animationPeriodMs);
         } else if (!running && state.timer) {
             clearInterval(state.timer);
             state.timer = 0;
