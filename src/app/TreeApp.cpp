@@ -15,7 +15,6 @@
 #include "images/DesignLoading.h"
 #include "images/TextureImage.h"
 #include "model/DefaultParameters.h"
-#include "model/DistributionTables.h"
 
 namespace fernwick {
 
@@ -95,7 +94,7 @@ void TreeApp::requestRedraw() {
 }
 
 void TreeApp::curvesChanged(DesignQuantity q) {
-    buildTable(model().appliedParams, curvePairs(), q);
+    session_.rebuildTable(q);
     noteInput();
     requestRedraw();
 }

@@ -3,7 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include "model/DistributionTables.h"
+
 namespace fernwick {
+
+void DesignSession::rebuildTable(DesignQuantity q) { buildTable(model_.appliedParams, curves_, q); }
+
+bool DesignSession::setCurve(DesignQuantity q, bool gravelius, const ParamCurve& points) {
+    CurvePair& pair = pairOf(curves_, q);
+    (gravelius ? pair.gravelius : pair.weibull) = points;
+    if (!isValidCurve(pair.gravelius) || !isValidCurve(pair.weibull)) return false;
+    rebuildTable(q);
+    return true;
+}
 
 void DesignSession::advanceFrame() {
     if (orbiting_) stepOrbit();

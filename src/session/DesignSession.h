@@ -60,6 +60,13 @@ public:
     void rememberDesign() { saved_.remember(model_.appliedParams, curves_); }
     bool designChanged() const { return saved_.differs(model_.appliedParams, curves_); }
 
+    // A quantity's table anew from its curve pair, after an edit of the pair.
+    void rebuildTable(DesignQuantity q);
+    // One curve of a pair replaced (Gravelius or Weibull); its table is
+    // rebuilt only while both curves can be evaluated, as the curve dialog
+    // keeps the last good one. True when it was rebuilt.
+    bool setCurve(DesignQuantity q, bool gravelius, const ParamCurve& points);
+
     // A frame is about to be drawn: the orbit turns on by its step.
     void advanceFrame();
     void stepOrbit() { camera_.orbitAngle += kOrbitStepDegrees; }

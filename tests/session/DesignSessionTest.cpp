@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/DefaultParameters.h"
+#include "model/DistributionTables.h"
 #include "session/DesignSession.h"
 
 namespace fernwick {
@@ -87,6 +88,30 @@ TEST_F(DesignSessionTest, AnEditIsAChangeUntilRememberedAndUndoingItIsNone) {
     ASSERT_TRUE(session.designChanged());
     session.rememberDesign();
     EXPECT_FALSE(session.designChanged());
+}
+
+bool sameTable(const DistributionTable& a, const DistributionTable& b) {
+    for (int i = 0; i < kGraveliusOrders * kWeibullOrders; ++i) {
+        if (a.cells[i] != b.cells[i]) return false;
+    }
+    return true;
+}
+
+// The page sends the points of a drag as they come: a curve half drawn
+// (its end not yet at 1) keeps the table of the last good pair.
+TEST_F(DesignSessionTest, ACurveMakesATableOnlyWhenItsPairCanBeEvaluated) {
+    const DesignQuantity q = DesignQuantity::BranchingAngle;
+    session.rebuildTable(q);
+    const DistributionTable before = tableOf(model->appliedParams, q);
+    const ParamCurve halfDrawn = {{0.0, 0.9}, {0.6, 0.1}};
+    EXPECT_FALSE(session.setCurve(q, true, halfDrawn));
+    EXPECT_EQ(pairOf(session.curves(), q).gravelius, halfDrawn) << "the curve is kept for the editor";
+    EXPECT_TRUE(sameTable(tableOf(model->appliedParams, q), before));
+
+    const ParamCurve steep = {{0.0, 0.9}, {1.0, 0.1}};
+    EXPECT_TRUE(session.setCurve(q, true, steep));
+    EXPECT_FALSE(sameTable(tableOf(model->appliedParams, q), before));
+    EXPECT_TRUE(session.designChanged());
 }
 
 }  // namespace

@@ -222,12 +222,7 @@ public:
         if (quantity < 0 || quantity >= kDesignQuantityCount || xy.size() % 2) return false;
         ParamCurve points;
         for (size_t i = 0; i + 1 < xy.size(); i += 2) points.push_back({xy[i], xy[i + 1]});
-        CurvePair& pair = session_.curves()[quantity];
-        (side == 0 ? pair.gravelius : pair.weibull) = points;
-        // Only a curve that can be evaluated makes a table, as in the dialog.
-        if (isValidCurve(pair.gravelius) && isValidCurve(pair.weibull)) {
-            buildTable(model_->appliedParams, session_.curves(), static_cast<DesignQuantity>(quantity));
-        }
+        session_.setCurve(static_cast<DesignQuantity>(quantity), side == 0, points);
         return true;
     }
 
@@ -403,7 +398,7 @@ public:
     Camera& camera() { return session_.camera(); }
     TreeParams& params() { return model_->appliedParams; }
     RenderState& renderState() { return model_->renderState; }
-    void rebuildTable(DesignQuantity q) { buildTable(model_->appliedParams, session_.curves(), q); }
+    void rebuildTable(DesignQuantity q) { session_.rebuildTable(q); }
 
 private:
     static ExportOptions exportOptions(val options) {
