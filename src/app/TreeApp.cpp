@@ -210,14 +210,13 @@ void TreeApp::setTexture(CommandId command) {
     int selected = kJpegFilter;
     std::string path;
     if (!prompts_->askOpenPath(FileKind::Images, imageFileFilters(), selected, path)) return;
-    if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
-        // The path field holds 259 characters; a cut path would name another file.
-        prompts_->showError("Load image failed:\nThe path is longer than 259 characters:\n" + path);
+    const std::string refused = session_.setImagePath(bark, path);
+    if (!refused.empty()) {
+        prompts_->showError(refused);
         return;
     }
     TreeModel& m = model();
     TreeParams& params = m.appliedParams;
-    setPath(bark ? params.barkTexturePath : params.leafTexturePath, path.c_str());
     loadTextureImages(m, params.barkTexturePath, params.leafTexturePath, bark, !bark, *prompts_);
     if (const CurrentContext gl{*this}) {
         glView_.uploadTexture(bark ? TextureSlot::Bark : TextureSlot::Leaf, bark ? m.barkPixels : m.leafPixels);

@@ -17,6 +17,16 @@ bool DesignSession::setCurve(DesignQuantity q, bool gravelius, const ParamCurve&
     return true;
 }
 
+std::string DesignSession::setImagePath(bool bark, const std::string& path) {
+    // The field holds 259 characters; a cut path would name another file.
+    if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
+        return "Load image failed:\nThe path is longer than 259 characters:\n" + path;
+    }
+    TreeParams& params = model_.appliedParams;
+    setPath(bark ? params.barkTexturePath : params.leafTexturePath, path.c_str());
+    return "";
+}
+
 void DesignSession::advanceFrame() {
     if (orbiting_) stepOrbit();
 }

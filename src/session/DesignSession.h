@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "model/ParamCurve.h"
 #include "model/TreeModel.h"
 #include "session/Camera.h"
@@ -66,6 +68,10 @@ public:
     // rebuilt only while both curves can be evaluated, as the curve dialog
     // keeps the last good one. True when it was rebuilt.
     bool setCurve(DesignQuantity q, bool gravelius, const ParamCurve& points);
+
+    // An image's path into the design, as Set bark (leaf) texture takes it:
+    // empty when set; else the message, and the design keeps its path.
+    std::string setImagePath(bool bark, const std::string& path);
 
     // A frame is about to be drawn: the orbit turns on by its step.
     void advanceFrame();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
@@ -88,6 +89,20 @@ TEST_F(DesignSessionTest, AnEditIsAChangeUntilRememberedAndUndoingItIsNone) {
     ASSERT_TRUE(session.designChanged());
     session.rememberDesign();
     EXPECT_FALSE(session.designChanged());
+}
+
+TEST_F(DesignSessionTest, AnImagePathTooLongForTheDesignIsRefusedWhole) {
+    const std::string longest(kPathCapacity - 1, 'b');
+    EXPECT_EQ(session.setImagePath(true, longest), "");
+    EXPECT_EQ(std::string(model->appliedParams.barkTexturePath), longest);
+    const std::string leafBefore = model->appliedParams.leafTexturePath;
+    const std::string tooLong = longest + "x";
+    const std::string message = session.setImagePath(false, tooLong);
+    EXPECT_EQ(message, "Load image failed:\nThe path is longer than 259 characters:\n" + tooLong);
+    EXPECT_EQ(std::string(model->appliedParams.leafTexturePath), leafBefore) << "a cut path would name another file";
+    EXPECT_EQ(session.setImagePath(false, "img/leaf.png"), "");
+    EXPECT_EQ(std::string(model->appliedParams.leafTexturePath), "img/leaf.png");
+    EXPECT_EQ(std::string(model->appliedParams.barkTexturePath), longest) << "one image's path alone";
 }
 
 bool sameTable(const DistributionTable& a, const DistributionTable& b) {

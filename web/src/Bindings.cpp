@@ -244,10 +244,8 @@ public:
                    reinterpret_cast<const uint8_t*>(rgba.data()));
         return true;
     }
-    void setImagePath(bool bark, const std::string& path) {
-        setPath(bark ? model_->appliedParams.barkTexturePath : model_->appliedParams.leafTexturePath,
-                path.c_str());
-    }
+    // "" when set; else the window's message, and the path stays.
+    std::string setImagePath(bool bark, const std::string& path) { return session_.setImagePath(bark, path); }
     // The alpha cutoff fernwick-cli writes for the leaf image: the tightest
     // that keeps its coverage in a client's averaged mipmaps.
     double leafCutoff() const {
