@@ -15,7 +15,6 @@
 #include "images/DesignLoading.h"
 #include "images/TextureImage.h"
 #include "model/DefaultParameters.h"
-#include "model/DistributionTables.h"
 
 namespace fernwick {
 
@@ -45,15 +44,6 @@ std::vector<FileFilter> imageFileFilters() {
 }
 
 constexpr int kJpegFilter = 2;  // selected first in the image dialogs
-
-// Degrees the tree turns in each rendered frame while it orbits.
-constexpr double kOrbitStepDegrees = 5.5;
-// Q enlarges the leaves by a tenth; A undoes one such step exactly.
-constexpr double kLeafEnlargeStep = 1.1;
-constexpr double kLeafReduceStep = 1.0 / kLeafEnlargeStep;
-// The arrow keys move the tree by a unit, with Shift by ten.
-constexpr float kTreeStep = 1.0f;
-constexpr float kTreeFastStep = 10.0f;
 
 double nowMs() {
     using namespace std::chrono;
@@ -85,7 +75,7 @@ private:
     bool ready_;
 };
 
-TreeApp::TreeApp(TreeModel& treeModel) : model_(treeModel) {}
+TreeApp::TreeApp(TreeModel& treeModel) : session_(treeModel) {}
 
 void TreeApp::attach(WindowHost* window, Prompts* prompts) {
     window_ = window;
@@ -104,37 +94,37 @@ void TreeApp::requestRedraw() {
 }
 
 void TreeApp::curvesChanged(DesignQuantity q) {
-    buildTable(model_.appliedParams, curvePairs_, q);
+    session_.rebuildTable(q);
     noteInput();
     requestRedraw();
 }
 
 void TreeApp::noteInput() {
-    interaction_.input(nowMs());
+    session_.drag().input(nowMs());
     if (window_) window_->startRestTimer(InteractiveDetail::kRestMs);
 }
 
 void TreeApp::onInputRest() {
-    if (interaction_.rest()) requestRedraw();
+    if (session_.drag().rest()) requestRedraw();
 }
 
 void TreeApp::setDefaultParameters() {
-    setDefaultDesign(model_.appliedParams, curvePairs_);
-    loadTextureImages(model_, model_.appliedParams.barkTexturePath, model_.appliedParams.leafTexturePath, true,
-                      true, *prompts_);
+    TreeModel& m = model();
+    setDefaultDesign(m.appliedParams, curvePairs());
+    loadTextureImages(m, m.appliedParams.barkTexturePath, m.appliedParams.leafTexturePath, true, true, *prompts_);
 }
 
 void TreeApp::onCreate() {
-    if (!commandLine_.empty() && readParameterFile(commandLine_, model_, curvePairs_, *prompts_)) {
+    if (!commandLine_.empty() && readParameterFile(commandLine_, model(), curvePairs(), *prompts_)) {
         startDesignFile_ = commandLine_;
     } else {
         startDesignFile_.clear();
         setDefaultParameters();
     }
-    savedDesign_.remember(model_.appliedParams, curvePairs_);
+    session_.rememberDesign();
 }
 
-bool TreeApp::designChanged() const { return savedDesign_.differs(model_.appliedParams, curvePairs_); }
+bool TreeApp::designChanged() const { return session_.designChanged(); }
 
 bool TreeApp::mayDiscardDesign() {
     if (!designChanged()) return true;
@@ -147,22 +137,22 @@ bool TreeApp::mayDiscardDesign() {
 }
 
 bool TreeApp::saveDesign() {
-    if (!saveParameters(model_, curvePairs_, *prompts_)) return false;
-    savedDesign_.remember(model_.appliedParams, curvePairs_);
+    if (!saveParameters(model(), curvePairs(), *prompts_)) return false;
+    session_.rememberDesign();
     return true;
 }
 
 void TreeApp::loadDesign() {
     if (!mayDiscardDesign()) return;
-    if (loadParameters(model_, curvePairs_, *prompts_)) {
-        savedDesign_.remember(model_.appliedParams, curvePairs_);
+    if (loadParameters(model(), curvePairs(), *prompts_)) {
+        session_.rememberDesign();
         uploadTextures();
     }
     requestRedraw();
 }
 
 void TreeApp::initGl() {
-    glView_.initGl(model_);
+    glView_.initGl(model());
     glReady_ = true;
 }
 
@@ -173,31 +163,28 @@ void TreeApp::onSize(int width, int height) {
 
 void TreeApp::onPaint() {
     if (!needsRender_) return;  // the window presents the last frame as it is
-    if (orbiting_) camera_.orbitAngle += kOrbitStepDegrees;
-    const double k = 1.0 / camera_.cameraScale;
+    session_.advanceFrame();
+    InteractiveDetail& drag = session_.drag();
     const double start = nowMs();
-    const bool screenSized = interaction_.screenSized(start);
-    glView_.setScreenDetail(screenSized);
-    const FrameResult frame = glView_.renderScene(model_, camera_.treeOffsetY, camera_.treeOffsetX,
-                                                  k * camera_.cameraDistance, k * camera_.cameraPitch,
-                                                  k * camera_.cameraYaw, camera_.orbitAngle, growing_);
-    // An exact frame is timed to its end: its cost decides the frames of a drag.
-    if (!screenSized || frameLogOn()) GlView::finish();
+    const InteractiveDetail::Frame detail = drag.beginFrame(start);
+    glView_.setScreenDetail(detail.screenSized);
+    const FrameResult frame = glView_.renderScene(model(), session_.camera().modelview(), growing());
+    if (detail.timed || frameLogOn()) GlView::finish();
     const double end = nowMs();
-    const bool restedMeanwhile = interaction_.drawn(screenSized, end - start);
+    const bool another = drag.frameEnded(detail, end - start, glView_.lastFrameBehind());
     if (frameLogOn()) {
-        const char* detail = !screenSized ? "exact" : glView_.lastFrameRepeated() ? "repeat" : "screen";
-        std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, detail);
+        const char* kind = !detail.screenSized ? "exact" : glView_.lastFrameRepeated() ? "repeat" : "screen";
+        std::fprintf(stderr, "frame %.3f %.3f %s\n", end, end - start, kind);
     }
-    needsRender_ = growing_;
-    // The drag's last input is still to be shown, or it rested meanwhile: the exact picture.
-    if (glView_.lastFrameBehind() || restedMeanwhile) requestRedraw();
-    if (frame.truncated != lastFrameTruncated_ && window_) {
-        lastFrameTruncated_ = frame.truncated;
-        window_->showStatus(frame.truncated
-                                ? "This design is too large to draw whole: only part of the tree is shown."
-                                : "");
-    }
+    needsRender_ = growing();
+    if (another) requestRedraw();
+    reportTruncation(frame.truncated);
+}
+
+void TreeApp::reportTruncation(bool truncated) {
+    if (truncated == lastFrameTruncated_ || !window_) return;
+    lastFrameTruncated_ = truncated;
+    window_->showStatus(truncated ? DesignSession::kTruncatedMessage : "");
 }
 
 void TreeApp::onDestroy() {
@@ -213,50 +200,9 @@ void TreeApp::onTimer() { requestRedraw(); }
 void TreeApp::uploadTextures() {
     // Without GL, initGl uploads both when the context comes.
     if (const CurrentContext gl{*this}) {
-        glView_.uploadTexture(TextureSlot::Bark, model_.barkPixels);
-        glView_.uploadTexture(TextureSlot::Leaf, model_.leafPixels);
+        glView_.uploadTexture(TextureSlot::Bark, model().barkPixels);
+        glView_.uploadTexture(TextureSlot::Leaf, model().leafPixels);
     }
-}
-
-void TreeApp::stepLeafSize(double factor) {
-    noteInput();  // held, the keys step it again and again
-    float& size = model_.appliedParams.leafSize;
-    const double next = static_cast<double>(size) * factor;
-    // An infinite size draws no leaves and cannot be saved, so the steps stop
-    // at the largest float (and bring an infinite size typed in back from there).
-    constexpr double kLargest = std::numeric_limits<float>::max();
-    size = std::fabs(next) > kLargest ? static_cast<float>(std::copysign(kLargest, next)) : static_cast<float>(next);
-    requestRedraw();
-}
-
-void TreeApp::toggleFlag(CommandId command, bool& flag) {
-    flag = !flag;
-    if (window_) window_->setChecked(command, flag);
-    requestRedraw();
-}
-
-void TreeApp::toggleLighting() {
-    lightingEnabled_ = !lightingEnabled_;
-    if (const CurrentContext gl{*this}) glView_.setLighting(lightingEnabled_);
-    if (window_) window_->setChecked(CommandId::LightingEnabled, lightingEnabled_);
-    requestRedraw();
-}
-
-void TreeApp::toggleAnimation(CommandId command, bool& flag) {
-    const bool old = flag;
-    const int running = int(growing_) + int(orbiting_) + int(model_.renderState.windSway);
-    const bool othersRun = running - int(old) > 0;
-    flag = !old;
-    if (!old && !othersRun) {
-        if (command == CommandId::Grow) model_.renderState.growthProgress = 0.0;
-        animationTimer_ = kAnimationTimerId;
-        if (window_) window_->startAnimationTimer();
-    } else if (old && !othersRun) {
-        animationTimer_ = 0;
-        if (window_) window_->stopAnimationTimer();
-        requestRedraw();
-    }
-    if (window_) window_->setChecked(command, flag);
 }
 
 void TreeApp::setTexture(CommandId command) {
@@ -264,17 +210,16 @@ void TreeApp::setTexture(CommandId command) {
     int selected = kJpegFilter;
     std::string path;
     if (!prompts_->askOpenPath(FileKind::Images, imageFileFilters(), selected, path)) return;
-    if (path.size() >= static_cast<std::size_t>(kPathCapacity)) {
-        // The path field holds 259 characters; a cut path would name another file.
-        prompts_->showError("Load image failed:\nThe path is longer than 259 characters:\n" + path);
+    const std::string refused = session_.setImagePath(bark, path);
+    if (!refused.empty()) {
+        prompts_->showError(refused);
         return;
     }
-    TreeParams& params = model_.appliedParams;
-    setPath(bark ? params.barkTexturePath : params.leafTexturePath, path.c_str());
-    loadTextureImages(model_, params.barkTexturePath, params.leafTexturePath, bark, !bark, *prompts_);
+    TreeModel& m = model();
+    TreeParams& params = m.appliedParams;
+    loadTextureImages(m, params.barkTexturePath, params.leafTexturePath, bark, !bark, *prompts_);
     if (const CurrentContext gl{*this}) {
-        glView_.uploadTexture(bark ? TextureSlot::Bark : TextureSlot::Leaf,
-                              bark ? model_.barkPixels : model_.leafPixels);
+        glView_.uploadTexture(bark ? TextureSlot::Bark : TextureSlot::Leaf, bark ? m.barkPixels : m.leafPixels);
     }
     requestRedraw();
 }
@@ -296,88 +241,68 @@ void TreeApp::exportImage() {
     if (!saveImage(path, rgb.data(), width, height, &error)) prompts_->showError(error);
 }
 
-bool TreeApp::runSwitchCommand(CommandId command) {
-    RenderState& rs = model_.renderState;
-    switch (command) {
-    case CommandId::Grow: toggleAnimation(command, growing_); return true;
-    case CommandId::OrbitAround: toggleAnimation(command, orbiting_); return true;
-    case CommandId::WindSway: toggleAnimation(command, rs.windSway); return true;
-    case CommandId::Wireframe: toggleFlag(command, rs.wireframe); return true;
-    case CommandId::DisplayLeaves: toggleFlag(command, model_.appliedParams.showLeaves); return true;
-    case CommandId::ColorByLevels: toggleFlag(command, rs.colorByLevels); return true;
-    case CommandId::HighQuality: toggleFlag(command, rs.highQuality); return true;
-    case CommandId::BackgroundSky: toggleFlag(command, rs.backgroundSky); return true;
-    case CommandId::LightingEnabled: toggleLighting(); return true;
-    default: return false;
-    }
-}
-
-bool TreeApp::runDesignCommand(CommandId command) {
+void TreeApp::runHostCommand(CommandId command) {
     switch (command) {
     case CommandId::Exit:
         if (mayDiscardDesign() && window_) window_->quit(0);
-        return true;
-    case CommandId::EnlargeLeafSize: stepLeafSize(kLeafEnlargeStep); return true;
-    case CommandId::ReduceLeafSize: stepLeafSize(kLeafReduceStep); return true;
-    case CommandId::SaveParameters: saveDesign(); return true;
-    case CommandId::LoadParameters: loadDesign(); return true;
-    case CommandId::ExportImage: exportImage(); return true;
+        break;
+    case CommandId::SaveParameters: saveDesign(); break;
+    case CommandId::LoadParameters: loadDesign(); break;
+    case CommandId::ExportImage: exportImage(); break;
     case CommandId::SetBarkTexture:
-    case CommandId::SetLeafTexture: setTexture(command); return true;
+    case CommandId::SetLeafTexture: setTexture(command); break;
     case CommandId::About:
         if (window_) window_->openAbout();
-        return true;
+        break;
     case CommandId::AdvancedProperties:
         if (window_) window_->openAdvancedProperties();
-        return true;
-    case CommandId::DesignStrandDistribution:
-    case CommandId::DesignBranchingAngles:
-    case CommandId::DesignBranchLength:
-    case CommandId::DesignBranchLengthScaling:
-    case CommandId::DesignGravimorphism:
+        break;
+    default:
         if (window_) window_->openCurveDialog(command);
-        return true;
-    default: return false;
+        break;
     }
 }
 
-bool TreeApp::runCameraCommand(CommandId command) {
-    switch (command) {
-    case CommandId::TreeUp: camera_.moveTree(0.0f, kTreeStep); break;
-    case CommandId::TreeDown: camera_.moveTree(0.0f, -kTreeStep); break;
-    case CommandId::TreeUpFast: camera_.moveTree(0.0f, kTreeFastStep); break;
-    case CommandId::TreeDownFast: camera_.moveTree(0.0f, -kTreeFastStep); break;
-    case CommandId::TreeLeft: camera_.moveTree(kTreeStep, 0.0f); break;
-    case CommandId::TreeRight: camera_.moveTree(-kTreeStep, 0.0f); break;
-    case CommandId::TreeLeftFast: camera_.moveTree(kTreeFastStep, 0.0f); break;
-    case CommandId::TreeRightFast: camera_.moveTree(-kTreeFastStep, 0.0f); break;
-    case CommandId::ResetView: camera_.reset(); break;
-    default: return false;
+void TreeApp::follow(CommandId command, const CommandOutcome& outcome) {
+    if (outcome.lighting) {
+        if (const CurrentContext gl{*this}) glView_.setLighting(lightingEnabled());
     }
-    noteInput();  // held, the keys move it again and again
-    requestRedraw();
-    return true;
+    if (outcome.timer == CommandOutcome::Timer::Start) {
+        animationTimer_ = kAnimationTimerId;
+        if (window_) window_->startAnimationTimer();
+    } else if (outcome.timer == CommandOutcome::Timer::Stop) {
+        animationTimer_ = 0;
+        if (window_) window_->stopAnimationTimer();
+    }
+    if (outcome.marked && window_) window_->setChecked(command, outcome.checked);
+    if (outcome.input) noteInput();
+    if (outcome.redraw) requestRedraw();
 }
 
 void TreeApp::onCommand(CommandId command) {
-    // An identifier of none of these is not a command of ours and is ignored.
-    if (!runSwitchCommand(command) && !runDesignCommand(command)) runCameraCommand(command);
+    // An identifier the session does not know is not a command of ours and is ignored.
+    const CommandOutcome outcome = session_.run(command);
+    if (outcome.host) {
+        runHostCommand(command);
+    } else {
+        follow(command, outcome);
+    }
 }
 
-void TreeApp::onLeftButtonDown(int x, int y) { camera_.leftPressed(x, y); }
-void TreeApp::onLeftButtonUp() { camera_.leftReleased(); }
-void TreeApp::onRightButtonDown(int x, int y) { camera_.rightPressed(x, y); }
-void TreeApp::onRightButtonUp() { camera_.rightReleased(); }
+void TreeApp::onLeftButtonDown(int x, int y) { session_.camera().leftPressed(x, y); }
+void TreeApp::onLeftButtonUp() { session_.camera().leftReleased(); }
+void TreeApp::onRightButtonDown(int x, int y) { session_.camera().rightPressed(x, y); }
+void TreeApp::onRightButtonUp() { session_.camera().rightReleased(); }
 
 void TreeApp::onMouseMove(int x, int y) {
-    if (camera_.pointerMoved(x, y)) {
+    if (session_.camera().pointerMoved(x, y)) {
         noteInput();
         requestRedraw();
     }
 }
 
 void TreeApp::onMouseWheel(int32_t param) {
-    camera_.wheel(param);
+    session_.camera().wheel(param);
     noteInput();
     requestRedraw();
 }

@@ -3,21 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "app/CommandId.h"
-#include "app/SavedDesign.h"
 #include "app/WindowHost.h"
-#include "safewrite/Prompts.h"
 #include "model/ParamCurve.h"
 #include "model/TreeModel.h"
-#include "view/Camera.h"
+#include "safewrite/Prompts.h"
+#include "session/DesignSession.h"
 #include "view/GlView.h"
-#include "view/InteractiveDetail.h"
 
 namespace fernwick {
 
-// The application object: the view switches that are not the tree's, the
-// animation switches, the camera, the designed curves, and the commands.
-// No widget code: the window forwards its events here.
+// The application object: the design session (design, curves, camera,
+// switches, commands, the drag's rule) over the window's view, files and
+// dialogs. No widget code: the window forwards its events here.
 class TreeApp {
 public:
     explicit TreeApp(TreeModel& model);
@@ -43,7 +40,7 @@ public:
     // input rests or is let go of; then onInputRest draws the exact picture.
     void noteInput();
     void onInputRest();
-    bool interacting() const { return interaction_.interacting(); }
+    bool interacting() const { return session_.drag().interacting(); }
 
     // Defaults: paths, scalars, curves, both images, all tables.
     void setDefaultParameters();
@@ -79,16 +76,17 @@ public:
 
     // The tree and the designed curves, which the design dialogs edit in
     // place: after an edit they call curvesChanged or requestRedraw.
-    TreeModel& model() { return model_; }
-    const TreeModel& model() const { return model_; }
-    CurvePairs& curvePairs() { return curvePairs_; }
-    const CurvePairs& curvePairs() const { return curvePairs_; }
+    TreeModel& model() { return session_.model(); }
+    const TreeModel& model() const { return session_.model(); }
+    CurvePairs& curvePairs() { return session_.curves(); }
+    const CurvePairs& curvePairs() const { return session_.curves(); }
+    DesignSession& session() { return session_; }
 
-    const Camera& camera() const { return camera_; }
+    const Camera& camera() const { return session_.camera(); }
     bool needsRender() const { return needsRender_; }
-    bool lightingEnabled() const { return lightingEnabled_; }
-    bool growing() const { return growing_; }
-    bool orbiting() const { return orbiting_; }
+    bool lightingEnabled() const { return session_.lightingEnabled(); }
+    bool growing() const { return session_.growing(); }
+    bool orbiting() const { return session_.orbiting(); }
     // kAnimationTimerId while the animation timer runs, else 0.
     unsigned animationTimer() const { return animationTimer_; }
     // initGl has run and onDestroy has not.
@@ -99,36 +97,25 @@ public:
 private:
     class CurrentContext;
 
-    void toggleAnimation(CommandId command, bool& flag);
-    void toggleFlag(CommandId command, bool& flag);
-    void toggleLighting();
-    void stepLeafSize(double factor);
     bool saveDesign();
     void loadDesign();
     void setTexture(CommandId command);
     void exportImage();
-    // The commands of each kind; false when the command is not of that kind.
-    bool runSwitchCommand(CommandId command);
-    bool runDesignCommand(CommandId command);
-    bool runCameraCommand(CommandId command);
+    // What the session left to the window: menus, files and dialogs.
+    void runHostCommand(CommandId command);
+    void follow(CommandId command, const CommandOutcome& outcome);
+    void reportTruncation(bool truncated);
 
-    TreeModel& model_;
+    DesignSession session_;
     WindowHost* window_ = nullptr;
     Prompts* prompts_ = nullptr;
     unsigned animationTimer_ = 0;
-    Camera camera_;
     bool needsRender_ = true;
-    bool lightingEnabled_ = true;
-    bool growing_ = false;
-    bool orbiting_ = false;
-    CurvePairs curvePairs_;
     std::string commandLine_;
     std::string startDesignFile_;
     GlView glView_;
     bool glReady_ = false;
     bool lastFrameTruncated_ = false;
-    SavedDesign savedDesign_;  // what leaving may throw away is measured against this
-    InteractiveDetail interaction_;
 };
 
 }  // namespace fernwick

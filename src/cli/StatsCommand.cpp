@@ -12,6 +12,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPrompts.h"
 #include "assets/TreeStats.h"
+#include "session/StatsJson.h"
 
 namespace fernwick {
 namespace {
@@ -34,19 +35,6 @@ void printText(const FrameResult& r, const MeshCounts& m) {
     if (r.truncated) {
         std::printf("truncated: the frame reached its budget of %" PRId64 " MiB\n", kPrimitiveBudget >> 20);
     }
-}
-
-void printJson(const FrameResult& r, const MeshCounts& m) {
-    const GenerationStats& s = r.stats;
-    std::printf("{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
-                ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
-                ", \"barkVertices\": %" PRId64 ", \"barkTriangles\": %" PRId64 ", \"leafVertices\": %" PRId64
-                ", \"leafTriangles\": %" PRId64 ", \"leanBarkVertices\": %" PRId64
-                ", \"leanBarkTriangles\": %" PRId64 ", \"leanLeafVertices\": %" PRId64
-                ", \"leanLeafTriangles\": %" PRId64 ", \"truncated\": %s}\n",
-                s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
-                m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles, m.leanBarkVertices,
-                m.leanBarkTriangles, m.leanLeafVertices, m.leanLeafTriangles, r.truncated ? "true" : "false");
 }
 
 CliCommand::Runner declare(CLI::App& command) {
@@ -72,7 +60,7 @@ int runStats(const StatsOptions& o) {
 
     const TreeStats stats = treeStats(*model);
     if (o.json) {
-        printJson(stats.frame, stats.mesh);
+        std::printf("%s\n", statsJson(stats.frame, stats.mesh).c_str());
     } else {
         printText(stats.frame, stats.mesh);
     }

@@ -35,17 +35,6 @@ bool inDegrees(CurveDesign which) {
     return which == CurveDesign::BranchingAngles || which == CurveDesign::Gravimorphism;
 }
 
-std::vector<DesignQuantity> quantitiesOf(CurveDesign which) {
-    switch (which) {
-    case CurveDesign::Strands: return {DesignQuantity::Strands};
-    case CurveDesign::BranchingAngles: return {DesignQuantity::BranchingAngle};
-    case CurveDesign::BranchLength: return {DesignQuantity::LengthMin, DesignQuantity::LengthMax};
-    case CurveDesign::BranchLengthScaling: return {DesignQuantity::LengthScaling};
-    case CurveDesign::Gravimorphism: break;
-    }
-    return {DesignQuantity::Gravimorphism};
-}
-
 }  // namespace
 
 CurveDialogRequest curveDesignRequest(CurveDesign which, CurvePairs& curves, RenderState& renderState,

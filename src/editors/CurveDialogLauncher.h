@@ -5,13 +5,11 @@
 #include "editors/CurveDialogRequest.h"
 #include "model/ParamCurve.h"
 #include "model/RenderState.h"
+#include "session/CurveDesigns.h"
 
 class QWidget;
 
 namespace fernwick {
-
-// The five design commands of the Properties menu.
-enum class CurveDesign { Strands, BranchingAngles, BranchLength, BranchLengthScaling, Gravimorphism };
 
 // The request a design command makes: its quantities, captions and axis
 // labels, with references into curves. Needs no widgets.

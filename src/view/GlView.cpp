@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "geometry/MatrixStack.h"
+#include "session/Camera.h"
 #include "view/GlCanvas.h"
 
 namespace fernwick {
@@ -183,23 +184,21 @@ void GlView::clearBackground(const RenderState& state) {
 
 FrameResult GlView::renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
                                 double yaw, double orbit, bool growing) {
+    return renderScene(model, modelviewOf({offsetX, offsetY, distance, pitch, yaw, orbit}), growing);
+}
+
+FrameResult GlView::renderScene(TreeModel& model, const Mat4& camera, bool growing) {
     clearBackground(model.renderState);
 
-    // The camera transform is built on the CPU stack; both renderers then
-    // generate the tree in tree space and leave the camera to GL.
+    // Both renderers generate the tree in tree space and leave the camera to GL.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(camera.m);
+    if (impl_->kind == RendererKind::Batched) return impl_->batched.drawTree(model, camera, growing);
+
     MatrixStack& stack = impl_->stack;
     stack = MatrixStack();
-    stack.loadIdentity();
-    stack.translate(static_cast<float>(-offsetX), static_cast<float>(offsetY), static_cast<float>(distance));
-    stack.rotate(static_cast<float>(pitch), 1.0f, 0.0f, 0.0f);
-    stack.rotate(static_cast<float>(yaw), 0.0f, 1.0f, 0.0f);
-    stack.rotate(static_cast<float>(orbit), 0.0f, 1.0f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(stack.top().m);
-    if (impl_->kind == RendererKind::Batched) return impl_->batched.drawTree(model, stack.top(), growing);
-
     GlCanvas canvas(impl_->objects);
-    canvas.beginFrame(stack.top());
+    canvas.beginFrame(camera);
     stack.loadIdentity();
     FrameResult result = drawTree(model, stack, canvas, growing);
     canvas.endFrame();

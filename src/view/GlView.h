@@ -53,9 +53,12 @@ public:
     // Clears the colour and depth buffers to the sky or to white.
     static void clearBackground(const RenderState& state);
 
-    // Clears to the background, loads the camera transform and draws the tree.
+    // Clears to the background, loads the camera's modelview (see Camera)
+    // and draws the tree.
+    FrameResult renderScene(TreeModel& model, const Mat4& camera, bool growing);
+    // The same under a camera pose given value by value, in frame units.
     FrameResult renderScene(TreeModel& model, double offsetY, double offsetX, double distance, double pitch,
-                     double yaw, double orbit, bool growing);
+                            double yaw, double orbit, bool growing);
 
     // The colour buffer of the current frame as RGB (or RGBA) bytes, top row first.
     // Reads the current context alone, so it may be called after the view

@@ -10,7 +10,7 @@
 
 #include "ModalWatch.h"
 #include "ScriptedPrompts.h"
-#include "app/HelpText.h"
+#include "session/HelpText.h"
 #include "app/TreeApp.h"
 #include "app/gui/AboutDialog.h"
 #include "app/gui/GlWidget.h"

@@ -154,6 +154,28 @@ async function main() {
     assert.ok(cliMessage.includes(message.slice('Cannot load "broken.tree": '.length)),
         `the CLI says ${JSON.stringify(cliMessage)}, the module ${JSON.stringify(message)}`);
     assert.strictEqual(d.saveTree().text, before, 'a refused design changes nothing');
+
+    // Before a design is replaced the page asks what the window asks: only
+    // when it differs from the one last loaded, set or saved.
+    assert.strictEqual(d.designChanged(), false, 'a refused load is no change');
+    assert.ok(d.setScalar('treeAge', '301'));
+    assert.strictEqual(d.designChanged(), true, 'an edit is a change');
+    const [presetName, presetText] = designs[1];
+    assert.strictEqual(d.loadTree(presetText, presetName), '');
+    assert.strictEqual(d.designChanged(), false, 'a loaded design is the one to compare with');
+    assert.ok(d.setScalar('treeAge', '301'));
+    d.rememberDesign();
+    assert.strictEqual(d.designChanged(), false, 'a saved design is no change');
+
+    // The page's level limit is the command line's.
+    const lods = core.Designer.limits().lods;
+    let refusal = '';
+    try {
+        runCli(['export', '--lods', String(lods + 1), '-o', 'refused.glb']);
+    } catch (e) {
+        refusal = e.stderr.toString();
+    }
+    assert.ok(refusal.includes(`a whole number from 0 to ${lods},`), refusal);
     console.log(`${designs.length} designs, ${checked} meshes: the module matches fernwick-cli`);
 }
 

@@ -8,7 +8,8 @@ export class ScalarRows {
         this.designer = designer;
         this.onChange = onChange;
         this.rows = [];
-        for (let row = 0; row < 9; ++row) {
+        const rows = core.Designer.limits().rows;
+        for (let row = 0; row < rows; ++row) {
             const info = designer.row(row);
             const div = document.createElement('div');
             div.className = 'row';

@@ -4,7 +4,6 @@ import { TreeView } from './view.js';
 import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
 import { levelsToGlb, meshToGlb } from './glb.js';
 
-const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 const BUNDLED = ['bark256.jpg', 'leaf256.jpg'];
 // Beyond this the browser would hold the whole picture only to keep 256 x 256 of it.
 const MAX_IMAGE_PIXELS = 1 << 28;
@@ -37,6 +36,7 @@ function download(bytes, name, type) {
 async function boot() {
     const core = await createFernwickCore();
     const designer = new core.Designer();
+    const limits = core.Designer.limits(), TRUNCATED = core.Designer.truncatedMessage();
     const view = new TreeView($('view'), 560);
     const state = { grow: false, orbit: false, wind: false, dirty: true, designName: 'tree.tree', timer: 0 };
     let lastFrame = null;
@@ -121,7 +121,7 @@ async function boot() {
             state.timer = setInterval(() => {
                 if (state.orbit) designer.orbitStep();
                 redraw(state.grow || state.wind);
-            }, 20);
+            }, limits.animationPeriodMs);
         } else if (!running && state.timer) {
             clearInterval(state.timer);
             state.timer = 0;
@@ -271,8 +271,8 @@ async function boot() {
             lowQuality: !!options.lowQuality, noLeaves: !!options.noLeaves, frames: options.frames || 1,
         };
         const lods = options.lods === undefined ? 0 : Number(options.lods);
-        if (!Number.isInteger(lods) || lods < 0 || lods > 4) {
-            throw new Error('lods must be a whole number from 0 to 4, not ' + options.lods);
+        if (!Number.isInteger(lods) || lods < 0 || lods > limits.lods) {
+            throw new Error('lods must be a whole number from 0 to ' + limits.lods + ', not ' + options.lods);
         }
         const bark = designer.pixels(true), leaf = designer.pixels(false), cutoff = designer.leafCutoff();
         if (lods > 0) {

@@ -5,9 +5,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -25,7 +23,8 @@
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
 #include "geometry/LeanFrameBuilder.h"
-#include "geometry/MatrixStack.h"
+#include "geometry/LodChain.h"
+#include "assets/TreeStats.h"
 #include "images/MaskedLeafImage.h"
 #include "assets/LodFrames.h"
 #include "meshformats/ExportCounts.h"
@@ -36,7 +35,11 @@
 #include "model/TexturePixels.h"
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
-#include "view/Camera.h"
+#include "session/CurveDesigns.h"
+#include "session/DesignSession.h"
+#include "session/HelpText.h"
+#include "session/MenuTable.h"
+#include "session/StatsJson.h"
 
 using emscripten::val;
 
@@ -98,25 +101,43 @@ void fillPixels(PixelBuffer& buffer, int width, int height, const uint8_t* rgba)
     }
 }
 
+val outcomeToJs(const CommandOutcome& o) {
+    val out = val::object();
+    out.set("known", o.known);
+    out.set("host", o.host);
+    out.set("redraw", o.redraw);
+    out.set("input", o.input);
+    out.set("marked", o.marked);
+    out.set("checked", o.checked);
+    out.set("lighting", o.lighting);
+    const char* timer = o.timer == CommandOutcome::Timer::Start  ? "start"
+                        : o.timer == CommandOutcome::Timer::Stop ? "stop"
+                                                                 : "";
+    out.set("timer", std::string(timer));
+    return out;
+}
+
 }  // namespace
 
-// One design and its view state, as the window keeps them.
+// One design and its view state: the window's design session over the
+// page's own model.
 class Designer {
 public:
-    Designer() : model_(std::make_unique<TreeModel>()) {
-        setDefaultDesign(model_->appliedParams, curves_);
-        buildAllTables(model_->appliedParams, curves_);
-        camera_.reset();
+    Designer() : model_(std::make_unique<TreeModel>()), session_(*model_) {
+        setDefaultDesign(model_->appliedParams, session_.curves());
+        buildAllTables(model_->appliedParams, session_.curves());
+        session_.rememberDesign();
     }
 
     // "" when read; otherwise the window's message, and nothing changed.
     std::string loadTree(const std::string& text, const std::string& name) {
         std::istringstream in(text);
         std::string error;
-        if (!readParameters(in, model_->appliedParams, curves_, &error)) {
+        if (!readParameters(in, model_->appliedParams, session_.curves(), &error)) {
             return "Cannot load " + quoted(name, kPathQuoteLimit) + ": " + error;
         }
-        buildAllTables(model_->appliedParams, curves_);
+        buildAllTables(model_->appliedParams, session_.curves());
+        session_.rememberDesign();
         return "";
     }
 
@@ -125,7 +146,7 @@ public:
         std::ostringstream out;
         std::string error;
         val result = val::object();
-        if (writeParameters(out, model_->appliedParams, curves_, &error)) {
+        if (writeParameters(out, model_->appliedParams, session_.curves(), &error)) {
             result.set("text", out.str());
         } else {
             result.set("error", error);
@@ -134,9 +155,14 @@ public:
     }
 
     void setDefault() {
-        setDefaultDesign(model_->appliedParams, curves_);
-        buildAllTables(model_->appliedParams, curves_);
+        setDefaultDesign(model_->appliedParams, session_.curves());
+        buildAllTables(model_->appliedParams, session_.curves());
+        session_.rememberDesign();
     }
+    // The window's rule before a design is replaced: ask to save it when it
+    // differs from the one loaded, saved (rememberDesign) or set by default.
+    bool designChanged() const { return session_.designChanged(); }
+    void rememberDesign() { session_.rememberDesign(); }
 
     // A scalar by its name, from the text a value box would hold, with the
     // dialog's conversion; false for an unknown name.
@@ -186,7 +212,7 @@ public:
     std::vector<double> curve(int quantity, int side) const {
         std::vector<double> out;
         if (quantity < 0 || quantity >= kDesignQuantityCount) return out;
-        const CurvePair& pair = curves_[quantity];
+        const CurvePair& pair = session_.curves()[quantity];
         for (const CurvePoint& p : side == 0 ? pair.gravelius : pair.weibull) {
             out.push_back(p.x);
             out.push_back(p.y);
@@ -197,12 +223,7 @@ public:
         if (quantity < 0 || quantity >= kDesignQuantityCount || xy.size() % 2) return false;
         ParamCurve points;
         for (size_t i = 0; i + 1 < xy.size(); i += 2) points.push_back({xy[i], xy[i + 1]});
-        CurvePair& pair = curves_[quantity];
-        (side == 0 ? pair.gravelius : pair.weibull) = points;
-        // Only a curve that can be evaluated makes a table, as in the dialog.
-        if (isValidCurve(pair.gravelius) && isValidCurve(pair.weibull)) {
-            buildTable(model_->appliedParams, curves_, static_cast<DesignQuantity>(quantity));
-        }
+        session_.setCurve(static_cast<DesignQuantity>(quantity), side == 0, points);
         return true;
     }
 
@@ -224,10 +245,8 @@ public:
                    reinterpret_cast<const uint8_t*>(rgba.data()));
         return true;
     }
-    void setImagePath(bool bark, const std::string& path) {
-        setPath(bark ? model_->appliedParams.barkTexturePath : model_->appliedParams.leafTexturePath,
-                path.c_str());
-    }
+    // "" when set; else the window's message, and the path stays.
+    std::string setImagePath(bool bark, const std::string& path) { return session_.setImagePath(bark, path); }
     // The alpha cutoff fernwick-cli writes for the leaf image: the tightest
     // that keeps its coverage in a client's averaged mipmaps.
     double leafCutoff() const {
@@ -261,30 +280,13 @@ public:
         out.set("primitives", static_cast<double>(result.primitives));
         return out;
     }
-    void startGrowth() { model_->renderState.growthProgress = 0.0; }
+    void startGrowth() { session_.restartGrowth(); }
 
     // What fernwick-cli stats --json prints for the design's still frame.
     std::string statsJson() const {
         auto fresh = freshModel();
-        MatrixStack stack;
-        CountingCanvas canvas;
-        const FrameResult r = drawTree(*fresh, stack, canvas, false);
-        const MeshCounts m = measureExportCounts(*fresh, ExportOptions());
-        const GenerationStats& s = r.stats;
-        char text[1024];
-        std::snprintf(text, sizeof text,
-                      "{\"branches\": %" PRId64 ", \"finalBranches\": %" PRId64 ", \"leaves\": %" PRId64
-                      ", \"maxGravelius\": %d, \"maxWeibull\": %d, \"primitives\": %" PRId64
-                      ", \"barkVertices\": %" PRId64 ", \"barkTriangles\": %" PRId64
-                      ", \"leafVertices\": %" PRId64 ", \"leafTriangles\": %" PRId64
-                      ", \"leanBarkVertices\": %" PRId64 ", \"leanBarkTriangles\": %" PRId64
-                      ", \"leanLeafVertices\": %" PRId64 ", \"leanLeafTriangles\": %" PRId64
-                      ", \"truncated\": %s}",
-                      s.branches, s.finalBranches, s.leaves, s.maxGravelius, s.maxWeibull, r.primitives,
-                      m.barkVertices, m.barkTriangles, m.leafVertices, m.leafTriangles, m.leanBarkVertices,
-                      m.leanBarkTriangles, m.leanLeafVertices, m.leanLeafTriangles,
-                      r.truncated ? "true" : "false");
-        return text;
+        const TreeStats stats = treeStats(*fresh);
+        return fernwick::statsJson(stats.frame, stats.mesh);
     }
 
     // The mesh fernwick-cli export writes for the same options, on a fresh
@@ -327,30 +329,75 @@ public:
     static size_t count(double n) { return n >= double(SIZE_MAX) ? SIZE_MAX : size_t(std::max(0.0, n)); }
 
     // The window's camera and its handlers.
-    void leftPressed(int x, int y) { camera_.leftPressed(x, y); }
-    void leftReleased() { camera_.leftReleased(); }
-    void rightPressed(int x, int y) { camera_.rightPressed(x, y); }
-    void rightReleased() { camera_.rightReleased(); }
-    bool pointerMoved(int x, int y) { return camera_.pointerMoved(x, y); }
-    void wheel(int delta) { camera_.wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
-    void resetCamera() { camera_.reset(); }
-    void orbitStep() { camera_.orbitAngle += 5.5; }
+    void leftPressed(int x, int y) { camera().leftPressed(x, y); }
+    void leftReleased() { camera().leftReleased(); }
+    void rightPressed(int x, int y) { camera().rightPressed(x, y); }
+    void rightReleased() { camera().rightReleased(); }
+    bool pointerMoved(int x, int y) { return camera().pointerMoved(x, y); }
+    void wheel(int delta) { camera().wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
+    void resetCamera() { camera().reset(); }
+    void orbitStep() { session_.stepOrbit(); }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
-        const double k = 1.0 / camera_.cameraScale;
-        MatrixStack stack;
-        stack.loadIdentity();
-        stack.translate(-camera_.treeOffsetX, camera_.treeOffsetY, static_cast<float>(k * camera_.cameraDistance));
-        stack.rotate(static_cast<float>(k * camera_.cameraPitch), 1.0f, 0.0f, 0.0f);
-        stack.rotate(static_cast<float>(k * camera_.cameraYaw), 0.0f, 1.0f, 0.0f);
-        stack.rotate(static_cast<float>(camera_.orbitAngle), 0.0f, 1.0f, 0.0f);
-        return val(emscripten::typed_memory_view(16, stack.top().m)).call<val>("slice");
+        const Mat4 m = session_.camera().modelview();
+        return val(emscripten::typed_memory_view(16, m.m)).call<val>("slice");
     }
 
-    CurvePairs& curves() { return curves_; }
+    // A command of the window's key table by its id (core.CommandId): the
+    // session does what it can and says what is left to the page.
+    val command(CommandId id) { return outcomeToJs(session_.run(id)); }
+    bool growing() const { return session_.growing(); }
+    bool orbiting() const { return session_.orbiting(); }
+    bool lightingEnabled() const { return session_.lightingEnabled(); }
+
+    // The core's limits and texts the page shows, so that it keeps no copies.
+    static val limits() {
+        val out = val::object();
+        out.set("rows", kAdvancedRowCount);
+        out.set("lods", kMaxLodLevels);
+        out.set("curveDesigns", kCurveDesignCount);
+        out.set("animationPeriodMs", kAnimationTimerPeriodMs);
+        return out;
+    }
+    // The window's menus and keys: [{kind, text, command, checkable, checked}]
+    // (kind "popup", "item" or "separator"; the shown key after a tab), and
+    // [{key, command}] for the keys without a menu item.
+    static val menu() {
+        val out = val::array();
+        for (const MenuEntry& e : menuTable()) {
+            val entry = val::object();
+            entry.set("kind", std::string(e.kind == MenuEntry::Popup  ? "popup"
+                                          : e.kind == MenuEntry::Item ? "item"
+                                                                      : "separator"));
+            entry.set("text", std::string(e.text));
+            if (e.kind == MenuEntry::Item) entry.set("command", e.command);
+            entry.set("checkable", e.checkable);
+            entry.set("checked", e.checkedAtStart);
+            out.call<void>("push", entry);
+        }
+        return out;
+    }
+    static val keyOnlyCommands() {
+        val out = val::array();
+        for (const KeyOnlyCommand& k : fernwick::keyOnlyCommands()) {
+            val entry = val::object();
+            entry.set("key", std::string(k.key));
+            entry.set("command", k.command);
+            out.call<void>("push", entry);
+        }
+        return out;
+    }
+    // The About box's text (lines end in CR LF) and version.
+    static std::string aboutText() { return kHelpText; }
+    static std::string versionText() { return kVersionText; }
+    static std::string truncatedMessage() { return DesignSession::kTruncatedMessage; }
+    static std::string saveChangesQuestion() { return DesignSession::kSaveChangesQuestion; }
+
+    CurvePairs& curves() { return session_.curves(); }
+    Camera& camera() { return session_.camera(); }
     TreeParams& params() { return model_->appliedParams; }
     RenderState& renderState() { return model_->renderState; }
-    void rebuildTable(DesignQuantity q) { buildTable(model_->appliedParams, curves_, q); }
+    void rebuildTable(DesignQuantity q) { session_.rebuildTable(q); }
 
 private:
     static ExportOptions exportOptions(val options) {
@@ -374,8 +421,7 @@ private:
     }
 
     std::unique_ptr<TreeModel> model_;
-    CurvePairs curves_;
-    Camera camera_;
+    DesignSession session_;
     LeanFrameBuilder frames_;  // the drawn frame's arrays, kept for the next
 };
 
@@ -386,7 +432,7 @@ private:
 class CurveDesignSession {
 public:
     CurveDesignSession(Designer* designer, int which) : designer_(designer) {
-        request_.quantities = quantitiesOf(which);
+        request_.quantities = quantitiesOf(static_cast<CurveDesign>(which));
         for (DesignQuantity q : request_.quantities) {
             request_.graveliusCurves.push_back(&pairOf(designer->curves(), q).gravelius);
             request_.weibullCurves.push_back(&pairOf(designer->curves(), q).weibull);
@@ -446,15 +492,6 @@ public:
     }
 
 private:
-    static std::vector<DesignQuantity> quantitiesOf(int which) {
-        switch (which) {
-        case 0: return {DesignQuantity::Strands};
-        case 1: return {DesignQuantity::BranchingAngle};
-        case 2: return {DesignQuantity::LengthMin, DesignQuantity::LengthMax};
-        case 3: return {DesignQuantity::LengthScaling};
-        default: return {DesignQuantity::Gravimorphism};
-        }
-    }
     CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
     const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
     void deliver(int side, const CurveNotifications& list) {
@@ -506,10 +543,49 @@ AdvancedSession* openAdvanced(Designer* designer) { return new AdvancedSession(d
 
 EMSCRIPTEN_BINDINGS(fernwick_core) {
     using namespace emscripten;
-    using fernwick::Designer;
     register_vector<double>("VectorDouble");
     register_vector<float>("VectorFloat");
     register_vector<int>("VectorInt");
+    using fernwick::CommandId;
+    enum_<CommandId>("CommandId")
+        .value("Exit", CommandId::Exit)
+        .value("Grow", CommandId::Grow)
+        .value("Wireframe", CommandId::Wireframe)
+        .value("DisplayLeaves", CommandId::DisplayLeaves)
+        .value("EnlargeLeafSize", CommandId::EnlargeLeafSize)
+        .value("ReduceLeafSize", CommandId::ReduceLeafSize)
+        .value("SaveParameters", CommandId::SaveParameters)
+        .value("LoadParameters", CommandId::LoadParameters)
+        .value("LightingEnabled", CommandId::LightingEnabled)
+        .value("About", CommandId::About)
+        .value("ColorByLevels", CommandId::ColorByLevels)
+        .value("TreeUp", CommandId::TreeUp)
+        .value("TreeDown", CommandId::TreeDown)
+        .value("TreeUpFast", CommandId::TreeUpFast)
+        .value("TreeDownFast", CommandId::TreeDownFast)
+        .value("OrbitAround", CommandId::OrbitAround)
+        .value("DesignStrandDistribution", CommandId::DesignStrandDistribution)
+        .value("DesignBranchingAngles", CommandId::DesignBranchingAngles)
+        .value("HighQuality", CommandId::HighQuality)
+        .value("ExportImage", CommandId::ExportImage)
+        .value("AdvancedProperties", CommandId::AdvancedProperties)
+        .value("ResetView", CommandId::ResetView)
+        .value("DesignGravimorphism", CommandId::DesignGravimorphism)
+        .value("SetBarkTexture", CommandId::SetBarkTexture)
+        .value("SetLeafTexture", CommandId::SetLeafTexture)
+        .value("WindSway", CommandId::WindSway)
+        .value("BackgroundSky", CommandId::BackgroundSky)
+        .value("DesignBranchLength", CommandId::DesignBranchLength)
+        .value("DesignBranchLengthScaling", CommandId::DesignBranchLengthScaling)
+        .value("TreeLeft", CommandId::TreeLeft)
+        .value("TreeRight", CommandId::TreeRight)
+        .value("TreeLeftFast", CommandId::TreeLeftFast)
+        .value("TreeRightFast", CommandId::TreeRightFast);
+}
+
+EMSCRIPTEN_BINDINGS(fernwick_designer) {
+    using namespace emscripten;
+    using fernwick::Designer;
     class_<Designer>("Designer")
         .constructor<>()
         .function("loadTree", &Designer::loadTree)
@@ -542,7 +618,24 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("wheel", &Designer::wheel)
         .function("resetCamera", &Designer::resetCamera)
         .function("orbitStep", &Designer::orbitStep)
-        .function("viewMatrix", &Designer::viewMatrix);
+        .function("viewMatrix", &Designer::viewMatrix)
+        .function("command", &Designer::command)
+        .function("growing", &Designer::growing)
+        .function("orbiting", &Designer::orbiting)
+        .function("lightingEnabled", &Designer::lightingEnabled)
+        .function("designChanged", &Designer::designChanged)
+        .function("rememberDesign", &Designer::rememberDesign)
+        .class_function("limits", &Designer::limits)
+        .class_function("menu", &Designer::menu)
+        .class_function("keyOnlyCommands", &Designer::keyOnlyCommands)
+        .class_function("aboutText", &Designer::aboutText)
+        .class_function("versionText", &Designer::versionText)
+        .class_function("truncatedMessage", &Designer::truncatedMessage)
+        .class_function("saveChangesQuestion", &Designer::saveChangesQuestion);
+}
+
+EMSCRIPTEN_BINDINGS(fernwick_editors) {
+    using namespace emscripten;
     class_<fernwick::CurveDesignSession>("CurveDesignSession")
         .constructor(&fernwick::openCurveDesign, allow_raw_pointers())
         .function("setSize", &fernwick::CurveDesignSession::setSize)

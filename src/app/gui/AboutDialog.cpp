@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/HelpText.h"
+#include "session/HelpText.h"
 #include "app/gui/AppIcon.h"
 
 namespace fernwick {

@@ -14,7 +14,7 @@
 #include "app/gui/AboutDialog.h"
 #include "app/gui/AppIcon.h"
 #include "app/gui/GlWidget.h"
-#include "app/gui/MenuTable.h"
+#include "session/MenuTable.h"
 #include "app/gui/QtPrompts.h"
 #include "editors/AdvancedPropertiesDialog.h"
 #include "editors/CurveDialogLauncher.h"
@@ -215,14 +215,7 @@ int MainWindow::clientHeight() const { return view_->deviceHeight(); }
 
 void MainWindow::openCurveDialog(CommandId designCommand) {
     CurveDesign which;
-    switch (designCommand) {
-    case CommandId::DesignStrandDistribution: which = CurveDesign::Strands; break;
-    case CommandId::DesignBranchingAngles: which = CurveDesign::BranchingAngles; break;
-    case CommandId::DesignBranchLength: which = CurveDesign::BranchLength; break;
-    case CommandId::DesignBranchLengthScaling: which = CurveDesign::BranchLengthScaling; break;
-    case CommandId::DesignGravimorphism: which = CurveDesign::Gravimorphism; break;
-    default: return;
-    }
+    if (!curveDesignOf(designCommand, which)) return;
     TreeApp& app = app_;
     openCurveDesign(this, which, app.curvePairs(), app.model().renderState,
                     [&app](DesignQuantity q) { app.curvesChanged(q); });

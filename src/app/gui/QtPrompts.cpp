@@ -5,6 +5,7 @@
 
 #include "app/gui/DialogFolders.h"
 #include "app/gui/FileDialog.h"
+#include "session/DesignSession.h"
 
 namespace fernwick {
 
@@ -23,7 +24,7 @@ bool QtPrompts::confirmReplace(const std::string& path) {
 }
 
 SaveChangesAnswer QtPrompts::askSaveChanges() {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Fernwick"), QStringLiteral("Save changes to the design?"),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Fernwick"), QString::fromUtf8(DesignSession::kSaveChangesQuestion),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
     box.setDefaultButton(QMessageBox::Save);
     // Some platform themes name the buttons otherwise; the question names these.

@@ -1,6 +1,24 @@
-#include "view/Camera.h"
+#include "session/Camera.h"
+
+#include "geometry/MatrixStack.h"
 
 namespace fernwick {
+
+Mat4 modelviewOf(const CameraPose& pose) {
+    MatrixStack stack;
+    stack.loadIdentity();
+    stack.translate(static_cast<float>(-pose.offsetX), static_cast<float>(pose.offsetY),
+                    static_cast<float>(pose.distance));
+    stack.rotate(static_cast<float>(pose.pitch), 1.0f, 0.0f, 0.0f);
+    stack.rotate(static_cast<float>(pose.yaw), 0.0f, 1.0f, 0.0f);
+    stack.rotate(static_cast<float>(pose.orbit), 0.0f, 1.0f, 0.0f);
+    return stack.top();
+}
+
+CameraPose Camera::pose() const {
+    const double k = 1.0 / cameraScale;
+    return {treeOffsetX, treeOffsetY, k * cameraDistance, k * cameraPitch, k * cameraYaw, orbitAngle};
+}
 
 void Camera::leftPressed(int /*x*/, int y) {
     moveDragY = y;

@@ -2,12 +2,15 @@
 
 namespace fernwick {
 
-// Whether the frame being drawn takes the detail of its size on screen
-// instead of the exact mesh: only while the user is moving something (a
-// drag, a slider, a held key) and only when the last exact frame took longer
-// than a frame may. Once the input rests for kRestMs the window's one-shot
-// timer calls rest() and the exact picture is drawn again. Times are in
-// milliseconds on any steady clock.
+// The drag's rule, in one place: whether the frame being drawn takes the
+// detail of its size on screen instead of the exact mesh (only while the
+// user is moving something, a drag, a slider, a held key, and only when the
+// last exact frame took longer than a frame may), and when the exact frame
+// follows. Once the input rests for kRestMs the window's one-shot timer
+// calls rest() and the exact picture is drawn again. The renderer only
+// builds what it is told; a drag's frame may show the input of the frame
+// before (the renderer lags it by one), and then another follows. Times are
+// in milliseconds on any steady clock.
 class InteractiveDetail {
 public:
     static constexpr double kFrameBudgetMs = 20.0;
@@ -27,6 +30,19 @@ public:
     // A frame was drawn: how long the exact ones take decides the next.
     // True when a rest waited for this frame and the exact one must follow.
     bool drawn(bool screenSized, double ms);
+
+    // A frame as the rule decides it before drawing: screen-sized or exact,
+    // and whether it is timed to its end (an exact one: its cost decides
+    // the frames of a drag).
+    struct Frame {
+        bool screenSized = false;
+        bool timed = true;
+    };
+    Frame beginFrame(double nowMs) const;
+    // The frame ended after ms; behind: it showed the input of the frame
+    // before. True when another frame must follow: that input is still to
+    // be shown, or the input rested meanwhile and the exact picture is due.
+    bool frameEnded(const Frame& frame, double ms, bool behind);
 
     bool interacting() const { return interacting_; }
     double exactFrameMs() const { return exactMs_; }

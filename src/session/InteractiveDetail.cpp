@@ -1,4 +1,4 @@
-#include "view/InteractiveDetail.h"
+#include "session/InteractiveDetail.h"
 
 namespace fernwick {
 
@@ -30,6 +30,18 @@ bool InteractiveDetail::drawn(bool screenSized, double ms) {
     if (!restAfterFrame_) return false;
     restAfterFrame_ = false;
     return rest();
+}
+
+InteractiveDetail::Frame InteractiveDetail::beginFrame(double nowMs) const {
+    Frame frame;
+    frame.screenSized = screenSized(nowMs);
+    frame.timed = !frame.screenSized;
+    return frame;
+}
+
+bool InteractiveDetail::frameEnded(const Frame& frame, double ms, bool behind) {
+    const bool restedMeanwhile = drawn(frame.screenSized, ms);
+    return behind || restedMeanwhile;
 }
 
 }  // namespace fernwick

@@ -1,4 +1,4 @@
-#include "app/gui/MenuTable.h"
+#include "session/MenuTable.h"
 
 namespace fernwick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HelpText.h"
+#include "session/HelpText.h"
 
 namespace fernwick {
 namespace {

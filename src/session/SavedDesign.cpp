@@ -1,4 +1,4 @@
-#include "app/SavedDesign.h"
+#include "session/SavedDesign.h"
 
 #include <sstream>
 

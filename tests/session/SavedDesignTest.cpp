@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ParamsFixture.h"
-#include "app/SavedDesign.h"
+#include "session/SavedDesign.h"
 
 namespace fernwick {
 namespace {

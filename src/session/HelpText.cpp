@@ -1,4 +1,4 @@
-#include "app/HelpText.h"
+#include "session/HelpText.h"
 
 namespace fernwick {
 

@@ -2,7 +2,23 @@
 
 #include <cstdint>
 
+#include "geometry/Mat4.h"
+
 namespace fernwick {
+
+// Where the camera stands for one frame, in the frame's units and degrees.
+struct CameraPose {
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double distance = 0.0;
+    double pitch = 0.0;
+    double yaw = 0.0;
+    double orbit = 0.0;
+};
+
+// The modelview a frame is drawn under: tree space to eye space, column-major
+// as GL loads it. The window's view and the page both take it from here.
+Mat4 modelviewOf(const CameraPose& pose);
 
 // The camera values of the application and the handlers that change them.
 // Distance, pitch and yaw are stored in tenths (divided by cameraScale when
@@ -34,6 +50,10 @@ public:
     // Arrow-key moves of the tree, in GL units.
     void moveTree(float dx, float dy);
     void reset();
+
+    // The stored values as a frame uses them.
+    CameraPose pose() const;
+    Mat4 modelview() const { return modelviewOf(pose()); }
 };
 
 }  // namespace fernwick

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/CommandId.h"
+#include "session/CommandId.h"
 
 namespace fernwick {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "view/Camera.h"
+#include "session/Camera.h"
 
 namespace fernwick {
 namespace {

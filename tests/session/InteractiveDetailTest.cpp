@@ -1,4 +1,4 @@
-#include "view/InteractiveDetail.h"
+#include "session/InteractiveDetail.h"
 
 #include <gtest/gtest.h>
 
