@@ -19,8 +19,10 @@ function findChromium() {
 }
 
 // Opens the site's page; returns {page, close}. close() ends the browser,
-// the server and the profile.
-async function openPage(site, onPage = () => {}) {
+// the server and the profile. options: the context's (viewport, hasTouch,
+// isMobile...), and beforeLoad(page), awaited before the page is asked for.
+async function openPage(site, onPage = () => {}, options = {}) {
+    const { beforeLoad, ...contextOptions } = options;
     const { chromium } = require(path.join(root, 'tools/browser/node_modules/playwright-core'));
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-chromium-'));
     let server;
@@ -34,6 +36,7 @@ async function openPage(site, onPage = () => {}) {
                '--disable-component-update', '--disable-sync'],
         viewport: { width: 1100, height: 760 },
         acceptDownloads: true,
+        ...contextOptions,
     });
     const close = async () => {
         await context.close();
@@ -43,6 +46,7 @@ async function openPage(site, onPage = () => {}) {
     try {
         const page = context.pages()[0] || await context.newPage();
         onPage(page);
+        if (beforeLoad) await beforeLoad(page);
         await page.goto(address);
         await page.waitForSelector('body[data-ready=true]', { timeout: 60000 });
         return { page, close };

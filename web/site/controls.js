@@ -4,11 +4,12 @@
 
 export class ScalarRows {
     constructor(core, designer, container, onChange) {
+        this.core = core;
         this.session = new core.AdvancedSession(designer);
         this.designer = designer;
         this.onChange = onChange;
         this.rows = [];
-        for (let row = 0; row < 9; ++row) {
+        for (let row = 0; row < core.advancedRowCount(); ++row) {
             const info = designer.row(row);
             const div = document.createElement('div');
             div.className = 'row';
@@ -29,10 +30,7 @@ export class ScalarRows {
             maximum.className = 'maximum';
             maximum.title = 'slider maximum';
             maximum.size = 6;
-            box.addEventListener('input', () => {
-                this.session.changeValueText(row, box.value);
-                this.onChange();
-            });
+            box.addEventListener('input', () => this.typed(row));
             slider.addEventListener('input', () => {
                 this.session.moveSlider(row, Number(slider.value));
                 box.value = this.session.valueText(row);
@@ -41,9 +39,14 @@ export class ScalarRows {
             maximum.addEventListener('input', () => this.session.changeMaximumText(row, maximum.value));
             const sliderCell = document.createElement('span');
             sliderCell.append(slider, maximum);
-            div.append(label, box, sliderCell);
+            const problem = document.createElement('div');
+            problem.className = 'problem';
+            problem.id = 'problem-' + info.name;
+            problem.setAttribute('role', 'alert');
+            box.setAttribute('aria-describedby', problem.id);
+            div.append(label, box, sliderCell, problem);
             container.appendChild(div);
-            this.rows.push({ box, slider, maximum });
+            this.rows.push({ name: info.name, box, slider, maximum, problem });
         }
         const leaves = document.createElement('div');
         leaves.className = 'row';
@@ -58,6 +61,23 @@ export class ScalarRows {
         this.refresh();
     }
 
+    // A value the core would not store is refused with its message, and the
+    // design keeps its value; the thumb follows any value taken.
+    typed(row) {
+        const r = this.rows[row];
+        const error = this.core.settingError(r.name, r.box.value);
+        this.showProblem(r, error);
+        if (error) return;
+        this.session.changeValueText(row, r.box.value);
+        r.slider.value = this.session.thumb(row);
+        this.onChange();
+    }
+
+    showProblem(r, error) {
+        r.problem.textContent = error;
+        r.box.toggleAttribute('aria-invalid', !!error);
+    }
+
     // After a load or a set() from the API: the boxes as a fresh dialog fills them.
     refresh() {
         this.session.initialize();
@@ -65,6 +85,7 @@ export class ScalarRows {
             r.box.value = this.session.valueText(row);
             r.maximum.value = this.session.maximumText(row);
             r.slider.value = this.session.thumb(row);
+            this.showProblem(r, '');
         });
         this.showLeaves.checked = this.designer.scalars().showLeaves;
     }
@@ -96,17 +117,15 @@ export class CurveEditors {
                 if (e.button === 0) {
                     canvas.setPointerCapture?.(1);
                     this.dragSide = side;
-                    this.session.leftDown(side, x, y);
+                    this.changed(this.session.leftDown(side, x, y));
                 } else if (e.button === 2) {
-                    this.session.rightDown(side, x, y);
+                    this.changed(this.session.rightDown(side, x, y));
                 }
-                this.changed();
             });
             canvas.addEventListener('mousemove', (e) => {
                 if (this.dragSide !== undefined && this.dragSide !== side) return;
                 const [x, y] = this.at(canvas, e);
-                this.session.move(side, x, y);
-                this.changed();
+                this.changed(this.session.move(side, x, y));
             });
         });
         // A drag ends wherever the button comes up, as with the window's capture.
@@ -115,14 +134,13 @@ export class CurveEditors {
             const canvas = this.canvases[this.dragSide];
             if (e.target === canvas) return;
             const [x, y] = this.at(canvas, e);
-            this.session.move(this.dragSide, x, y);
-            this.changed();
+            this.changed(this.session.move(this.dragSide, x, y));
         });
         window.addEventListener('mouseup', (e) => {
             if (e.button !== 0 || this.dragSide === undefined) return;
-            this.session.leftUp(this.dragSide);
+            const side = this.dragSide;
             this.dragSide = undefined;
-            this.changed();
+            this.changed(this.session.leftUp(side));
         });
     }
 
@@ -146,12 +164,13 @@ export class CurveEditors {
     setColorLevels(on) {
         this.colorLevels = on;
         this.session.setColorLevels(on);
-        this.changed();
+        this.changed(true);
     }
 
-    changed() {
+    // The editors always repaint; the tree only when the core says its picture changed.
+    changed(treeChanged) {
         this.paint();
-        this.onChange();
+        if (treeChanged) this.onChange();
     }
 
     paint() {

@@ -2,7 +2,7 @@
 // window.fernwick lets a script (or a test) drive it all.
 import { TreeView } from './view.js';
 import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
-import { $, showError } from './dom.js';
+import { $, showError, bindMessage } from './dom.js';
 import { FrameLoop } from './frames.js';
 import { bindCameraInput } from './input.js';
 import { bindAnimation } from './animation.js';
@@ -11,7 +11,7 @@ import { DesignFiles, bindFiles } from './files.js';
 import { exportGlb, bindExport } from './export.js';
 import { exposeTestApi } from './testapi.js';
 
-$('message-ok').addEventListener('click', () => { $('message').hidden = true; });
+bindMessage();
 
 function makeControls(core, designer, redraw) {
     const scalars = new ScalarRows(core, designer, $('scalars'), redraw);
@@ -40,7 +40,7 @@ async function boot() {
     bindAnimation(designer, state, redraw);
     const images = new Images(core, designer, view, () => redraw());
     await images.loadDefaults();
-    const files = new DesignFiles(designer, images, controls, () => redraw(), state);
+    const files = new DesignFiles(core, designer, images, controls, frames, state);
     await bindFiles(files, images);
     bindExport(core, designer, files, state);
     exposeTestApi(core, designer, files, controls, frames,

@@ -3,15 +3,19 @@
 import { $, showError, baseName, bytesToText, textToBytes, download } from './dom.js';
 
 export class DesignFiles {
-    constructor(designer, images, controls, redraw, state) {
+    constructor(core, designer, images, controls, frames, state) {
+        this.core = core;
         this.designer = designer;
         this.images = images;
         this.controls = controls;
-        this.redraw = redraw;
+        this.frames = frames;
         this.state = state;
+        this.generation = 0;
     }
 
     async loadTree(text, name = 'tree.tree') {
+        // A string from a script may hold any text: it is the file's UTF-8.
+        if (/[^\x00-\xff]/.test(text)) text = bytesToText(new TextEncoder().encode(text));
         // Names travel as their UTF-8 bytes, and the message comes back so.
         const nameBytes = bytesToText(new TextEncoder().encode(name));
         const error = this.designer.loadTree(text, nameBytes);
@@ -19,15 +23,28 @@ export class DesignFiles {
         this.state.designName = baseName(name);
         const s = this.designer.scalars();
         const missing = [];
-        for (const [part, path] of [['bark', s.barkTexturePath], ['leaf', s.leafTexturePath]]) {
-            if (!(await this.images.loadBundled(part, path).catch(() => false))) missing.push(path);
+        const current = await this.replaced(async (current) => {
+            for (const [part, path] of [['bark', s.barkTexturePath], ['leaf', s.leafTexturePath]]) {
+                if (!(await this.images.loadBundled(part, path, current).catch(() => false))) missing.push(path);
+            }
+        });
+        if (current && missing.length) {
+            this.frames.setNotice('The images ' + missing.map((p) => JSON.stringify(p)).join(' and ') +
+                ' are not on this page; the current ones stay. Pick them with "Bark image…" and "Leaf image…".');
         }
+    }
+
+    // The design in the core was just replaced: the rows show it before
+    // anything is awaited, so that a box typed into meanwhile edits the new
+    // design; images still arriving for an older one are dropped.
+    async replaced(loadImages) {
+        const generation = ++this.generation;
         this.controls.refresh();
-        this.redraw();
-        if (missing.length) {
-            $('status').textContent = 'The images ' + missing.map((p) => JSON.stringify(p)).join(' and ') +
-                ' are not on this page; the current ones stay. Pick them with "Bark image…" and "Leaf image…".';
-        }
+        this.frames.setNotice('');
+        this.frames.redraw();
+        const current = () => generation === this.generation;
+        await loadImages(current);
+        return current();
     }
 
     saveTree() {
@@ -38,7 +55,10 @@ export class DesignFiles {
 
     async openFile(file) {
         try {
-            await this.loadTree(bytesToText(await file.arrayBuffer()), file.name);
+            // The reader refuses a design past its limit; one byte over is enough to tell.
+            const limit = this.core.maxDesignBytes();
+            const head = file.size > limit ? file.slice(0, limit + 1) : file;
+            await this.loadTree(bytesToText(await head.arrayBuffer()), file.name);
         } catch (e) {
             showError(e.message);
         }
@@ -46,9 +66,8 @@ export class DesignFiles {
 
     async setDefault() {
         this.designer.setDefault();
-        await this.images.loadDefaults();
-        this.controls.refresh();
-        this.redraw();
+        this.state.designName = 'tree.tree';
+        await this.replaced((current) => this.images.loadDefaults(current));
     }
 
     save() {

@@ -12,6 +12,7 @@ export class FrameLoop {
         this.state = state;
         this.last = null;
         this.scheduled = false;
+        this.notice = '';
     }
 
     draw() {
@@ -20,7 +21,7 @@ export class FrameLoop {
         this.view.setFrame(frame, this.designer.viewMatrix());
         this.view.draw();
         this.state.dirty = false;
-        $('status').textContent = frame.truncated ? TRUNCATED : '';
+        this.showStatus(frame.truncated);
         this.last = {
             truncated: frame.truncated,
             primitives: frame.primitives,
@@ -29,6 +30,16 @@ export class FrameLoop {
             ms: performance.now() - start,
         };
         return this.last;
+    }
+
+    // A notice stays until the next design replaces it; frames only add to it.
+    setNotice(text) {
+        this.notice = text;
+        this.showStatus(this.last ? this.last.truncated : false);
+    }
+
+    showStatus(truncated) {
+        $('status').textContent = [truncated ? TRUNCATED : '', this.notice].filter((t) => t).join(' ');
     }
 
     redraw(designChanged = true) {

@@ -13,7 +13,8 @@ export class Images {
         this.redraw = redraw;
     }
 
-    async load(part, blob, name) {
+    // current() says whether the design that asked is still the page's.
+    async load(part, blob, name, current = () => true) {
         let bitmap;
         try {
             bitmap = await createImageBitmap(blob);
@@ -29,6 +30,7 @@ export class Images {
         const g = c.getContext('2d');
         g.drawImage(bitmap, 0, 0);
         bitmap.close();
+        if (!current()) return;
         const rgba = w && h ? g.getImageData(0, 0, w, h).data : new Uint8ClampedArray(0);
         this.designer.setImage(part === 'bark', w, h, new Uint8Array(rgba.buffer));
         this.view.setTexture(part, this.designer.pixels(part === 'bark'));
@@ -36,17 +38,17 @@ export class Images {
     }
 
     // The page's own copy of an image a design names, when it has one.
-    async loadBundled(part, path) {
+    async loadBundled(part, path, current) {
         const name = baseName(path);
         if (!BUNDLED.includes(name)) return false;
         const response = await fetch(name);
-        await this.load(part, await response.blob(), path);
+        await this.load(part, await response.blob(), path, current);
         return true;
     }
 
-    async loadDefaults() {
-        await this.loadBundled('bark', 'bark256.jpg');
-        await this.loadBundled('leaf', 'leaf256.jpg');
+    async loadDefaults(current) {
+        await this.loadBundled('bark', 'bark256.jpg', current);
+        await this.loadBundled('leaf', 'leaf256.jpg', current);
     }
 
     // Loads a picked or dropped image and names it in the design.

@@ -5,7 +5,9 @@ export function exposeTestApi(core, designer, files, controls, frames, exportGlb
         saveTree: () => files.saveTree(),
         set(name, value) {
             const text = typeof value === 'boolean' ? (value ? '1' : '0') : String(value);
-            if (!designer.setScalar(name, text)) throw new Error('No such property: ' + name);
+            const error = core.settingError(name, text);
+            if (error) throw new Error(error);
+            designer.setScalar(name, text);
             controls.scalars.refresh();
             frames.redraw();
         },

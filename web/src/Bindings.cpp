@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -399,10 +400,11 @@ public:
     void setSize(int w, int h) {
         for (CurveEditorCore& e : editors_) e.setSize(w, h);
     }
-    void leftDown(int side, int x, int y) { deliver(side, editor(side).leftButtonDown(x, y)); }
-    void move(int side, int x, int y) { deliver(side, editor(side).pointerMove(x, y)); }
-    void leftUp(int side) { deliver(side, editor(side).leftButtonUp()); }
-    void rightDown(int side, int x, int y) { deliver(side, editor(side).rightButtonDown(x, y)); }
+    // Each says whether the tree's picture changed, so that a hover redraws only the editor.
+    bool leftDown(int side, int x, int y) { return deliver(side, editor(side).leftButtonDown(x, y)); }
+    bool move(int side, int x, int y) { return deliver(side, editor(side).pointerMove(x, y)); }
+    bool leftUp(int side) { return deliver(side, editor(side).leftButtonUp()); }
+    bool rightDown(int side, int x, int y) { return deliver(side, editor(side).rightButtonDown(x, y)); }
     void setColorLevels(bool on) {
         if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
     }
@@ -456,14 +458,22 @@ private:
     }
     CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
     const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
-    void deliver(int side, const CurveNotifications& list) {
+    bool deliver(int side, const CurveNotifications& list) {
+        const RenderState& rs = designer_->renderState();
+        const auto lit = [&rs] {
+            return std::array<int32_t, 4>{rs.highlightGFrom, rs.highlightGTo, rs.highlightWFrom, rs.highlightWTo};
+        };
+        const auto before = lit();
+        bool curveChanged = false;
         for (const CurveNotification& n : list) {
             if (n.kind == CurveNotification::CurveChanged) {
+                curveChanged = true;
                 dialog_->curveChanged(n.curve);
             } else {
                 dialog_->pointRange(side == 0 ? 0 : 1, n.lo, n.hi);
             }
         }
+        return curveChanged || lit() != before;
     }
 
     Designer* designer_;
