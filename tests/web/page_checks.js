@@ -13,11 +13,14 @@ const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimat
 async function runChecks(site, work, checks, options = {}) {
     fs.mkdirSync(work, { recursive: true });
     const problems = [];
+    const { square, ...pageOptions } = options;
     const { page, close } = await openPage(site, (page) => {
         page.on('pageerror', (e) => problems.push('page error: ' + e.message));
         page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
-    }, options);
+    }, pageOptions);
     page.setDefaultTimeout(30000);
+    // Pictures compared with fernwick-cli render's need the window's square view.
+    if (square) await page.evaluate((s) => window.fernwick.setViewSize(s, s), square);
     let failed = 0;
     try {
         for (const [name, check] of Object.entries(checks)) {

@@ -335,4 +335,4 @@ const checks = {
 
 };
 
-runMain(() => runChecks(site, work, checks));
+runMain(() => runChecks(site, work, checks, { square: 560 }));

@@ -1,7 +1,8 @@
 // The designer page: the core module generates, three.js draws, and
 // window.fernwick lets a script (or a test) drive it all.
 import { TreeView } from './view.js';
-import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
+import { ScalarRows } from './controls.js';
+import { CurveEditors, DESIGNS } from './curves.js';
 import { $, showError, bindMessage } from './dom.js';
 import { FrameLoop } from './frames.js';
 import { bindCameraInput } from './input.js';
@@ -10,8 +11,10 @@ import { Images } from './images.js';
 import { DesignFiles, bindFiles } from './files.js';
 import { exportGlb, bindExport } from './export.js';
 import { exposeTestApi } from './testapi.js';
+import { bindLayout } from './layout.js';
 
 bindMessage();
+bindLayout();
 
 function makeControls(core, designer, redraw) {
     const scalars = new ScalarRows(core, designer, $('scalars'), redraw);
@@ -31,7 +34,7 @@ function makeControls(core, designer, redraw) {
 async function boot() {
     const core = await createFernwickCore();
     const designer = new core.Designer();
-    const view = new TreeView($('view'), 560);
+    const view = new TreeView($('view'));
     const state = { grow: false, orbit: false, wind: false, dirty: true, designName: 'tree.tree', timer: 0 };
     const frames = new FrameLoop(designer, view, state);
     const redraw = (designChanged = true) => frames.redraw(designChanged);
@@ -43,7 +46,7 @@ async function boot() {
     const files = new DesignFiles(core, designer, images, controls, frames, state);
     await bindFiles(files, images);
     bindExport(core, designer, files, state);
-    exposeTestApi(core, designer, files, controls, frames,
+    exposeTestApi(core, designer, files, controls, frames, view,
         (options) => exportGlb(core, designer, () => files.saveTree(), options));
     frames.draw();
     document.body.dataset.ready = 'true';

@@ -1,5 +1,5 @@
 // window.fernwick: what a script (or a test) drives the page with.
-export function exposeTestApi(core, designer, files, controls, frames, exportGlb) {
+export function exposeTestApi(core, designer, files, controls, frames, view, exportGlb) {
     window.fernwick = {
         loadTree: (text, name) => files.loadTree(text, name),
         saveTree: () => files.saveTree(),
@@ -16,6 +16,11 @@ export function exposeTestApi(core, designer, files, controls, frames, exportGlb
         exportGlb,
         frame: () => frames.draw(),
         lastFrame: () => frames.last,
+        // The view at width x height pixels, as for a picture of that size; null fills the window again.
+        setViewSize(width, height) {
+            view.setFixedSize(width ? [width, height] : null);
+            frames.draw();
+        },
         core,
         designer,
     };
