@@ -1,7 +1,7 @@
 // The camera: the window's mouse handlers, in the canvas's CSS pixels, and
 // the same handlers driven by fingers and keys. A finger turns the tree as
-// the left button does; two fingers pinch nearer through the right button's
-// move and twist it round through the left button's turn.
+// the right button does; two fingers pinch nearer through the left button's
+// move and twist it round through the right button's turn.
 import { $ } from './dom.js';
 
 // Camera units (tenths) per pixel of pinch, per degree of twist, per key press.
@@ -66,9 +66,9 @@ function bindTouch(designer, canvas, at, redraw) {
         canvas.setPointerCapture(e.pointerId);
         fingers.set(e.pointerId, at(e));
         if (fingers.size === 1) {
-            designer.leftPressed(...at(e));
+            designer.rightPressed(...at(e));
         } else if (fingers.size === 2) {
-            designer.leftReleased();
+            designer.rightReleased();
             pair = { start: measure(), pinch: new Steps(), twist: new Steps() };
         }
     });
@@ -81,14 +81,14 @@ function bindTouch(designer, canvas, at, redraw) {
             const now = measure();
             let turn = now.angle - pair.start.angle;
             turn -= 360 * Math.round(turn / 360);
-            dragBy(designer, 'right', 0, pair.pinch.take((now.dist - pair.start.dist) * PINCH_UNITS));
-            dragBy(designer, 'left', pair.twist.take(turn * TWIST_UNITS), 0);
+            dragBy(designer, 'left', 0, pair.pinch.take((now.dist - pair.start.dist) * PINCH_UNITS));
+            dragBy(designer, 'right', pair.twist.take(turn * TWIST_UNITS), 0);
             redraw(false);
         }
     });
     const lift = (e) => {
         if (!fingers.delete(e.pointerId)) return;
-        if (fingers.size === 0 && !pair) designer.leftReleased();
+        if (fingers.size === 0 && !pair) designer.rightReleased();
         if (fingers.size === 0) pair = null;
     };
     canvas.addEventListener('pointerup', lift);
@@ -98,9 +98,9 @@ function bindTouch(designer, canvas, at, redraw) {
 // On the focused view: arrows turn, + and - move nearer and farther.
 function bindKeys(designer, canvas, redraw) {
     const keys = {
-        ArrowLeft: ['left', -KEY_UNITS, 0], ArrowRight: ['left', KEY_UNITS, 0],
-        ArrowUp: ['left', 0, -KEY_UNITS], ArrowDown: ['left', 0, KEY_UNITS],
-        '+': ['right', 0, KEY_UNITS], '=': ['right', 0, KEY_UNITS], '-': ['right', 0, -KEY_UNITS],
+        ArrowLeft: ['right', -KEY_UNITS, 0], ArrowRight: ['right', KEY_UNITS, 0],
+        ArrowUp: ['right', 0, -KEY_UNITS], ArrowDown: ['right', 0, KEY_UNITS],
+        '+': ['left', 0, KEY_UNITS], '=': ['left', 0, KEY_UNITS], '-': ['left', 0, -KEY_UNITS],
     };
     canvas.addEventListener('keydown', (e) => {
         const k = keys[e.key];

@@ -1,0 +1,119 @@
+// The page on a 360 x 740 touch screen and with the keyboard alone: a
+// finger turns the tree, a pinch moves it nearer, a twist turns it round,
+// a row is edited by touch; Tab reaches a row, a slider and a curve
+// editor, where keys add and remove a point; keys turn the camera.
+// usage: node page_layout.js SITE_FOLDER WORK_FOLDER phone|keyboard
+const assert = require('assert');
+const { runChecks, runMain, nextFrame } = require('./page_checks.js');
+
+const [site, work] = process.argv.slice(2);
+const PHONE = { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile: true };
+
+const view = (page) => page.evaluate(() => Array.from(window.fernwick.designer.viewMatrix()));
+const saved = (page) => page.evaluate(() => window.fernwick.saveTree());
+
+// Touches through the browser's input, as a phone delivers them: each step a list of [x, y] fingers.
+async function touch(page, steps) {
+    const cdp = await page.context().newCDPSession(page);
+    const points = (fingers) => fingers.map(([x, y], id) => ({ x, y, id }));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points(steps[0]) });
+    for (const fingers of steps.slice(1)) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points(fingers) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    await nextFrame(page);
+}
+
+// Presses Tab until the element with id has the focus.
+async function tabTo(page, id) {
+    for (let i = 0; i < 80; ++i) {
+        await page.keyboard.press('Tab');
+        if (await page.evaluate((id) => document.activeElement && document.activeElement.id === id, id)) return;
+    }
+    assert.fail(`Tab never reaches #${id}`);
+}
+
+const phoneChecks = {
+    async fits(page) {
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+        const folded = await page.getAttribute('#panel-toggle', 'aria-expanded');
+        assert.ok(wide <= 360, `the page is ${wide} px wide on a 360 px screen`);
+        assert.strictEqual(folded, 'false', 'the panel starts open over a phone\'s view');
+    },
+
+    async fingers(page) {
+        const box = await page.locator('#view canvas').boundingBox();
+        const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+        const start = await view(page);
+        await touch(page, [[[cx, cy]], [[cx + 20, cy]], [[cx + 60, cy + 10]]]);
+        const turned = await view(page);
+        await touch(page, [[[cx - 20, cy], [cx + 20, cy]], [[cx - 60, cy], [cx + 60, cy]], [[cx - 100, cy], [cx + 100, cy]]]);
+        const pinched = await view(page);
+        await touch(page, [[[cx - 50, cy], [cx + 50, cy]], [[cx - 50, cy - 20], [cx + 50, cy + 20]], [[cx - 40, cy - 40], [cx + 40, cy + 40]]]);
+        const twisted = await view(page);
+        assert.notDeepStrictEqual(turned, start, 'a finger\'s drag did not turn the tree');
+        // Nearer: the modelview moves the tree along the eye's axis toward it.
+        assert.ok(pinched[14] > turned[14], `a pinch moved the tree from ${turned[14]} to ${pinched[14]} along the view`);
+        assert.notDeepStrictEqual(twisted, pinched, 'a two-finger twist did not turn the tree');
+        await page.keyboard.press('Escape');
+    },
+
+    async editRow(page) {
+        await page.tap('#panel-toggle');
+        await page.locator('#value-treeAge').scrollIntoViewIfNeeded();
+        await page.waitForTimeout(300);
+        await page.tap('#value-treeAge');
+        await page.fill('#value-treeAge', '1500');
+        const age = (await page.evaluate(() => window.fernwick.get())).treeAge;
+        await page.fill('#value-treeAge', '1000');
+        assert.strictEqual(age, 1500, 'a row edited by touch did not reach the design');
+    },
+};
+
+const keyboardChecks = {
+    async rowAndSlider(page) {
+        await page.focus('#panel-toggle');
+        await tabTo(page, 'value-trunkHeight');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('7');
+        const typed = (await page.evaluate(() => window.fernwick.get())).trunkHeight;
+        await tabTo(page, 'slider-trunkHeight');
+        await page.keyboard.press('ArrowLeft');
+        const slid = (await page.evaluate(() => window.fernwick.get())).trunkHeight;
+        assert.strictEqual(typed, 7, 'typing in a row reached by Tab did not set it');
+        assert.ok(slid < 7, `ArrowLeft on the slider left the trunk at ${slid}`);
+    },
+
+    async curvePoint(page) {
+        const before = await saved(page);
+        await tabTo(page, 'curve-left');
+        for (let i = 0; i < 6; ++i) await page.keyboard.press('ArrowLeft');
+        for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowUp');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Enter');
+        const added = await saved(page);
+        await page.keyboard.press('Delete');
+        const removed = await saved(page);
+        assert.notStrictEqual(added, before, 'Enter in a curve editor added no point');
+        assert.strictEqual(removed, before, 'Delete at the new point did not take it away');
+    },
+
+    async camera(page) {
+        await page.focus('#view canvas');
+        const start = await view(page);
+        await page.keyboard.press('ArrowLeft');
+        const turned = await view(page);
+        await page.keyboard.press('+');
+        const nearer = await view(page);
+        await page.keyboard.press('Escape');
+        assert.notDeepStrictEqual(turned, start, 'ArrowLeft on the view did not turn the tree');
+        assert.ok(nearer[14] > turned[14], '+ on the view did not bring the tree nearer');
+        assert.deepStrictEqual(await view(page), start, 'Esc did not reset the camera');
+    },
+};
+
+runMain(async () => {
+    const child = process.argv[4];
+    if (child === 'phone') return runChecks(site, work, phoneChecks, PHONE);
+    if (child === 'keyboard') return runChecks(site, work, keyboardChecks, { viewport: { width: 1280, height: 800 } });
+    throw new Error('usage: node page_layout.js SITE_FOLDER WORK_FOLDER phone|keyboard');
+});
