@@ -18,14 +18,12 @@ export async function exportGlb(core, designer, saveTree, options = {}) {
     return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree(), cutoff);
 }
 
-export function bindExport(core, designer, files, state) {
-    $('export').addEventListener('click', async () => {
-        try {
-            const glb = await exportGlb(core, designer, () => files.saveTree(),
-                { exact: $('export-exact').checked, lods: Number($('export-lods').value) });
-            download(glb, state.designName.replace(/\.tree$/i, '') + '.glb', 'model/gltf-binary');
-        } catch (e) {
-            showError('Cannot export the mesh: ' + e.message);
-        }
-    });
+export async function exportClicked(core, designer, files, state) {
+    try {
+        const glb = await exportGlb(core, designer, () => files.saveTree(),
+            { exact: $('export-exact').checked, lods: Number($('export-lods').value) });
+        download(glb, state.designName.replace(/\.tree$/i, '') + '.glb', 'model/gltf-binary');
+    } catch (e) {
+        showError('Cannot export the mesh: ' + e.message);
+    }
 }

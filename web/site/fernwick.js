@@ -9,7 +9,6 @@ import { bindCameraInput } from './input.js';
 import { bindAnimation } from './animation.js';
 import { Images } from './images.js';
 import { DesignFiles, bindFiles } from './files.js';
-import { exportGlb, bindExport } from './export.js';
 import { exposeTestApi } from './testapi.js';
 import { bindLayout } from './layout.js';
 
@@ -45,9 +44,11 @@ async function boot() {
     await images.loadDefaults();
     const files = new DesignFiles(core, designer, images, controls, frames, state);
     await bindFiles(files, images);
-    bindExport(core, designer, files, state);
+    // The exporter and its helpers load when first used, not with the page.
+    const exporter = () => import('./export.js');
+    $('export').addEventListener('click', () => exporter().then((m) => m.exportClicked(core, designer, files, state)));
     exposeTestApi(core, designer, files, controls, frames, view,
-        (options) => exportGlb(core, designer, () => files.saveTree(), options));
+        async (options) => (await exporter()).exportGlb(core, designer, () => files.saveTree(), options));
     frames.draw();
     document.body.dataset.ready = 'true';
 }
