@@ -56,4 +56,22 @@ async function openPage(site, onPage = () => {}, options = {}) {
     }
 }
 
-module.exports = { openPage, findChromium };
+// Follows what the page fetches through the browser's own network log:
+// returns a Map of request id -> {url, encoding, raw, sent} (bytes as
+// decoded and as sent), filled as responses finish. Call from beforeLoad.
+async function watchNetwork(page, conditions) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (conditions) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
+    const seen = new Map();
+    cdp.on('Network.responseReceived', (e) => {
+        const encoding = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
+        seen.set(e.requestId, { url: e.response.url, encoding: encoding ? encoding[1] : '', raw: 0, sent: 0 });
+    });
+    cdp.on('Network.dataReceived', (e) => { const r = seen.get(e.requestId); if (r) r.raw += e.dataLength; });
+    cdp.on('Network.loadingFinished', (e) => { const r = seen.get(e.requestId); if (r) r.sent = e.encodedDataLength; });
+    return seen;
+}
+
+module.exports = { openPage, findChromium, watchNetwork };
