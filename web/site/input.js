@@ -123,7 +123,7 @@ export function bindCameraInput(designer, canvas, redraw) {
         return [Math.round(e.clientX - r.left), Math.round(e.clientY - r.top)];
     };
     canvas.tabIndex = 0;
-    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('role', 'application');
     canvas.setAttribute('aria-label', $('view').getAttribute('aria-label'));
     bindMouse(designer, canvas, at, redraw);
     bindTouch(designer, canvas, at, redraw);
