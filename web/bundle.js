@@ -1,6 +1,8 @@
 // Bundles the designer page in its built site: the page's modules and the
-// parts of three.js they use, minified, into fernwick.js; what the page
-// imports on first use (the exporter) into chunks of its own, loaded then.
+// parts of three.js they use, minified, into fernwick.bundle.js, which
+// index.html then loads; what the page imports on first use (the exporter)
+// goes into chunks of its own, loaded then. The modules stay as they are,
+// so a second run bundles them again.
 // usage: node bundle.js SITE_FOLDER
 const fs = require('fs');
 const path = require('path');
@@ -25,13 +27,19 @@ const threeHere = {
 esbuild.build({
     entryPoints: [path.join(site, 'fernwick.js')],
     bundle: true, minify: true, format: 'esm', splitting: true, target: 'es2020',
-    outdir: out, chunkNames: 'chunk-[hash]', plugins: [threeHere], logLevel: 'warning',
+    outdir: out, entryNames: '[name].bundle', chunkNames: 'chunk-[hash]', plugins: [threeHere], logLevel: 'warning',
 }).then(() => {
     // Chunks of an earlier build go: their names change with their contents.
     for (const name of fs.readdirSync(site)) if (/^chunk-.*\.js$/.test(name)) fs.rmSync(path.join(site, name));
     for (const name of fs.readdirSync(out)) fs.renameSync(path.join(out, name), path.join(site, name));
     fs.rmdirSync(out);
-}).catch(() => {
+    const page = path.join(site, 'index.html');
+    const html = fs.readFileSync(page, 'utf8').replace(/<script type="importmap">.*?<\/script>\n?/s, '')
+        .replace('<script type="module" src="fernwick.js">', '<script type="module" src="fernwick.bundle.js">');
+    if (!html.includes('src="fernwick.bundle.js"')) throw new Error('index.html does not load fernwick.js');
+    fs.writeFileSync(page, html);
+}).catch((e) => {
+    console.error(e.message);
     fs.rmSync(out, { recursive: true, force: true });
     process.exit(1);
 });

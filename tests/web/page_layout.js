@@ -111,6 +111,25 @@ const keyboardChecks = {
     },
 };
 
+// A view twice as wide as high shows the square view's picture in its middle, not stretched.
+async function wideView(page) {
+    const middle = (w, h) => page.evaluate(([w, h]) => {
+        window.fernwick.setViewSize(w, h);
+        const c = document.createElement('canvas');
+        c.width = c.height = h;
+        c.getContext('2d').drawImage(document.querySelector('#view canvas'), (w - h) / 2, 0, h, h, 0, 0, h, h);
+        return Array.from(c.getContext('2d').getImageData(0, 0, h, h).data);
+    }, [w, h]);
+    const square = await middle(300, 300), wide = await middle(600, 300);
+    await page.evaluate(() => window.fernwick.setViewSize(null));
+    let far = 0;
+    for (let i = 0; i < square.length; i += 4) {
+        if (Math.max(...[0, 1, 2].map((k) => Math.abs(square[i + k] - wide[i + k]))) > 32) ++far;
+    }
+    assert.ok(far < 300 * 300 * 0.01, `${far} pixels of the wide view's middle differ from the square view's`);
+}
+keyboardChecks.wideView = wideView;
+
 runMain(async () => {
     const child = process.argv[4];
     if (child === 'phone') return runChecks(site, work, phoneChecks, PHONE);
