@@ -1,7 +1,8 @@
 // The page on a 360 x 740 touch screen and with the keyboard alone: a
 // finger turns the tree, a pinch moves it nearer, a twist turns it round,
 // a row is edited by touch; Tab reaches a row, a slider and a curve
-// editor, where keys add and remove a point; keys turn the camera.
+// editor, where keys add and remove a point; keys turn the camera; a wide
+// view is the square one widened, and a seedling opens framed.
 // usage: node page_layout.js SITE_FOLDER WORK_FOLDER phone|keyboard
 const assert = require('assert');
 const { runChecks, runMain, nextFrame } = require('./page_checks.js');
@@ -11,6 +12,7 @@ const PHONE = { viewport: { width: 360, height: 740 }, hasTouch: true, isMobile:
 
 const view = (page) => page.evaluate(() => Array.from(window.fernwick.designer.viewMatrix()));
 const saved = (page) => page.evaluate(() => window.fernwick.saveTree());
+const restore = (page, text) => page.evaluate((t) => window.fernwick.loadTree(t), text);
 
 // Touches through the browser's input, as a phone delivers them: each step a list of [x, y] fingers.
 async function touch(page, steps) {
@@ -129,6 +131,39 @@ async function wideView(page) {
     assert.ok(far < 300 * 300 * 0.01, `${far} pixels of the wide view's middle differ from the square view's`);
 }
 keyboardChecks.wideView = wideView;
+
+// Pixels of the view unlike the sky, once the next frame is drawn.
+async function treePixels(page) {
+    await nextFrame(page);
+    return page.evaluate(() => {
+        const src = document.querySelector('#view canvas');
+        const c = document.createElement('canvas');
+        c.width = src.width;
+        c.height = src.height;
+        c.getContext('2d').drawImage(src, 0, 0);
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < d.length; i += 4) n += Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) > 24;
+        return n;
+    });
+}
+
+// A seedling opened is framed, not a speck; Esc gives the window's view
+// back, and a design of the usual size opens in it.
+keyboardChecks.speckFramed = async (page) => {
+    const design = await saved(page);
+    const windowView = await view(page);
+    await page.evaluate(() => { window.fernwick.set('treeAge', 5); window.fernwick.set('trunkHeight', 0.3); });
+    const speck = await treePixels(page);
+    await page.evaluate(() => window.fernwick.loadTree(window.fernwick.saveTree()));
+    const framed = await treePixels(page);
+    await page.keyboard.press('Escape');
+    const reset = await treePixels(page);
+    await restore(page, design);
+    assert.ok(framed > 4 * speck, `a seedling opened covers ${framed} pixels, ${speck} in the window's view`);
+    assert.strictEqual(reset, speck, 'Esc did not give the window\'s view back');
+    assert.deepStrictEqual(await view(page), windowView, 'the default design opened in another view');
+};
 
 runMain(async () => {
     const child = process.argv[4];

@@ -41,7 +41,9 @@ export class DesignFiles {
         const generation = ++this.generation;
         this.controls.refresh();
         this.frames.setNotice('');
-        this.frames.redraw();
+        // Framed on its own first frame; a growing tree is not yet its size.
+        this.frames.draw();
+        if (!this.state.grow && this.designer.frameAtOpen()) this.frames.redraw(false);
         const current = () => generation === this.generation;
         await loadImages(current);
         return current();

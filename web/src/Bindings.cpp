@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/ImpostorQuads.h"
+#include "geometry/TreeFraming.h"
 #include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "images/MaskedLeafImage.h"
@@ -334,6 +337,17 @@ public:
     bool pointerMoved(int x, int y) { return camera_.pointerMoved(x, y); }
     void wheel(int delta) { camera_.wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
     void resetCamera() { camera_.reset(); }
+    // After a design is opened, on the frame drawn for it: a tree that would
+    // be a speck, or that the view cannot hold, gets an eye that frames it.
+    bool frameAtOpen() {
+        const float scale = camera_.cameraScale;
+        const TreeFraming now{camera_.treeOffsetY, camera_.cameraDistance / scale};
+        const std::optional<TreeFraming> eye = framingAtOpen(boundsOf(frames_.mesh()), now);
+        if (!eye) return false;
+        camera_.treeOffsetY = static_cast<float>(eye->height);
+        camera_.cameraDistance = static_cast<float>(eye->distance * scale);
+        return true;
+    }
     void orbitStep() { camera_.orbitAngle += 5.5; }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
@@ -550,6 +564,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("pointerMoved", &Designer::pointerMoved)
         .function("wheel", &Designer::wheel)
         .function("resetCamera", &Designer::resetCamera)
+        .function("frameAtOpen", &Designer::frameAtOpen)
         .function("orbitStep", &Designer::orbitStep)
         .function("viewMatrix", &Designer::viewMatrix);
     class_<fernwick::CurveDesignSession>("CurveDesignSession")
