@@ -5,9 +5,12 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
+#include <cinttypes>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +25,8 @@
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/ImpostorQuads.h"
+#include "geometry/TreeFraming.h"
 #include "geometry/LeanFrameBuilder.h"
 #include "geometry/LodChain.h"
 #include "assets/TreeStats.h"
@@ -336,6 +341,18 @@ public:
     bool pointerMoved(int x, int y) { return camera().pointerMoved(x, y); }
     void wheel(int delta) { camera().wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
     void resetCamera() { camera().reset(); }
+    // After a design is opened, on the frame drawn for it: a tree that would
+    // be a speck, or that the view cannot hold, gets an eye that frames it.
+    bool frameAtOpen() {
+        Camera& cam = camera();
+        const float scale = cam.cameraScale;
+        const TreeFraming now{cam.treeOffsetY, cam.cameraDistance / scale};
+        const std::optional<TreeFraming> eye = framingAtOpen(boundsOf(frames_.mesh()), now);
+        if (!eye) return false;
+        cam.treeOffsetY = static_cast<float>(eye->height);
+        cam.cameraDistance = static_cast<float>(eye->distance * scale);
+        return true;
+    }
     void orbitStep() { session_.stepOrbit(); }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
@@ -446,10 +463,11 @@ public:
     void setSize(int w, int h) {
         for (CurveEditorCore& e : editors_) e.setSize(w, h);
     }
-    void leftDown(int side, int x, int y) { deliver(side, editor(side).leftButtonDown(x, y)); }
-    void move(int side, int x, int y) { deliver(side, editor(side).pointerMove(x, y)); }
-    void leftUp(int side) { deliver(side, editor(side).leftButtonUp()); }
-    void rightDown(int side, int x, int y) { deliver(side, editor(side).rightButtonDown(x, y)); }
+    // Each says whether the tree's picture changed, so that a hover redraws only the editor.
+    bool leftDown(int side, int x, int y) { return deliver(side, editor(side).leftButtonDown(x, y)); }
+    bool move(int side, int x, int y) { return deliver(side, editor(side).pointerMove(x, y)); }
+    bool leftUp(int side) { return deliver(side, editor(side).leftButtonUp()); }
+    bool rightDown(int side, int x, int y) { return deliver(side, editor(side).rightButtonDown(x, y)); }
     void setColorLevels(bool on) {
         if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
     }
@@ -494,14 +512,22 @@ public:
 private:
     CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
     const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
-    void deliver(int side, const CurveNotifications& list) {
+    bool deliver(int side, const CurveNotifications& list) {
+        const RenderState& rs = designer_->renderState();
+        const auto lit = [&rs] {
+            return std::array<int32_t, 4>{rs.highlightGFrom, rs.highlightGTo, rs.highlightWFrom, rs.highlightWTo};
+        };
+        const auto before = lit();
+        bool curveChanged = false;
         for (const CurveNotification& n : list) {
             if (n.kind == CurveNotification::CurveChanged) {
+                curveChanged = true;
                 dialog_->curveChanged(n.curve);
             } else {
                 dialog_->pointRange(side == 0 ? 0 : 1, n.lo, n.hi);
             }
         }
+        return curveChanged || lit() != before;
     }
 
     Designer* designer_;
@@ -617,6 +643,7 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .function("pointerMoved", &Designer::pointerMoved)
         .function("wheel", &Designer::wheel)
         .function("resetCamera", &Designer::resetCamera)
+        .function("frameAtOpen", &Designer::frameAtOpen)
         .function("orbitStep", &Designer::orbitStep)
         .function("viewMatrix", &Designer::viewMatrix)
         .function("command", &Designer::command)
