@@ -33,8 +33,9 @@ ExportFootprint exportFootprint(const MeshCounts& counts, const TreeExportOption
         return f;
     }
     const uint64_t levels = f.level * uint64_t(1 + std::max(0L, options.lods));
-    // The levels and the scene's copy of them, a part's copy while encoded,
-    // the buffer as it grows and the file made of it.
+    // The levels twice (the writer no longer copies them; the margin keeps
+    // where exports start to stream), a part's copy while encoded, the
+    // buffer as it grows and the file made of it.
     f.held = 2 * levels + f.level + 2 * levels;
     // Base64 text of the buffer, and the document's text around it.
     if (options.embed && !asBytes) f.held += 2 * (levels + levels / 3);

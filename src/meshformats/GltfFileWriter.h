@@ -32,9 +32,10 @@ struct GltfOptions {
 // A file and its bytes; names are relative to the folder of the main file.
 using NamedFile = std::pair<std::string, std::string>;
 
-// The one glTF 2.0 writer: a tree is a forest of one. Each mesh's arrays
-// go to a spool file as soon as the mesh is added, so memory holds the JSON
-// and the level at hand only. A .glb gets its header and JSON in front of
+// The one glTF 2.0 writer: a tree is a forest of one. It takes finished
+// levels and asks nothing back. Each level's arrays go to a spool file as
+// soon as the level is added, so memory holds the JSON and the level at
+// hand only. A .glb gets its header and JSON in front of
 // the arrays; a .gltf is the JSON with NAME.bin and its images beside it,
 // all replaced as one set, or with its arrays streamed into it as base64.
 // Nothing is replaced until finish succeeds; the targets are treated as
