@@ -28,13 +28,18 @@ esbuild.build({
     entryPoints: [path.join(site, 'fernwick.js')],
     bundle: true, minify: true, format: 'esm', splitting: true, target: 'es2020',
     outdir: out, entryNames: '[name].bundle', chunkNames: 'chunk-[hash]', plugins: [threeHere], logLevel: 'warning',
-}).then(() => {
+    metafile: true,
+}).then((result) => {
     // Chunks of an earlier build go: their names change with their contents.
     for (const name of fs.readdirSync(site)) if (/^chunk-.*\.js$/.test(name)) fs.rmSync(path.join(site, name));
     for (const name of fs.readdirSync(out)) fs.renameSync(path.join(out, name), path.join(site, name));
     fs.rmdirSync(out);
     const page = path.join(site, 'index.html');
-    const html = fs.readFileSync(page, 'utf8').replace(/<script type="importmap">.*?<\/script>\n?/s, '')
+    // The chunks the bundle imports at start, asked for beside it rather than after it.
+    const entry = Object.entries(result.metafile.outputs).find(([, o]) => o.entryPoint);
+    const preloads = ['fernwick.bundle.js', ...entry[1].imports.filter((i) => i.kind === 'import-statement')
+        .map((i) => path.basename(i.path))].map((name) => `<link rel="modulepreload" href="${name}">\n`).join('');
+    const html = fs.readFileSync(page, 'utf8').replace(/<script type="importmap">.*?<\/script>\n?/s, preloads)
         .replace('<script type="module" src="fernwick.js">', '<script type="module" src="fernwick.bundle.js">');
     if (!html.includes('src="fernwick.bundle.js"')) throw new Error('index.html does not load fernwick.js');
     fs.writeFileSync(page, html);
