@@ -4,7 +4,7 @@
 # encoder) into tools/browser/ of the project. Idempotent; needs npm.
 set -euo pipefail
 
-packages=(three@0.187.0 playwright-core@1.65.1 meshoptimizer@1.3.0 babylonjs@9.28.0 babylonjs-loaders@9.28.0)
+packages=(three@0.187.0 playwright-core@1.65.1 meshoptimizer@1.3.0 babylonjs@9.28.0 babylonjs-loaders@9.28.0 fast-png@8.0.0)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dest="$root/tools/browser"
 stamp="$dest/.installed"

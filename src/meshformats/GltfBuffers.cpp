@@ -1,10 +1,9 @@
 #include "meshformats/GltfBuffers.h"
 
-#include <meshoptimizer.h>
-
 #include <string_view>
 
 #include "meshformats/GlbContainer.h"
+#include "meshformats/MeshOptimizer.h"
 
 namespace fernwick {
 
@@ -31,11 +30,9 @@ GltfBuffers::PendingView GltfBuffers::pendingView(const void* data, size_t size,
         std::vector<unsigned char>& encoded = p.encoded;
         if (target == kElementArrayBuffer) {
             const uint32_t* indices = static_cast<const uint32_t*>(data);
-            encoded.resize(meshopt_encodeIndexBufferBound(count, count));
-            encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), indices, count));
+            encoded = meshopt::encodeIndexBuffer(indices, count);
         } else {
-            encoded.resize(meshopt_encodeVertexBufferBound(count, stride));
-            encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), data, count, stride));
+            encoded = meshopt::encodeVertexBuffer(data, count, stride);
         }
         p.isEncoded = true;
         p.size = encoded.size();

@@ -9,6 +9,7 @@
 #include "geometry/FrameDriver.h"
 #include "geometry/MeshBuffers.h"
 #include "meshformats/MeshCounts.h"
+#include "meshformats/PngEncoder.h"
 #include "model/TreeModel.h"
 
 namespace fernwick {
@@ -60,11 +61,5 @@ MeshCounts measureExportCounts(TreeModel& model, const ExportOptions& options);
 // prepareExportFrame, then buildExportFrame or countExportFrame.
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out);
 MeshCounts countExportMesh(TreeModel& model, const ExportOptions& options);
-
-// A texture buffer as PNG bytes, keeping its alpha (pure white is already
-// transparent in the buffer). False only when the encoder fails.
-bool encodeTexturePng(const PixelBuffer& pixels, std::string& png);
-// Any RGBA picture, top row first, as PNG bytes.
-bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::string& png);
 
 }  // namespace fernwick

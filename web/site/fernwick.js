@@ -2,7 +2,7 @@
 // window.fernwick lets a script (or a test) drive it all.
 import { TreeView } from './view.js';
 import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
-import { levelsToGlb, meshToGlb } from './glb.js';
+import { exportGlb as exportInWorker, addExportOptions } from './export.js';
 
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 const BUNDLED = ['bark256.jpg', 'leaf256.jpg'];
@@ -265,25 +265,18 @@ async function boot() {
         }
     });
 
-    const exportGlb = async (options = {}) => {
-        const meshOptions = {
-            exact: !!options.exact, wind: !!options.wind, grow: !!options.grow,
-            lowQuality: !!options.lowQuality, noLeaves: !!options.noLeaves, frames: options.frames || 1,
-        };
-        const lods = options.lods === undefined ? 0 : Number(options.lods);
-        if (!Number.isInteger(lods) || lods < 0 || lods > 4) {
-            throw new Error('lods must be a whole number from 0 to 4, not ' + options.lods);
-        }
-        const bark = designer.pixels(true), leaf = designer.pixels(false), cutoff = designer.leafCutoff();
-        if (lods > 0) {
-            return levelsToGlb(designer.exportLevels(meshOptions, lods), bark, leaf, saveTree(), core.Designer, cutoff);
-        }
-        return meshToGlb(designer.exportMesh(meshOptions), bark, leaf, saveTree(), cutoff);
-    };
+    // The command line's export, its options by their flags' names; the
+    // command line's warning when the tree was cut short.
+    const exportTree = (options = {}) =>
+        exportInWorker(saveTree(), designer.pixels(true), designer.pixels(false), options);
+    const exportGlb = async (options) => (await exportTree(options)).glb;
+    const moreOptions = addExportOptions($('export'));
     $('export').addEventListener('click', async () => {
         try {
-            const glb = await exportGlb({ exact: $('export-exact').checked, lods: Number($('export-lods').value) });
+            const { glb, warning } = await exportTree({
+                exact: $('export-exact').checked, lods: Number($('export-lods').value), ...moreOptions() });
             download(glb, state.designName.replace(/\.tree$/i, '') + '.glb', 'model/gltf-binary');
+            if (warning) showError('Exported with a warning: ' + warning);
         } catch (e) {
             showError('Cannot export the mesh: ' + e.message);
         }
@@ -301,6 +294,7 @@ async function boot() {
         get: () => designer.scalars(),
         stats: () => JSON.parse(designer.statsJson()),
         exportGlb,
+        exportTree,
         frame: () => drawFrame(),
         lastFrame: () => lastFrame,
         core,

@@ -1,0 +1,31 @@
+// The mesh export off the page's thread: a core module of its own, given
+// npm's meshoptimizer and PNG encoder, which it calls synchronously.
+importScripts('fernwick_core.js');
+
+let core = null;
+
+async function startCore() {
+    const [{ MeshoptEncoder }, { MeshoptSimplifier }, { encode }] = await Promise.all([
+        import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js')]);
+    await Promise.all([MeshoptEncoder.ready, MeshoptSimplifier.ready]);
+    const module = await createFernwickCore();
+    module.meshopt = { encoder: MeshoptEncoder, simplifier: MeshoptSimplifier };
+    module.encodePng = (data, width, height) => encode({ width, height, data, channels: 4, depth: 8 });
+    return module;
+}
+
+onmessage = async ({ data }) => {
+    try {
+        core = core || startCore();
+        const result = (await core).exportGlb(data.design, data.bark, data.leaf, data.options);
+        if (result.error !== undefined) {
+            postMessage({ error: result.error });
+        } else {
+            postMessage({ glb: result.glb, warning: result.warning || '' }, [result.glb.buffer]);
+        }
+    } catch (e) {
+        // A module that threw (out of memory, say) is not trusted again.
+        core = null;
+        postMessage({ error: String(e && e.message || e) });
+    }
+};
