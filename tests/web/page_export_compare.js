@@ -2,7 +2,10 @@
 // same design and options: the same JSON but for where the bytes lie, the
 // same accessors decoded to the same bytes, the same pictures once decoded.
 // Returns the differences found (empty when they agree) and whether the
-// compressed views agree byte for byte.
+// compressed views agree byte for byte. Pictures the page draws itself
+// (drawn: their image names, the impostor's atlas) are compared as what a
+// viewer sees: as many opaque pixels within 1 %, their mean colour within
+// 3 levels, and the mask's cutoff made from them within 0.02.
 const fs = require('fs');
 const path = require('path');
 const { gltfDoc, pngPixels } = require('../cli/gltf_doc.js');
@@ -51,11 +54,44 @@ function readGlb(file) {
     return doc;
 }
 
-async function compareGlb(pageFile, cliFile) {
+// What a viewer sees of a picture: its opaque pixels and their mean colour.
+function opaque(png) {
+    const { rgba } = pngPixels(png);
+    let n = 0;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < rgba.length; i += 4) {
+        if (!rgba[i + 3]) continue;
+        ++n;
+        for (let k = 0; k < 3; ++k) sum[k] += rgba[i + k];
+    }
+    return { n, colour: sum.map((s) => s / Math.max(n, 1)) };
+}
+
+function compareDrawn(page, cli, drawn, differences) {
+    const pageJson = layoutFree(page), cliJson = layoutFree(cli);
+    (cli.images || []).forEach((image, i) => {
+        if (!drawn.includes(image.name)) return;
+        const a = opaque(page.bytes(page.images[i].bufferView)), b = opaque(cli.bytes(image.bufferView));
+        const colour = Math.max(...a.colour.map((c, k) => Math.abs(c - b.colour[k])));
+        if (Math.abs(a.n - b.n) > 0.01 * b.n || colour > 3) {
+            differences.push(`${image.name}: ${a.n} opaque pixels of ${a.colour} against ${b.n} of ${b.colour}`);
+        }
+        cli.materials.forEach((m, k) => {
+            if (m.name !== image.name) return;
+            const cutoff = Math.abs((page.materials[k].alphaCutoff || 0.5) - (m.alphaCutoff || 0.5));
+            if (cutoff > 0.02) differences.push(`${m.name}'s cutoff ${page.materials[k].alphaCutoff} against ${m.alphaCutoff}`);
+            delete pageJson.materials[k].alphaCutoff;
+            delete cliJson.materials[k].alphaCutoff;
+        });
+    });
+    return [JSON.stringify(pageJson), JSON.stringify(cliJson)];
+}
+
+async function compareGlb(pageFile, cliFile, drawn = []) {
     await MeshoptDecoder.ready;
     const page = readGlb(pageFile), cli = readGlb(cliFile);
     const differences = [];
-    const a = JSON.stringify(layoutFree(page)), b = JSON.stringify(layoutFree(cli));
+    const [a, b] = compareDrawn(page, cli, drawn, differences);
     if (a !== b) {
         let i = 0;
         while (a[i] === b[i]) ++i;
@@ -66,6 +102,7 @@ async function compareGlb(pageFile, cliFile) {
     let compressed = 0, agree = 0;
     cli.bufferViews.forEach((view, index) => {
         if (images.has(index)) {
+            if (drawn.includes(cli.images.find((image) => image.bufferView === index).name)) return;
             if (!pngPixels(page.bytes(index)).rgba.equals(pngPixels(cli.bytes(index)).rgba)) {
                 differences.push(`image of view ${index} decodes to other pixels`);
             }

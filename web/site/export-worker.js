@@ -1,16 +1,19 @@
 // The mesh export off the page's thread: a core module of its own, given
-// npm's meshoptimizer and PNG encoder, which it calls synchronously.
+// npm's meshoptimizer and PNG encoder and the WebGL atlas renderer, which it
+// calls synchronously.
 importScripts('fernwick_core.js');
 
 let core = null;
 
 async function startCore() {
-    const [{ MeshoptEncoder }, { MeshoptSimplifier }, { encode }] = await Promise.all([
-        import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js')]);
+    const [{ MeshoptEncoder }, { MeshoptSimplifier }, { encode }, { drawAtlas }] = await Promise.all([
+        import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js'),
+        import('./atlas.js')]);
     await Promise.all([MeshoptEncoder.ready, MeshoptSimplifier.ready]);
     const module = await createFernwickCore();
     module.meshopt = { encoder: MeshoptEncoder, simplifier: MeshoptSimplifier };
     module.encodePng = (data, width, height) => encode({ width, height, data, channels: 4, depth: 8 });
+    module.drawAtlas = drawAtlas;
     return module;
 }
 

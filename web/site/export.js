@@ -71,11 +71,13 @@ export function addExportOptions(before) {
     const number = (title) => Object.assign(document.createElement('input'), { type: 'number', min: 0, step: 'any', title, size: 5 });
     add('export-compress', 'compress', box());
     add('export-wind-data', 'wind data', box());
+    add('export-impostor', 'impostor', box());
     add('export-height', 'height m', number('scale the tree to this height in metres'));
     add('export-bark-density', 'bark density', number('repeat the bark image N times per unit of girth and length'));
     const value = (input) => (input.value === '' ? undefined : Number(input.value));
     return () => ({
         compress: made['export-compress'].checked, windData: made['export-wind-data'].checked,
+        impostor: made['export-impostor'].checked,
         height: value(made['export-height']), barkDensity: value(made['export-bark-density']),
     });
 }

@@ -13,6 +13,7 @@
 #include "designfiles/ParameterFile.h"
 #include "model/DistributionTables.h"
 #include "model/TreeModel.h"
+#include "WebAtlasRenderer.h"
 
 using emscripten::val;
 
@@ -49,7 +50,6 @@ std::string readOptions(const val& options, TreeExportOptions& o) {
           readNumber(options, "barkDensity", 1e-300, kMaxExportScale, false, scaleRange.c_str(), density)}) {
         if (!problem.empty()) return problem;
     }
-    if (flag(options, "impostor")) return "the page cannot draw an impostor's atlas; export it with fernwick-cli";
     o.lods = long(lods);
     o.height = height;
     o.mesh.tessellation.barkDensity = density;
@@ -60,6 +60,7 @@ std::string readOptions(const val& options, TreeExportOptions& o) {
     o.mesh.tessellation.exact = flag(options, "exact");
     o.mesh.tessellation.wind = flag(options, "windData");
     o.compress = flag(options, "compress");
+    o.impostor = flag(options, "impostor");
     return "";
 }
 
@@ -90,7 +91,8 @@ val exportGlb(const std::string& designText, const val& bark, const val& leaf, c
     }
     buildAllTables(model->appliedParams, curves);
     TreeExportResult result;
-    if (!exportTree(*model, designFileText(*model, curves), o, "tree.glb", true, nullptr, result)) {
+    WebAtlasRenderer atlas;
+    if (!exportTree(*model, designFileText(*model, curves), o, "tree.glb", true, &atlas, result)) {
         out.set("error", result.error);
         return out;
     }
