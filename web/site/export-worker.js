@@ -20,11 +20,14 @@ async function startCore() {
 onmessage = async ({ data }) => {
     try {
         core = core || startCore();
-        const result = (await core).exportGlb(data.design, data.bark, data.leaf, data.options);
+        const module = await core;
+        const result = module.exportGlb(data.design, data.bark, data.leaf, data.options);
+        // A module's memory never shrinks: the page lets a grown one go.
+        const memory = module.HEAPU8.length;
         if (result.error !== undefined) {
-            postMessage({ error: result.error });
+            postMessage({ error: result.error, memory });
         } else {
-            postMessage({ glb: result.glb, warning: result.warning || '' }, [result.glb.buffer]);
+            postMessage({ glb: result.glb, warning: result.warning || '', memory }, [result.glb.buffer]);
         }
     } catch (e) {
         // A module that threw (out of memory, say) is not trusted again.

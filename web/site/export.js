@@ -3,6 +3,9 @@
 // button while it works.
 
 let worker = null;
+// A worker whose module grew past this is ended after its export: its
+// memory would stay taken until the page closes.
+const KEPT_MEMORY = 512 << 20;
 let running = null;  // { reject, panel, timer } of the export under way
 
 function endRun() {
@@ -49,6 +52,10 @@ export function exportGlb(design, bark, leaf, options) {
         running = { reject, panel, timer: setInterval(tick, 1000) };
         worker.onmessage = ({ data }) => {
             endRun();
+            if (data.memory > KEPT_MEMORY) {
+                worker.terminate();
+                worker = null;
+            }
             if (data.error !== undefined) reject(new Error(data.error));
             else resolve({ glb: data.glb, warning: data.warning });
         };
