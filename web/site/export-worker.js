@@ -1,7 +1,7 @@
-// The mesh export off the page's thread: a core module of its own, given
+// The mesh export off the page's thread: the core's export module, given
 // npm's meshoptimizer and PNG encoder and the WebGL atlas renderer, which it
 // calls synchronously.
-importScripts('fernwick_core.js');
+importScripts('fernwick_export.js');
 
 let core = null;
 
@@ -10,7 +10,7 @@ async function startCore() {
         import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js'),
         import('./atlas.js')]);
     await Promise.all([MeshoptEncoder.ready, MeshoptSimplifier.ready]);
-    const module = await createFernwickCore();
+    const module = await createFernwickExport();
     module.meshopt = { encoder: MeshoptEncoder, simplifier: MeshoptSimplifier };
     module.encodePng = (data, width, height) => encode({ width, height, data, channels: 4, depth: 8 });
     module.drawAtlas = drawAtlas;
