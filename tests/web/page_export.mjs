@@ -3,12 +3,12 @@
 // compression the page's GLB has the command line's JSON and decodes to
 // its arrays and pictures, and validates clean; with an impostor, whose
 // atlas the page draws with WebGL, the atlas shows what the command line's
-// does; three.js draws its leaves
-// as the window does; the Export button passes its options on; an empty
-// tree is refused with the command line's message; Cancel stops an export.
+// does; three.js draws its leaves as the window does; the Export button
+// passes its options on; an empty tree is refused with the command line's
+// message, a tree cut short gives its warning; Cancel stops an export.
 // usage: node page_export.mjs FERNWICK_CLI SITE_FOLDER WORK_FOLDER
 import assert from 'node:assert';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -155,6 +155,31 @@ for (const [name, design] of [['default', null], ['oak', oak]]) {
         [{ barkDensity: 'x' }, /^barkDensity must be .*, not x$/]]) {
         assert.match(await refusal(options), wanted, JSON.stringify(options));
     }
+}
+
+// A tree past the primitive budget: the button downloads its first part
+// with the command line's warning, and the worker, grown large, is let go.
+{
+    const age = 2147483647;
+    const native = spawnSync(cli, ['export', '--set', `treeAge=${age}`, '-o', path.join(work, 'huge-cli.glb')],
+        { encoding: 'latin1' });
+    const warning = /^fernwick-cli export: warning: (.*)$/m.exec(native.stderr);
+    assert.ok(native.status === 0 && warning, 'the command line warns of a tree cut short: ' + native.stderr);
+    await page.evaluate((a) => window.fernwick.set('treeAge', a), age);
+    const download = page.waitForEvent('download', { timeout: 120000 });
+    await page.click('#export');
+    const file = path.join(work, 'huge.glb');
+    await (await download).saveAs(file);
+    await page.waitForSelector('#message:not([hidden])');
+    assert.strictEqual(await page.textContent('#message-text'), 'Exported with a warning: ' + warning[1]);
+    await page.click('#message-ok');
+    // As much larger as the default tree's file: its PNGs alone.
+    const apart = (a, b) => fs.statSync(path.join(work, a)).size - fs.statSync(path.join(work, b)).size;
+    assert.strictEqual(apart('huge.glb', 'huge-cli.glb'), apart('default.glb', 'default-cli.glb'));
+    for (let wait = 0; page.workers().length && wait < 50; ++wait) await page.waitForTimeout(100);
+    assert.strictEqual(page.workers().length, 0, 'the grown export worker is kept');
+    fs.rmSync(file);
+    fs.rmSync(path.join(work, 'huge-cli.glb'));
 }
 
 // Cancel stops the worker; the next export runs in a fresh one.
