@@ -1,6 +1,7 @@
 // The page's mesh export: the core's glTF writer, the command line's, run
 // in a worker so the page keeps drawing, with a running time and a Cancel
 // button while it works.
+import { $, showError, download } from './dom.js';
 
 let worker = null;
 // A worker whose module grew past this is ended after its export: its
@@ -41,7 +42,7 @@ export function cancelExport() {
 
 // {glb, warning} of the design (its saved text and the two texture
 // buffers) for the command line's options; fails with its message.
-export function exportGlb(design, bark, leaf, options) {
+function exportInWorker(design, bark, leaf, options) {
     if (running) return Promise.reject(new Error('an export is already under way'));
     worker = worker || new Worker('export-worker.js');
     return new Promise((resolve, reject) => {
@@ -65,7 +66,7 @@ export function exportGlb(design, bark, leaf, options) {
 
 // The export options beside the Export button that the window's dialog
 // lacks and the command line has.
-export function addExportOptions(before) {
+function addExportOptions(before) {
     const made = {};
     const add = (id, label, input) => {
         const wrap = document.createElement('label');
@@ -86,5 +87,30 @@ export function addExportOptions(before) {
         compress: made['export-compress'].checked, windData: made['export-wind-data'].checked,
         impostor: made['export-impostor'].checked,
         height: value(made['export-height']), barkDensity: value(made['export-bark-density']),
+    });
+}
+
+// The command line's export of the page's design, its options by the
+// flags' names: {glb, warning}, the warning the command line's when the
+// tree was cut short.
+export function exportTree(designer, saveTree, options = {}) {
+    return exportInWorker(saveTree(), designer.pixels(true), designer.pixels(false), options);
+}
+
+export async function exportGlb(core, designer, saveTree, options) {
+    return (await exportTree(designer, saveTree, options)).glb;
+}
+
+export function bindExport(core, designer, files, state) {
+    const moreOptions = addExportOptions($('export'));
+    $('export').addEventListener('click', async () => {
+        try {
+            const { glb, warning } = await exportTree(designer, () => files.saveTree(), {
+                exact: $('export-exact').checked, lods: Number($('export-lods').value), ...moreOptions() });
+            download(glb, state.designName.replace(/\.tree$/i, '') + '.glb', 'model/gltf-binary');
+            if (warning) showError('Exported with a warning: ' + warning);
+        } catch (e) {
+            showError('Cannot export the mesh: ' + e.message);
+        }
     });
 }
