@@ -6,46 +6,13 @@
 // culled behind, alpha tested at 0.5 and no blending; alpha kept as 0 or
 // 255. Runs in the export worker on an OffscreenCanvas.
 import * as THREE from './three.module.js';
+import { windowShading, pixelTexture } from './glShading.js';
 
 THREE.ColorManagement.enabled = false;
 
-const vertexShader = `
-attribute vec4 color;
-varying vec4 vFront;
-varying vec4 vBack;
-varying vec2 vUv;
-void main() {
-    vec3 n = normalize(normalMatrix * normal);
-    vec3 ambient = vec3(0.5 * 0.2);
-    vFront = vec4(min(ambient + color.rgb * max(n.z, 0.0), 1.0), color.a);
-    vBack = vec4(min(ambient + color.rgb * max(-n.z, 0.0), 1.0), color.a);
-    vUv = uv;
-    gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0);
-}`;
-
-const fragmentShader = `
-uniform sampler2D map;
-varying vec4 vFront;
-varying vec4 vBack;
-varying vec2 vUv;
-void main() {
-    vec4 c = (gl_FrontFacing ? vFront : vBack) * texture2D(map, vUv);
-    if (c.a <= 0.5) discard;
-    gl_FragColor = c;
-}`;
+const { vertexShader, fragmentShader } = windowShading(true, 0.5);
 
 let renderer = null;
-
-function texture(rgba, clamp) {
-    const t = new THREE.DataTexture(rgba.slice(), 256, 256, THREE.RGBAFormat);
-    t.wrapS = t.wrapT = clamp ? THREE.ClampToEdgeWrapping : THREE.RepeatWrapping;
-    t.magFilter = t.minFilter = THREE.LinearFilter;
-    t.generateMipmaps = false;
-    t.flipY = false;
-    t.colorSpace = THREE.NoColorSpace;
-    t.needsUpdate = true;
-    return t;
-}
 
 function meshOf(part, map, side) {
     const g = new THREE.BufferGeometry();
@@ -85,8 +52,8 @@ export function drawAtlas(parts, bounds, layout, textures) {
         renderer.clear();
         const scene = new THREE.Scene();
         const meshes = [];
-        if (parts.bark.indices.length) meshes.push(meshOf(parts.bark, texture(textures.bark, false), THREE.FrontSide));
-        if (parts.leaf.indices.length) meshes.push(meshOf(parts.leaf, texture(textures.leaf, true), THREE.DoubleSide));
+        if (parts.bark.indices.length) meshes.push(meshOf(parts.bark, pixelTexture(THREE, textures.bark.slice(), false), THREE.FrontSide));
+        if (parts.leaf.indices.length) meshes.push(meshOf(parts.leaf, pixelTexture(THREE, textures.leaf.slice(), true), THREE.DoubleSide));
         for (const m of meshes) scene.add(m);
         const side = Math.max(2 * bounds.radius, bounds.top - bounds.bottom) / 2;
         const camera = new THREE.Camera();
