@@ -6,14 +6,12 @@ importScripts('fernwick_export.js');
 let core = null;
 
 async function startCore() {
-    const [{ MeshoptEncoder }, { MeshoptSimplifier }, { encode }, { drawAtlas }] = await Promise.all([
-        import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js'),
-        import('./atlas.js')]);
+    const [{ MeshoptEncoder }, { MeshoptSimplifier }, { encode }] = await Promise.all([
+        import('./meshopt_encoder.js'), import('./meshopt_simplifier.js'), import('./fast-png/index.js')]);
     await Promise.all([MeshoptEncoder.ready, MeshoptSimplifier.ready]);
     const module = await createFernwickExport();
     module.meshopt = { encoder: MeshoptEncoder, simplifier: MeshoptSimplifier };
     module.encodePng = (data, width, height) => encode({ width, height, data, channels: 4, depth: 8 });
-    module.drawAtlas = drawAtlas;
     return module;
 }
 
@@ -21,6 +19,8 @@ onmessage = async ({ data }) => {
     try {
         core = core || startCore();
         const module = await core;
+        // three.js only for an impostor's atlas.
+        if (data.options.impostor && !module.drawAtlas) module.drawAtlas = (await import('./atlas.js')).drawAtlas;
         const result = module.exportGlb(data.design, data.bark, data.leaf, data.options);
         // A module's memory never shrinks: the page lets a grown one go.
         const memory = module.HEAPU8.length;
