@@ -166,14 +166,14 @@ blind-exact-unfinished ~~ src/app/TreeApp.cpp ~~ if (!screenSized || frameLogOn(
 blind-rest-redraw ~~ src/app/TreeApp.cpp ~~ if (glView_.lastFrameBehind() || restedMeanwhile) requestRedraw(); ~~ if (glView_.lastFrameBehind()) requestRedraw(); ~~ dropped case: a drag that rested while its frame was drawn never gets the exact picture
 blind-cone-mean ~~ src/geometry/MeshCanvas.cpp ~~ const double meanPx = px * 0.5 * (baseRadius + topRadius) / std::max(baseRadius, topRadius); ~~ const double meanPx = px; ~~ formula: a cone's faint tip drawn as a whole line
 blind-page-wheel ~~ web/site/fernwick.js ~~ designer.wheel(e.deltaY < 0 ? 1 : -1); ~~ designer.wheel(e.deltaY > 0 ? 1 : -1); ~~ sign: the page's wheel zooms the wrong way
-blind-page-lods-range ~~ web/site/fernwick.js ~~ lods < 0 || lods > 4 ~~ lods < 0 || lods > 3 ~~ comparison: the page refuses four levels of detail
+blind-page-lods-range ~~ web/src/ExportBindings.cpp ~~ readNumber(options, "lods", 0, double(kMaxLods), ~~ readNumber(options, "lods", 0, double(kMaxLods) - 1, ~~ comparison: the page refuses four levels of detail
 blind-page-image-path ~~ web/site/fernwick.js ~~ designer.setImagePath(imagePart === 'bark', file.name); ~~ designer.setImagePath(imagePart !== 'bark', file.name); ~~ swapped: a picked image's name saved as the other part's
 blind-page-leaves-box ~~ web/site/controls.js ~~ this.showLeaves.checked ? '1' : '0' ~~ '1' ~~ dropped case: unticking Display leaves keeps the leaves
 blind-page-refresh-thumb ~~ web/site/controls.js ~~ r.slider.value = this.session.thumb(row); ~~ (nothing) ~~ dropped step: a loaded design leaves the sliders where they were
 blind-page-curve-border ~~ web/site/controls.js ~~ e.clientX - r.left - canvas.clientLeft ~~ e.clientX - r.left ~~ dropped term: curve points land a pixel right of the pointer
 blind-page-ambient ~~ web/site/view.js ~~ vec3 ambient = vec3(0.5 * 0.2); ~~ vec3 ambient = vec3(0.2); ~~ constant: the page's tree lit brighter than the window's
-blind-glb-alpha ~~ web/site/glb.js ~~ colors[i + 3] = part.colors[i + 3]; ~~ (nothing) ~~ dropped step: the page's exported vertex colours fully transparent
-blind-glb-repeat-winding ~~ web/site/glb.js ~~ .sort((a, b) => a - b).join(',') ~~ .join(',') ~~ dropped step: a triangle repeated in the other winding kept in the page's levels
+blind-page-reorder ~~ web/src/MeshOptimizerWeb.cpp ~~ HEAPU32.set(order, indices >> 2); ~~ (nothing) ~~ dropped step: the page's reordered triangles not written back
+blind-page-wind-data ~~ web/src/ExportBindings.cpp ~~ o.mesh.tessellation.wind = flag(options, "windData"); ~~ (nothing) ~~ dropped step: the page's export leaves out the wind data asked for
 blind-bind-pan ~~ web/src/Bindings.cpp ~~ stack.translate(-camera_.treeOffsetX, camera_.treeOffsetY ~~ stack.translate(camera_.treeOffsetX, camera_.treeOffsetY ~~ sign: the page pans sideways the wrong way
 blind-bind-orbit ~~ web/src/Bindings.cpp ~~ camera_.orbitAngle += 5.5; ~~ camera_.orbitAngle += 5.0; ~~ constant: the page orbits slower than the window
 blind-bind-quality ~~ web/src/Bindings.cpp ~~ rs.highQuality = highQuality; ~~ rs.highQuality = false; ~~ dropped step: the page draws the low-quality tree

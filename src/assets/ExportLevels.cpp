@@ -4,7 +4,7 @@
 #include <cinttypes>
 
 #include "images/MaskedLeafImage.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/PngEncoder.h"
 
 namespace fernwick {
 

@@ -14,6 +14,13 @@ namespace fernwick {
 enum class MeshFormat { Obj, Glb, Gltf };
 MeshFormat meshFormatOf(const std::string& output);
 
+// The largest height in metres and bark density in repeats an export takes.
+constexpr double kMaxExportScale = 1e6;
+
+// What to tell when the primitive budget cut LOD0 short.
+constexpr const char* kTruncatedExportWarning =
+    "the tree exceeds the primitive budget; only its first part is exported";
+
 // What became of an export, for the caller to report.
 struct TreeExportResult {
     enum class Failure { None, Refused, Unwritable };

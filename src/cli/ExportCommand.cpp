@@ -23,9 +23,6 @@
 namespace fernwick {
 namespace {
 
-// The largest --height in metres and --bark-density in repeats.
-constexpr double kMaxScale = 1e6;
-
 std::string meshNameProblem(const std::string& name) {
     const std::string extension = fileExtensionLower(name);
     if (name == kStandardStream || extension == "obj" || extension == "glb" || extension == "gltf") return "";
@@ -51,8 +48,8 @@ CliCommand::Runner declare(CLI::App& command) {
     command.add_flag("--compress", o->compress, "glTF: quantised, meshopt-compressed attributes");
     addWholeNumber(command, "--lods", o->lods, 0, kMaxLods, "glTF: N levels of detail below LOD0");
     command.add_flag("--impostor", o->impostor, "glTF: a last level of textured quads");
-    addPositiveNumber(command, "--height", o->height, kMaxScale, "scale the tree to this height in metres");
-    addPositiveNumber(command, "--bark-density", o->mesh.tessellation.barkDensity, kMaxScale,
+    addPositiveNumber(command, "--height", o->height, kMaxExportScale, "scale the tree to this height in metres");
+    addPositiveNumber(command, "--bark-density", o->mesh.tessellation.barkDensity, kMaxExportScale,
                       "repeat the bark image N times per unit of girth and length");
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
@@ -90,8 +87,7 @@ int runExport(const ExportCommandOptions& o) {
     const bool exported = exportTree(*model, designFileText(*model, curves), o, o.output, toStandardOutput,
                                      &renderer, result);
     if (result.truncated) {
-        std::fprintf(stderr, "fernwick-cli export: warning: the tree exceeds the primitive budget; "
-                             "only its first part is exported\n");
+        std::fprintf(stderr, "fernwick-cli export: warning: %s\n", kTruncatedExportWarning);
     }
     std::string error = result.error;
     if (exported && toStandardOutput && !writeStandardOutput(result.glb, &error)) {

@@ -1,11 +1,10 @@
 #include "meshformats/GltfBuffers.h"
 
-#include <meshoptimizer.h>
-
 #include <cstring>
 #include <string_view>
 
 #include "meshformats/GlbContainer.h"
+#include "meshformats/MeshOptimizer.h"
 
 namespace fernwick {
 
@@ -16,18 +15,8 @@ namespace {
 // One stream in meshoptimizer's codec: indices (32-bit in) as triangles,
 // else count vertices of stride bytes.
 std::vector<unsigned char> encodeStream(const unsigned char* data, size_t count, size_t stride, bool indices) {
-    std::vector<unsigned char> out;
-    if (indices) {
-        // Version 1 codes a triangle's repeated edges more tightly; every
-        // decoder since 2020 reads it.
-        meshopt_encodeIndexVersion(1);
-        out.resize(meshopt_encodeIndexBufferBound(count, count));
-        out.resize(meshopt_encodeIndexBuffer(out.data(), out.size(), reinterpret_cast<const uint32_t*>(data), count));
-    } else {
-        out.resize(meshopt_encodeVertexBufferBound(count, stride));
-        out.resize(meshopt_encodeVertexBuffer(out.data(), out.size(), data, count, stride));
-    }
-    return out;
+    return indices ? meshopt::encodeIndexBuffer(reinterpret_cast<const uint32_t*>(data), count)
+                   : meshopt::encodeVertexBuffer(data, count, stride);
 }
 
 // The inverse of encodeStream, indices decoded 32-bit; false when the
@@ -35,8 +24,8 @@ std::vector<unsigned char> encodeStream(const unsigned char* data, size_t count,
 bool decodeStream(const std::string& encoded, size_t count, size_t stride, bool indices, std::string& out) {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(encoded.data());
     out.assign(count * (indices ? 4 : stride), '\0');
-    return indices ? meshopt_decodeIndexBuffer(&out[0], count, 4, in, encoded.size()) == 0
-                   : meshopt_decodeVertexBuffer(&out[0], count, stride, in, encoded.size()) == 0;
+    return indices ? meshopt::decodeIndexBuffer(reinterpret_cast<uint32_t*>(&out[0]), count, in, encoded.size())
+                   : meshopt::decodeVertexBuffer(&out[0], count, stride, in, encoded.size());
 }
 
 std::string keyOf(const void* data, size_t size, const std::string& kind) {

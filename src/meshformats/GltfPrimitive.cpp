@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include <meshoptimizer.h>
-
 #include "meshformats/GlbContainer.h"
+#include "meshformats/MeshOptimizer.h"
 #include "meshformats/MeshOrder.h"
 
 namespace fernwick {
@@ -146,7 +145,7 @@ std::vector<int8_t> octahedralNormals(const std::vector<float>& normals) {
     std::vector<float> padded(n * 4, 0.0f);
     for (size_t i = 0; i < n; ++i) std::copy(&normals[3 * i], &normals[3 * i] + 3, &padded[4 * i]);
     std::vector<int8_t> q(n * 4);
-    meshopt_encodeFilterOct(q.data(), n, 4, 8, padded.data());
+    meshopt::encodeFilterOct(q.data(), n, 8, padded.data());
     return q;
 }
 

@@ -1,15 +1,12 @@
-// The PNG side of mesh export, apart so that the rest builds without Qt.
+// The PNG seam natively: Qt's encoder, in a file of its own so that the
+// rest of the room builds without Qt.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
-#include "meshformats/MeshExport.h"
+#include "meshformats/PngEncoder.h"
 
 namespace fernwick {
-
-bool encodeTexturePng(const PixelBuffer& pixels, std::string& png) {
-    return encodeRgbaPng(pixels.data(), kTextureSize, kTextureSize, png);
-}
 
 bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::string& png) {
     const QImage image(rgba, width, height, width * 4, QImage::Format_RGBA8888);

@@ -1,17 +1,21 @@
 #include "meshformats/MeshOrder.h"
 
-#include <meshoptimizer.h>
+#include <algorithm>
+
+#include "meshformats/MeshOptimizer.h"
 
 namespace fernwick {
 
 namespace {
 
 template <typename T>
-void remapStream(std::vector<T>& values, size_t perVertex, const std::vector<unsigned int>& remap,
-                 size_t vertexCount, size_t kept) {
+void remapStream(std::vector<T>& values, size_t perVertex, const std::vector<uint32_t>& remap, size_t kept) {
     if (values.empty()) return;
     std::vector<T> out(kept * perVertex);
-    meshopt_remapVertexBuffer(out.data(), values.data(), vertexCount, perVertex * sizeof(T), remap.data());
+    for (size_t v = 0; v < remap.size(); ++v) {
+        if (remap[v] == ~0u) continue;
+        std::copy_n(values.begin() + v * perVertex, perVertex, out.begin() + size_t(remap[v]) * perVertex);
+    }
     values.swap(out);
 }
 
@@ -20,16 +24,13 @@ void remapStream(std::vector<T>& values, size_t perVertex, const std::vector<uns
 void optimizePartOrder(ExportPart& part) {
     const size_t vertexCount = part.vertexCount();
     if (part.indices.empty() || vertexCount == 0) return;
-    std::vector<unsigned int> indices(part.indices.size());
-    meshopt_optimizeVertexCache(indices.data(), part.indices.data(), part.indices.size(), vertexCount);
-    std::vector<unsigned int> remap(vertexCount);
-    const size_t kept = meshopt_optimizeVertexFetchRemap(remap.data(), indices.data(), indices.size(), vertexCount);
-    meshopt_remapIndexBuffer(part.indices.data(), indices.data(), indices.size(), remap.data());
-    remapStream(part.positions, 3, remap, vertexCount, kept);
-    remapStream(part.normals, 3, remap, vertexCount, kept);
-    remapStream(part.texCoords, 2, remap, vertexCount, kept);
-    remapStream(part.colors, 4, remap, vertexCount, kept);
-    remapStream(part.wind, 3, remap, vertexCount, kept);
+    std::vector<uint32_t> remap;
+    const size_t kept = meshopt::reorderForGpu(part.indices, vertexCount, remap);
+    remapStream(part.positions, 3, remap, kept);
+    remapStream(part.normals, 3, remap, kept);
+    remapStream(part.texCoords, 2, remap, kept);
+    remapStream(part.colors, 4, remap, kept);
+    remapStream(part.wind, 3, remap, kept);
 }
 
 }  // namespace fernwick

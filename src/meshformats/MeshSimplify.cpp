@@ -1,12 +1,11 @@
 #include "meshformats/MeshSimplify.h"
 
-#include <meshoptimizer.h>
-
 #include <algorithm>
 #include <array>
 #include <set>
 
 #include "geometry/LodChain.h"
+#include "meshformats/MeshOptimizer.h"
 #include "meshformats/MeshOrder.h"
 
 namespace fernwick {
@@ -18,10 +17,9 @@ namespace {
 // anywhere near the target), stopping short where the error would pass
 // `error` of the tree's size; back-to-back pairs left as one.
 std::vector<uint32_t> welded(const ExportPart& part, size_t target, float error) {
-    std::vector<unsigned int> out(part.indices.size());
-    const size_t n = meshopt_simplifySloppy(out.data(), part.indices.data(), part.indices.size(),
-                                            part.positions.data(), part.vertexCount(), 3 * sizeof(float),
-                                            target * 3, error, nullptr);
+    std::vector<uint32_t> out(part.indices.size());
+    const size_t n = meshopt::simplifySloppy(out.data(), part.indices.data(), part.indices.size(),
+                                             part.positions.data(), part.vertexCount(), target * 3, error);
     ExportPart triangles;
     triangles.indices.assign(out.begin(), out.begin() + n);
     dropRepeatedTriangles(triangles);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "images/MaskedLeafImage.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/PngEncoder.h"
 #include "meshformats/MeshNeighbours.h"
 #include "meshformats/StringAppendBuffer.h"
 #include "safewrite/AtomicFile.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "meshformats/MeshExport.h"
+#include "meshformats/PngEncoder.h"
 #include "images/MaskedLeafImage.h"
 
 namespace fernwick {

@@ -19,7 +19,7 @@
 #include "TexturedTree.h"
 #include "meshformats/ExportCounts.h"
 #include "meshformats/ExportFrame.h"
-#include "meshformats/MeshExport.h"
+#include "meshformats/PngEncoder.h"
 #include "meshformats/ObjWriter.h"
 #include "images/TextureImage.h"
 #include "meshformats/TreeScene.h"

@@ -168,25 +168,12 @@ const checks = {
         assert.ok(Math.abs(page_ - native) <= 1.5 / 255, `the page's leaf cutoff is ${page_}, the command line's ${native}`);
     },
 
-    // Four levels below the full mesh, vertex colours as the core made them,
-    // and no triangle twice (in either winding) in a simplified level.
+    // Four levels below the full mesh (their colours and the rest are the
+    // command line's: see page_export), and no triangle twice (in either winding) in a simplified level.
     async glb(page) {
         const doc = readGlb(await pageGlb(page, { lods: 4 }));
         const levels = doc.nodes.filter((n) => /^tree_LOD\d$/.test(n.name)).map((n) => n.name).sort();
         assert.deepStrictEqual(levels, ['tree_LOD0', 'tree_LOD1', 'tree_LOD2', 'tree_LOD3', 'tree_LOD4']);
-        const alphas = await page.evaluate(() => {
-            const m = window.fernwick.designer.exportMesh({ exact: false, wind: false, grow: false, lowQuality: false,
-                                                           noLeaves: false, frames: 1 });
-            const range = (c) => { let lo = 1, hi = 0; for (let i = 3; i < c.length; i += 4) { lo = Math.min(lo, c[i]); hi = Math.max(hi, c[i]); } return [lo, hi]; };
-            return { bark: range(m.bark.colors), leaf: range(m.leaf.colors) };
-        });
-        const lod0 = doc.nodes.find((n) => n.name === 'tree_LOD0');
-        for (const child of lod0.children.map((c) => doc.nodes[c])) {
-            const colour = doc.accessors[doc.meshes[child.mesh].primitives[0].attributes.COLOR_0];
-            const want = alphas[child.name];
-            assert.ok(Math.abs(colour.min[3] - want[0]) < 1e-3 && Math.abs(colour.max[3] - want[1]) < 1e-3,
-                `the ${child.name}'s exported alpha runs ${colour.min[3]} to ${colour.max[3]}, the core's ${want}`);
-        }
         for (const name of ['tree_LOD1', 'tree_LOD2', 'tree_LOD3', 'tree_LOD4']) {
             for (const c of doc.nodes.find((n) => n.name === name).children || []) {
                 const indices = doc.numbers(doc.meshes[doc.nodes[c].mesh].primitives[0].indices), seen = new Set();

@@ -10,6 +10,7 @@ import { bindAnimation } from './animation.js';
 import { Images } from './images.js';
 import { DesignFiles, bindFiles } from './files.js';
 import { exposeTestApi } from './testapi.js';
+import { exportGlb, bindExport } from './export.js';
 import { bindLayout } from './layout.js';
 
 bindMessage();
@@ -44,11 +45,10 @@ async function boot() {
     await images.loadDefaults();
     const files = new DesignFiles(core, designer, images, controls, frames, state);
     await bindFiles(files, images);
-    // The exporter and its helpers load when first used, not with the page.
-    const exporter = () => import('./export.js');
-    $('export').addEventListener('click', () => exporter().then((m) => m.exportClicked(core, designer, files, state)));
+    // The writer and its helpers load in the export worker when first used.
+    bindExport(core, designer, files, state);
     exposeTestApi(core, designer, files, controls, frames, view,
-        async (options) => (await exporter()).exportGlb(core, designer, () => files.saveTree(), options));
+        (options) => exportGlb(core, designer, () => files.saveTree(), options));
     frames.draw();
     document.body.dataset.ready = 'true';
 }

@@ -3,48 +3,14 @@
 // 0.2 material ambient, vertex colours as the diffuse material, two-sided
 // lighting per vertex, textures modulated, alpha test at 0.01 and blending.
 import * as THREE from 'three';
+import { windowShading, pixelTexture } from './glShading.js';
 
 THREE.ColorManagement.enabled = false;
 
 export const SKY = [68, 121, 137];
 
-const vertexShader = `
-attribute vec4 color;
-varying vec4 vFront;
-varying vec4 vBack;
-varying vec2 vUv;
-void main() {
-    vec4 eye = modelViewMatrix * vec4(position, 1.0);
-    vec3 n = normalize(normalMatrix * normal);
-    vec3 toLight = normalize(-eye.xyz);
-    vec3 ambient = vec3(0.5 * 0.2);
-    vFront = vec4(min(ambient + color.rgb * max(dot(n, toLight), 0.0), 1.0), color.a);
-    vBack = vec4(min(ambient + color.rgb * max(dot(-n, toLight), 0.0), 1.0), color.a);
-    vUv = uv;
-    gl_Position = projectionMatrix * eye;
-}`;
-
-const fragmentShader = `
-uniform sampler2D map;
-varying vec4 vFront;
-varying vec4 vBack;
-varying vec2 vUv;
-void main() {
-    vec4 c = (gl_FrontFacing ? vFront : vBack) * texture2D(map, vUv);
-    if (c.a <= 0.01) discard;
-    gl_FragColor = c;
-}`;
-
-function makeTexture() {
-    const t = new THREE.DataTexture(new Uint8Array(256 * 256 * 4), 256, 256, THREE.RGBAFormat);
-    t.wrapS = t.wrapT = THREE.RepeatWrapping;
-    t.magFilter = t.minFilter = THREE.LinearFilter;
-    t.generateMipmaps = false;
-    t.flipY = false;
-    t.colorSpace = THREE.NoColorSpace;
-    t.needsUpdate = true;
-    return t;
-}
+const { vertexShader, fragmentShader } = windowShading(false, 0.01);
+const makeTexture = () => pixelTexture(THREE, new Uint8Array(256 * 256 * 4), false);
 
 function makeMaterial(texture) {
     return new THREE.ShaderMaterial({

@@ -28,12 +28,10 @@
 #include "geometry/ImpostorQuads.h"
 #include "geometry/TreeFraming.h"
 #include "geometry/LeanFrameBuilder.h"
-#include "geometry/LodChain.h"
 #include "assets/TreeStats.h"
-#include "images/MaskedLeafImage.h"
-#include "assets/LodFrames.h"
 #include "meshformats/ExportCounts.h"
 #include "meshformats/ExportFrame.h"
+#include "meshformats/PngEncoder.h"
 #include "model/DefaultParameters.h"
 #include "model/DistributionTables.h"
 #include "model/ScalarFields.h"
@@ -254,9 +252,6 @@ public:
     std::string setImagePath(bool bark, const std::string& path) { return session_.setImagePath(bark, path); }
     // The alpha cutoff fernwick-cli writes for the leaf image: the tightest
     // that keeps its coverage in a client's averaged mipmaps.
-    double leafCutoff() const {
-        return MaskedLeafImage::coverageCutoff(model_->leafPixels.data(), kTextureSize, kTextureSize);
-    }
     val pixels(bool bark) const {
         const PixelBuffer& p = bark ? model_->barkPixels : model_->leafPixels;
         return val(emscripten::typed_memory_view(p.size(), p.data())).call<val>("slice");
@@ -302,36 +297,6 @@ public:
         buildExportMesh(*fresh, exportOptions(options), mesh);
         return meshToJs(mesh);
     }
-
-    // The levels fernwick-cli export --lods writes, as the generator draws
-    // them: [{mesh, barkKept, screenCoverage}], LOD0 first. The page's
-    // simplifier then keeps barkKept of each level's bark.
-    val exportLevels(val options, int lods) const {
-        const ExportOptions o = exportOptions(options);
-        auto fresh = freshModel();
-        const FrameSetup setup = prepareExportFrame(*fresh, o);
-        val out = val::array();
-        for (const LodSettings& settings : lodLevelSettings(*fresh, o.tessellation, lods)) {
-            TreeLevel built;
-            buildLodFrame(*fresh, setup, settings, built);
-            val level = val::object();
-            level.set("mesh", meshToJs(built.mesh));
-            level.set("barkKept", settings.barkKept);
-            level.set("screenCoverage", built.screenCoverage);
-            out.call<void>("push", level);
-        }
-        return out;
-    }
-
-    // The rule a lower level's bark is simplified by (see LodChain), in
-    // JavaScript's numbers.
-    static double lodBarkTarget(double drawn, double barkKept, double room) {
-        return double(fernwick::lodBarkTarget(count(drawn), barkKept, count(room)));
-    }
-    static bool keepsSimplifiedBark(double drawn, double target, double simplified, double room) {
-        return fernwick::keepsSimplifiedBark(count(drawn), count(target), count(simplified), count(room));
-    }
-    static size_t count(double n) { return n >= double(SIZE_MAX) ? SIZE_MAX : size_t(std::max(0.0, n)); }
 
     // The window's camera and its handlers.
     void leftPressed(int x, int y) { camera().leftPressed(x, y); }
@@ -627,15 +592,11 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .function("setImage", &Designer::setImage)
         .function("setImagePath", &Designer::setImagePath)
         .function("pixels", &Designer::pixels)
-        .function("leafCutoff", &Designer::leafCutoff)
         .class_function("imageError", &Designer::imageError)
         .function("frame", &Designer::frame)
         .function("startGrowth", &Designer::startGrowth)
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
-        .function("exportLevels", &Designer::exportLevels)
-        .class_function("lodBarkTarget", &Designer::lodBarkTarget)
-        .class_function("keepsSimplifiedBark", &Designer::keepsSimplifiedBark)
         .function("leftPressed", &Designer::leftPressed)
         .function("leftReleased", &Designer::leftReleased)
         .function("rightPressed", &Designer::rightPressed)
