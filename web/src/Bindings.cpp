@@ -28,6 +28,7 @@
 #include "geometry/ImpostorQuads.h"
 #include "geometry/TreeFraming.h"
 #include "geometry/LeanFrameBuilder.h"
+#include "geometry/LodChain.h"
 #include "assets/TreeStats.h"
 #include "meshformats/ExportCounts.h"
 #include "meshformats/ExportFrame.h"
