@@ -10,7 +10,7 @@ const path = require('path');
 const zlib = require('zlib');
 
 const TYPES = {
-    '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.json': 'application/json', '.jpg': 'image/jpeg', '.png': 'image/png', '.tree': 'text/plain',
 };
 

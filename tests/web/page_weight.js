@@ -1,6 +1,6 @@
 // What the page fetches before its first export, as make run-web serves
 // it: no part of the exporter, every script and the module compressed,
-// and 400 KB in all; the first export then fetches the exporter.
+// and 400 KB in all; the first export then starts the exporter's worker.
 // usage: node page_weight.js SITE_FOLDER WORK_FOLDER
 const assert = require('assert');
 const path = require('path');
@@ -26,9 +26,13 @@ const checks = {
     },
 
     async firstExport(page) {
-        const before = seen.size;
+        // The writer lives in the export worker, which only the first export starts.
+        assert.deepStrictEqual(page.workers().map((w) => w.url()), [], 'a worker runs before the first export');
+        const started = page.waitForEvent('worker', { timeout: 60e3 });
         const bytes = await page.evaluate(async () => (await window.fernwick.exportGlb({})).byteLength);
-        assert.ok(bytes > 0 && seen.size > before, 'the first export fetched nothing, or gave no file');
+        const worker = await started;
+        assert.ok(bytes > 0, 'the first export gave no file');
+        assert.ok(/export-worker\.js$/.test(worker.url()), 'the first export started ' + worker.url());
     },
 };
 

@@ -10,7 +10,13 @@ THREE.ColorManagement.enabled = false;
 export const SKY = [68, 121, 137];
 
 const { vertexShader, fragmentShader } = windowShading(false, 0.01);
-const makeTexture = () => pixelTexture(THREE, new Uint8Array(256 * 256 * 4), false);
+// Only the parts a texture needs: the namespace passed whole would bring
+// all of three.js into the page's bundle.
+const TEXTURE_PARTS = {
+    DataTexture: THREE.DataTexture, RGBAFormat: THREE.RGBAFormat, RepeatWrapping: THREE.RepeatWrapping,
+    ClampToEdgeWrapping: THREE.ClampToEdgeWrapping, LinearFilter: THREE.LinearFilter, NoColorSpace: THREE.NoColorSpace,
+};
+const makeTexture = () => pixelTexture(TEXTURE_PARTS, new Uint8Array(256 * 256 * 4), false);
 
 function makeMaterial(texture) {
     return new THREE.ShaderMaterial({
