@@ -3,6 +3,7 @@
 import { TreeView } from './view.js';
 import { ScalarRows, CurveEditors, DESIGNS } from './controls.js';
 import { levelsToGlb, meshToGlb } from './glb.js';
+import { PageFeatures } from './features.js';
 
 const TRUNCATED = 'This design is too large to draw whole: only part of the tree is shown.';
 const BUNDLED = ['bark256.jpg', 'leaf256.jpg'];
@@ -40,6 +41,7 @@ async function boot() {
     const view = new TreeView($('view'), 560);
     const state = { grow: false, orbit: false, wind: false, dirty: true, designName: 'tree.tree', timer: 0 };
     let lastFrame = null;
+    let features = null;
 
     const drawFrame = () => {
         const start = performance.now();
@@ -59,7 +61,10 @@ async function boot() {
     };
     let scheduled = false;
     const redraw = (designChanged = true) => {
-        if (designChanged) state.dirty = true;
+        if (designChanged) {
+            state.dirty = true;
+            features?.edited();
+        }
         if (scheduled) return;
         scheduled = true;
         requestAnimationFrame(() => {
@@ -212,11 +217,14 @@ async function boot() {
     const openFile = async (file) => {
         try {
             await loadTree(bytesToText(await file.arrayBuffer()), file.name);
+            features.markSaved();
         } catch (e) {
             showError(e.message);
         }
     };
-    $('open').addEventListener('click', () => $('open-file').click());
+    $('open').addEventListener('click', async () => {
+        if (await features.mayReplace()) $('open-file').click();
+    });
     $('open-file').addEventListener('change', () => {
         const file = $('open-file').files[0];
         $('open-file').value = '';
@@ -228,7 +236,7 @@ async function boot() {
         const file = e.dataTransfer.files[0];
         if (!file) return;
         if (/\.tree$/i.test(file.name)) {
-            openFile(file);
+            features.mayReplace().then((replace) => replace && openFile(file));
         } else {
             // An image dropped on the page becomes the leaf image over the
             // controls' side and the bark image over the tree.
@@ -237,29 +245,36 @@ async function boot() {
                 (err) => showError(err.message));
         }
     });
-    $('save').addEventListener('click', () => {
+    const saveDesign = () => {
         try {
             download(textToBytes(saveTree()), state.designName, 'application/octet-stream');
         } catch (e) {
             showError('Cannot save ' + JSON.stringify(state.designName) + ': ' + e.message);
+            return false;
         }
-    });
+        features.markSaved();
+        return true;
+    };
+    $('save').addEventListener('click', saveDesign);
     $('default').addEventListener('click', async () => {
+        if (!(await features.mayReplace())) return;
         designer.setDefault();
         await loadBundled('bark', 'bark256.jpg');
         await loadBundled('leaf', 'leaf256.jpg');
         scalars.refresh();
         curves.open(curves.which);
         redraw();
+        features.markSaved();
     });
     const presets = await fetch('presets/index.json').then((r) => r.json()).catch(() => []);
     for (const name of presets) $('preset').add(new Option(name.replace(/\.tree$/, ''), name));
     $('preset').addEventListener('change', async () => {
         const name = $('preset').value;
         $('preset').value = '';
-        if (!name) return;
+        if (!name || !(await features.mayReplace())) return;
         try {
             await loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name);
+            features.markSaved();
         } catch (e) {
             showError(e.message);
         }
@@ -306,6 +321,12 @@ async function boot() {
         core,
         designer,
     };
+    features = new PageFeatures({
+        core, designer, loadTree, saveTree, saveDesign, showError, redraw, bytesToText, textToBytes,
+        set: window.fernwick.set, designName: () => state.designName,
+    });
+    await features.start();
+    Object.assign(window.fernwick, { features });
     drawFrame();
     document.body.dataset.ready = 'true';
 }

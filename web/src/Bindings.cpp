@@ -261,6 +261,8 @@ public:
         return out;
     }
     void startGrowth() { model_->renderState.growthProgress = 0.0; }
+    // What render --variation and --seed choose; not part of the design.
+    void setVariation(double amount, double seed) { model_->variation = {amount, static_cast<uint64_t>(seed)}; }
 
     // What fernwick-cli stats --json prints for the design's still frame.
     std::string statsJson() const {
@@ -367,6 +369,7 @@ private:
     std::unique_ptr<TreeModel> freshModel() const {
         auto fresh = std::make_unique<TreeModel>();
         fresh->appliedParams = model_->appliedParams;
+        fresh->variation = model_->variation;
         fresh->barkPixels = model_->barkPixels;
         fresh->leafPixels = model_->leafPixels;
         return fresh;
@@ -528,6 +531,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .class_function("imageError", &Designer::imageError)
         .function("frame", &Designer::frame)
         .function("startGrowth", &Designer::startGrowth)
+        .function("setVariation", &Designer::setVariation)
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
         .function("exportLevels", &Designer::exportLevels)
