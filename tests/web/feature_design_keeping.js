@@ -13,7 +13,7 @@ const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
 const { openPage } = require(path.join(root, 'web/chromium.js'));
-const [cli, site, work] = process.argv.slice(2);
+const [cli, site, work] = process.argv.slice(2).map((a) => path.resolve(a));
 const KEY = 'fernwick.design';
 // Longer than the pause after which a burst of edits becomes one step.
 const SETTLE_MS = 700;

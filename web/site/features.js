@@ -119,12 +119,10 @@ export class PageFeatures {
         try {
             text = this.page.bytesToText(await designOfFragment(hash));
             if (!(await this.mayReplace())) return;
-            await this.page.loadTree(text, 'tree.tree');
+            await this.page.loadTree(text, 'tree.tree', true);
         } catch (e) {
             this.page.showError('Cannot open the link: ' + e.message);
-            return;
         }
-        this.markSaved();
     }
 
     key(e) {

@@ -190,11 +190,13 @@ async function boot() {
     });
 
     // Designs: the core's reader, whole or not at all.
-    const loadTree = async (text, name = 'tree.tree') => {
+    // opened: the design now is the one in a file (not a step of undo or a restore).
+    const loadTree = async (text, name = 'tree.tree', opened = false) => {
         // Names travel as their UTF-8 bytes, and the message comes back so.
         const nameBytes = bytesToText(new TextEncoder().encode(name));
         const error = designer.loadTree(text, nameBytes);
         if (error) throw new Error(new TextDecoder().decode(textToBytes(error)));
+        if (opened) features.markSaved();
         state.designName = baseName(name);
         const s = designer.scalars();
         const missing = [];
@@ -216,8 +218,7 @@ async function boot() {
     };
     const openFile = async (file) => {
         try {
-            await loadTree(bytesToText(await file.arrayBuffer()), file.name);
-            features.markSaved();
+            await loadTree(bytesToText(await file.arrayBuffer()), file.name, true);
         } catch (e) {
             showError(e.message);
         }
@@ -259,12 +260,12 @@ async function boot() {
     $('default').addEventListener('click', async () => {
         if (!(await features.mayReplace())) return;
         designer.setDefault();
+        features.markSaved();
         await loadBundled('bark', 'bark256.jpg');
         await loadBundled('leaf', 'leaf256.jpg');
         scalars.refresh();
         curves.open(curves.which);
         redraw();
-        features.markSaved();
     });
     const presets = await fetch('presets/index.json').then((r) => r.json()).catch(() => []);
     for (const name of presets) $('preset').add(new Option(name.replace(/\.tree$/, ''), name));
@@ -273,8 +274,7 @@ async function boot() {
         $('preset').value = '';
         if (!name || !(await features.mayReplace())) return;
         try {
-            await loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name);
-            features.markSaved();
+            await loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name, true);
         } catch (e) {
             showError(e.message);
         }
