@@ -27,34 +27,31 @@ void turn(const Mat4& t, const float* p, double out[3]) {
 
 }  // namespace
 
+// A 90-degree view shows a point while |x| and |y| stay within its depth
+// z0 - z: the camera's z0 and sideways place u bound x by
+// x + F z - F z0 <= u <= x - F z + F z0 for all points, so the nearest z0
+// is half the spread of those bounds and u their middle. Both sides of the
+// tree then touch the same margin, whatever the perspective.
 bool TreeFraming::frame(Camera& camera, const float* positions, size_t count) {
     if (count == 0) return false;
     const Mat4 t = turnOf(camera);
-    double lo[3], hi[3];
-    std::fill(lo, lo + 3, std::numeric_limits<double>::infinity());
-    std::fill(hi, hi + 3, -std::numeric_limits<double>::infinity());
+    const double inf = std::numeric_limits<double>::infinity();
+    double above[2] = {-inf, -inf}, below[2] = {inf, inf}, front = -inf;
     double q[3];
     for (size_t i = 0; i < count; ++i) {
         turn(t, positions + 3 * i, q);
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], q[a]);
-            hi[a] = std::max(hi[a], q[a]);
+        for (int a = 0; a < 2; ++a) {
+            above[a] = std::max(above[a], q[a] + kFill * q[2]);
+            below[a] = std::min(below[a], q[a] - kFill * q[2]);
         }
+        front = std::max(front, q[2]);
     }
-    double centre[3];
-    for (int a = 0; a < 3; ++a) centre[a] = 0.5 * (lo[a] + hi[a]);
-    // A point at depth d shows within the view while |x| and |y| stay under
-    // d (a 90-degree view): the distance every point asks for, the largest.
-    double distance = kNear + (hi[2] - centre[2]);
-    for (size_t i = 0; i < count; ++i) {
-        turn(t, positions + 3 * i, q);
-        const double reach = std::max(std::fabs(q[0] - centre[0]), std::fabs(q[1] - centre[1])) / kFill;
-        distance = std::max(distance, reach + (q[2] - centre[2]));
-    }
-    if (!std::isfinite(distance)) return false;
-    camera.treeOffsetX = static_cast<float>(centre[0]);
-    camera.treeOffsetY = static_cast<float>(-centre[1]);
-    camera.cameraDistance = static_cast<float>(-(distance + centre[2]) * camera.cameraScale);
+    double eyeZ = front + kNear;
+    for (int a = 0; a < 2; ++a) eyeZ = std::max(eyeZ, (above[a] - below[a]) / (2 * kFill));
+    if (!std::isfinite(eyeZ)) return false;
+    camera.treeOffsetX = static_cast<float>(0.5 * (above[0] + below[0]));
+    camera.treeOffsetY = static_cast<float>(-0.5 * (above[1] + below[1]));
+    camera.cameraDistance = static_cast<float>(-eyeZ * camera.cameraScale);
     return true;
 }
 

@@ -49,7 +49,7 @@ struct FramingCase {
 
 TEST(TreeFraming, TheTreeFillsTheViewWhateverItsSizeAndTurn) {
     const FramingCase cases[] = {
-        {"a speck at the bottom", 0.0f, 0.4f, 0.1f, 0.0f, 0.0f, 0.0},
+        {"a small tree, a speck by default", 0.0f, 3.0f, 0.6f, 0.0f, 0.0f, 0.0},
         {"a tall tree off centre", 12.0f, 60.0f, 9.0f, 0.0f, 0.0f, 0.0},
         {"turned and tilted", -3.0f, 8.0f, 4.0f, 350.0f, -200.0f, 0.0},
         {"in mid-orbit", 2.0f, 20.0f, 6.0f, 0.0f, 150.0f, 121.0},
@@ -74,9 +74,21 @@ TEST(TreeFraming, TheTreeFillsTheViewWhateverItsSizeAndTurn) {
         }
         EXPECT_NEAR(reach, TreeFraming::kFill, 1e-3) << "the tree does not fill the view";
         EXPECT_GE(nearest, TreeFraming::kNear - 1e-4);
-        // Centred: as much room on either side of the tree, across or up.
-        EXPECT_LT(std::min(std::fabs(lo[0] + hi[0]), std::fabs(lo[1] + hi[1])), 0.05);
+        // Centred: the tree's picture as far from either side of the view,
+        // on the axis it fills (the other may have room to spare).
+        const int filled = hi[0] - lo[0] > hi[1] - lo[1] ? 0 : 1;
+        EXPECT_NEAR(lo[filled], -hi[filled], 1e-3);
     }
+}
+
+// Nearer would cut it at the near plane: it comes only that close.
+TEST(TreeFraming, ATreeTooSmallToFillStopsAtTheNearPlane) {
+    const std::vector<float> p = tree(0.0f, 0.4f, 0.1f);
+    Camera c;
+    ASSERT_TRUE(TreeFraming::frame(c, p.data(), p.size() / 3));
+    double nearest = 1e9;
+    for (size_t i = 0; i < p.size(); i += 3) nearest = std::min(nearest, seen(c, &p[i]).depth);
+    EXPECT_NEAR(nearest, TreeFraming::kNear, 1e-4);
 }
 
 TEST(TreeFraming, NoPointsLeaveTheCameraAsItWas) {

@@ -63,7 +63,49 @@ async function dragCurvePoint(page) {
     await page.mouse.up();
 }
 
+// The box around the picture's pixels unlike the sky, in 0..1 of the
+// canvas: [left, top, right, bottom], once the next frame is drawn.
+async function treeBox(page) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return page.evaluate(() => {
+        const source = document.querySelector('#view canvas');
+        const c = document.createElement('canvas');
+        c.width = source.width;
+        c.height = source.height;
+        const g = c.getContext('2d');
+        g.drawImage(source, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        const box = [1, 1, 0, 0];
+        for (let i = 0; i < d.length; i += 4) {
+            if (Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) <= 24) continue;
+            const x = (i / 4) % c.width / c.width, y = Math.floor(i / 4 / c.width) / c.height;
+            box[0] = Math.min(box[0], x), box[1] = Math.min(box[1], y);
+            box[2] = Math.max(box[2], x), box[3] = Math.max(box[3], y);
+        }
+        return box;
+    });
+}
+
 const checks = {
+    // A small tree brought to fill the view, in the middle; turning the
+    // camera afterwards still follows the window's rules.
+    async frameTree(page) {
+        await freshStart(page);
+        await page.fill('#value-treeAge', '6');
+        await page.fill('#value-trunkHeight', '1');
+        const [l0, t0, r0, b0] = await treeBox(page);
+        await page.click('#frame-tree');
+        const [l, t, r, b] = await treeBox(page);
+        assert.ok((b - t) > 3 * (b0 - t0), `the framed tree is ${b - t} of the view high, ${b0 - t0} before`);
+        // Leaves are squares whose corners the leaf image leaves clear.
+        assert.ok(Math.max(r - l, b - t) > 0.75, 'the framed tree does not fill the view');
+        assert.ok(l > 0 && t > 0 && r < 1 && b < 1, 'the framed tree is cut at the edge');
+        assert.ok(Math.abs(t + b - 1) < 0.05 || Math.abs(l + r - 1) < 0.05, 'the framed tree is not in the middle');
+        await page.keyboard.press('Escape');
+        assert.deepStrictEqual(await treeBox(page), [l0, t0, r0, b0], 'Esc does not bring back the window\'s camera');
+    },
+
+
     // Each kind of edit is one step; undo walks back to the starting bytes
     // by keys and button, redo forward again, and a new edit ends the redo.
     async undoRedo(page) {

@@ -142,10 +142,12 @@ export class PageFeatures {
         this.redoButton.id = 'redo';
         const share = button('Link…', 'A link that opens this design', () => this.showLink());
         share.id = 'share-link';
+        const frame = button('Frame the tree', 'Bring the tree to fill the view', () => this.page.frameTree());
+        frame.id = 'frame-tree';
         const about = button('About', 'About Fernwick', () => this.showAbout());
         about.id = 'about';
         bar.prepend(this.undoButton, this.redoButton);
-        bar.append(share, about);
+        bar.append(frame, share, about);
     }
 
     updateButtons() {

@@ -324,6 +324,7 @@ async function boot() {
     features = new PageFeatures({
         core, designer, loadTree, saveTree, saveDesign, showError, redraw, bytesToText, textToBytes,
         set: window.fernwick.set, designName: () => state.designName,
+        frameTree: () => designer.frameTree() && redraw(false),
     });
     await features.start();
     Object.assign(window.fernwick, { features });

@@ -36,6 +36,7 @@
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
 #include "view/Camera.h"
+#include "view/TreeFraming.h"
 
 using emscripten::val;
 
@@ -336,6 +337,13 @@ public:
     void wheel(int delta) { camera_.wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
     void resetCamera() { camera_.reset(); }
     void orbitStep() { camera_.orbitAngle += 5.5; }
+    // The last drawn frame filling the view; false when it drew nothing.
+    bool frameTree() {
+        std::vector<float> points = frames_.mesh().bark.positions;
+        const std::vector<float>& leaves = frames_.mesh().leaf.positions;
+        points.insert(points.end(), leaves.begin(), leaves.end());
+        return TreeFraming::frame(camera_, points.data(), points.size() / 3);
+    }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
         const double k = 1.0 / camera_.cameraScale;
@@ -545,6 +553,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("wheel", &Designer::wheel)
         .function("resetCamera", &Designer::resetCamera)
         .function("orbitStep", &Designer::orbitStep)
+        .function("frameTree", &Designer::frameTree)
         .function("viewMatrix", &Designer::viewMatrix);
     class_<fernwick::CurveDesignSession>("CurveDesignSession")
         .constructor(&fernwick::openCurveDesign, allow_raw_pointers())
