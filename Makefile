@@ -35,6 +35,7 @@ web-bench: web build
 	@echo "native:"; $(WEB_BUILD)/frame_timing_native
 	@echo "WebAssembly (node):"; cd $(WEB_BUILD) && node frame_timing.js
 	@echo "A scalar edit to its frame in headless Chromium:"; node web/bench/edit_in_chromium.js $(WEB_BUILD)/site
+	@echo "The page's weight and first tree, local and throttled:"; node web/bench/page_load.js $(WEB_BUILD)/site
 
 run-web: web
 	node web/serve.js $(WEB_BUILD)/site $(WEB_PORT)

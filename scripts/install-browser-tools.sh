@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the npm packages that the browser tests and the web designer use
 # (three.js, playwright-core to drive Debian's chromium, meshoptimizer's
-# encoder) into tools/browser/ of the project. Idempotent; needs npm.
+# encoder, esbuild to bundle the page) into tools/browser/ of the project.
+# Idempotent; needs npm.
 set -euo pipefail
 
-packages=(three@0.187.0 playwright-core@1.65.1 meshoptimizer@1.3.0 babylonjs@9.28.0 babylonjs-loaders@9.28.0)
+packages=(three@0.187.0 playwright-core@1.65.1 meshoptimizer@1.3.0 babylonjs@9.28.0 babylonjs-loaders@9.28.0 esbuild@0.28.2)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dest="$root/tools/browser"
 stamp="$dest/.installed"

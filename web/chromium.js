@@ -19,8 +19,10 @@ function findChromium() {
 }
 
 // Opens the site's page; returns {page, close}. close() ends the browser,
-// the server and the profile.
-async function openPage(site, onPage = () => {}) {
+// the server and the profile. options: the context's (viewport, hasTouch,
+// isMobile...), and beforeLoad(page), awaited before the page is asked for.
+async function openPage(site, onPage = () => {}, options = {}) {
+    const { beforeLoad, ...contextOptions } = options;
     const { chromium } = require(path.join(root, 'tools/browser/node_modules/playwright-core'));
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fernwick-chromium-'));
     let server;
@@ -34,6 +36,7 @@ async function openPage(site, onPage = () => {}) {
                '--disable-component-update', '--disable-sync'],
         viewport: { width: 1100, height: 760 },
         acceptDownloads: true,
+        ...contextOptions,
     });
     const close = async () => {
         await context.close();
@@ -43,6 +46,7 @@ async function openPage(site, onPage = () => {}) {
     try {
         const page = context.pages()[0] || await context.newPage();
         onPage(page);
+        if (beforeLoad) await beforeLoad(page);
         await page.goto(address);
         await page.waitForSelector('body[data-ready=true]', { timeout: 60000 });
         return { page, close };
@@ -52,4 +56,22 @@ async function openPage(site, onPage = () => {}) {
     }
 }
 
-module.exports = { openPage, findChromium };
+// Follows what the page fetches through the browser's own network log:
+// returns a Map of request id -> {url, encoding, raw, sent} (bytes as
+// decoded and as sent), filled as responses finish. Call from beforeLoad.
+async function watchNetwork(page, conditions) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (conditions) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...conditions });
+    const seen = new Map();
+    cdp.on('Network.responseReceived', (e) => {
+        const encoding = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
+        seen.set(e.requestId, { url: e.response.url, encoding: encoding ? encoding[1] : '', raw: 0, sent: 0 });
+    });
+    cdp.on('Network.dataReceived', (e) => { const r = seen.get(e.requestId); if (r) r.raw += e.dataLength; });
+    cdp.on('Network.loadingFinished', (e) => { const r = seen.get(e.requestId); if (r) r.sent = e.encodedDataLength; });
+    return seen;
+}
+
+module.exports = { openPage, findChromium, watchNetwork };

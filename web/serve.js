@@ -1,14 +1,33 @@
 // Serves a folder on 127.0.0.1: the designer page needs no server of its
-// own, only one that sends the module with the WebAssembly type.
+// own, only one that sends the module with the WebAssembly type. Text and
+// the module go compressed (gzip) to a browser that accepts it; pictures
+// are compressed already.
 // usage: node serve.js FOLDER [PORT]   (PORT 0 picks a free one)
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
 
+const zlib = require('zlib');
+
 const TYPES = {
     '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
     '.json': 'application/json', '.jpg': 'image/jpeg', '.png': 'image/png', '.tree': 'text/plain',
 };
+
+// Each file is compressed once, again only when it changes.
+const cache = new Map();
+function zipped(file, data, send) {
+    const known = cache.get(file);
+    if (known && known.data.equals(data)) {
+        send(known.body);
+        return;
+    }
+    zlib.gzip(data, { level: 9 }, (err, body) => {
+        if (err) throw err;
+        cache.set(file, { data, body });
+        send(body);
+    });
+}
 
 function serve(folder, port, onReady) {
     const root = path.resolve(folder);
@@ -24,8 +43,13 @@ function serve(folder, port, onReady) {
                 res.writeHead(404).end('not found');
                 return;
             }
-            res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-            res.end(data);
+            const type = TYPES[path.extname(file)] || 'application/octet-stream';
+            const headers = { 'Content-Type': type, 'Vary': 'Accept-Encoding' };
+            if (/^image\//.test(type) || !/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+                res.writeHead(200, headers).end(data);
+                return;
+            }
+            zipped(file, data, (body) => res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip' }).end(body));
         });
     });
     server.listen(port, '127.0.0.1', () => onReady(server, `http://127.0.0.1:${server.address().port}/`));

@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
-const { openPage } = require(path.join(root, 'web/chromium.js'));
+const { runChecks, runMain } = require('./page_checks.js');
 const { pngPixels } = require(path.join(root, 'tests/cli/gltf_doc.js'));
 const [cli, site, work] = process.argv.slice(2);
 // How far the page's lighting may stray from the window's, on average over the tree.
@@ -335,36 +335,4 @@ const checks = {
 
 };
 
-async function main() {
-    fs.mkdirSync(work, { recursive: true });
-    const problems = [];
-    const { page, close } = await openPage(site, (page) => {
-        page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-        page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
-    });
-    page.setDefaultTimeout(30000);
-    let failed = 0;
-    try {
-        for (const [name, check] of Object.entries(checks)) {
-            try {
-                await check(page);
-                console.log(`ok   ${name}`);
-            } catch (e) {
-                ++failed;
-                console.log(`FAIL ${name}: ${e.message}`);
-            }
-        }
-    } finally {
-        await close();
-    }
-    if (problems.length) {
-        ++failed;
-        console.log('FAIL console: ' + problems.join('; '));
-    }
-    process.exit(failed ? 1 : 0);
-}
-
-main().catch((e) => {
-    console.error(e.stack || e.message || e);
-    process.exit(1);
-});
+runMain(() => runChecks(site, work, checks, { square: 560 }));

@@ -94,6 +94,8 @@ async function main() {
         page.on('pageerror', (e) => problems.push('page error: ' + e.message));
         page.on('crash', () => problems.push('the tab crashed'));
     });
+    // The window's square view, for the pictures compared with fernwick-cli render's.
+    await page.evaluate(() => window.fernwick.setViewSize(560, 560));
     try {
         // Drawn: a tree covers a good part of the sky.
         const drawn = await treePixels(page);

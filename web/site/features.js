@@ -23,7 +23,7 @@ function modal(id, html) {
     return dialog;
 }
 
-const anyDialogOpen = () => document.querySelector('dialog[open]') || !document.getElementById('message')?.hidden;
+const anyDialogOpen = () => document.querySelector('dialog[open]');
 
 export class PageFeatures {
     // page: {core, designer, loadTree(text, name), saveTree(), saveDesign(),

@@ -58,11 +58,11 @@ function makeMaterial(texture) {
 }
 
 export class TreeView {
-    constructor(container, size) {
+    constructor(container) {
+        this.container = container;
+        this.fixedSize = null;
         this.renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
         this.renderer.outputColorSpace = THREE.LinearSRGBColorSpace;
-        this.renderer.setPixelRatio(1);
-        this.renderer.setSize(size, size);
         this.renderer.setClearColor(new THREE.Color(SKY[0] / 255, SKY[1] / 255, SKY[2] / 255), 1);
         this.renderer.sortObjects = false;
         container.appendChild(this.renderer.domElement);
@@ -70,13 +70,6 @@ export class TreeView {
         // gluPerspective(90, 1, 1, 100) whatever the canvas's shape; the
         // camera stays at the origin, the modelview goes on the tree.
         this.camera = new THREE.Camera();
-        const near = 1, far = 100;
-        this.camera.projectionMatrix.set(
-            1, 0, 0, 0,
-            0, 1, 0, 0,
-            0, 0, (far + near) / (near - far), (2 * far * near) / (near - far),
-            0, 0, -1, 0);
-        this.camera.projectionMatrixInverse.copy(this.camera.projectionMatrix).invert();
         this.tree = new THREE.Group();
         this.tree.matrixAutoUpdate = false;
         this.scene.add(this.tree);
@@ -90,9 +83,36 @@ export class TreeView {
             this.meshes[part] = mesh;
             this.tree.add(mesh);
         }
+        this.resize();
+        new ResizeObserver(() => { if (!this.fixedSize) this.resize(); }).observe(container);
     }
 
     get canvas() { return this.renderer.domElement; }
+
+    // The canvas fills its container, or keeps width x height CSS pixels
+    // when asked to (pictures of a chosen size); null follows the container again.
+    setFixedSize(size) {
+        this.fixedSize = size;
+        this.resize();
+    }
+
+    resize() {
+        const [w, h] = this.fixedSize || [Math.max(this.container.clientWidth, 1), Math.max(this.container.clientHeight, 1)];
+        this.renderer.setPixelRatio(this.fixedSize ? 1 : Math.min(window.devicePixelRatio || 1, 2));
+        this.renderer.setSize(w, h, false);
+        this.canvas.style.width = this.fixedSize ? w + 'px' : '';
+        this.canvas.style.height = this.fixedSize ? h + 'px' : '';
+        // The window's gluPerspective(90, 1, 1, 100) as the square in the
+        // middle of the canvas, widened along its longer side, not stretched.
+        const near = 1, far = 100, aspect = w / h;
+        this.camera.projectionMatrix.set(
+            aspect >= 1 ? 1 / aspect : 1, 0, 0, 0,
+            0, aspect >= 1 ? 1 : aspect, 0, 0,
+            0, 0, (far + near) / (near - far), (2 * far * near) / (near - far),
+            0, 0, -1, 0);
+        this.camera.projectionMatrixInverse.copy(this.camera.projectionMatrix).invert();
+        if (this.drawn) this.draw();
+    }
 
     setTexture(part, rgba) {
         this.textures[part].image.data.set(rgba);
@@ -119,5 +139,8 @@ export class TreeView {
         this.tree.matrixWorldNeedsUpdate = true;
     }
 
-    draw() { this.renderer.render(this.scene, this.camera); }
+    draw() {
+        this.renderer.render(this.scene, this.camera);
+        this.drawn = true;
+    }
 }

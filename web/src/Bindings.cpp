@@ -5,11 +5,13 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "geometry/CountingCanvas.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FrameDriver.h"
+#include "geometry/ImpostorQuads.h"
+#include "geometry/TreeFraming.h"
 #include "geometry/LeanFrameBuilder.h"
 #include "geometry/MatrixStack.h"
 #include "images/MaskedLeafImage.h"
@@ -36,7 +40,6 @@
 #include "model/TreeModel.h"
 #include "safewrite/FailureMessage.h"
 #include "view/Camera.h"
-#include "view/TreeFraming.h"
 
 using emscripten::val;
 
@@ -336,13 +339,28 @@ public:
     bool pointerMoved(int x, int y) { return camera_.pointerMoved(x, y); }
     void wheel(int delta) { camera_.wheel(delta > 0 ? 1 << 16 : -(1 << 16)); }
     void resetCamera() { camera_.reset(); }
+    // After a design is opened, on the frame drawn for it: a tree that would
+    // be a speck, or that the view cannot hold, gets an eye that frames it.
+    bool frameAtOpen() {
+        const float scale = camera_.cameraScale;
+        const TreeFraming now{camera_.treeOffsetY, camera_.cameraDistance / scale};
+        const std::optional<TreeFraming> eye = framingAtOpen(boundsOf(frames_.mesh()), now);
+        if (!eye) return false;
+        camera_.treeOffsetY = static_cast<float>(eye->height);
+        camera_.cameraDistance = static_cast<float>(eye->distance * scale);
+        return true;
+    }
     void orbitStep() { camera_.orbitAngle += 5.5; }
-    // The last drawn frame filling the view; false when it drew nothing.
+    // "Frame the tree": the eye an opened speck gets, for the drawn frame
+    // whatever its size; false when it drew nothing.
     bool frameTree() {
-        std::vector<float> points = frames_.mesh().bark.positions;
-        const std::vector<float>& leaves = frames_.mesh().leaf.positions;
-        points.insert(points.end(), leaves.begin(), leaves.end());
-        return TreeFraming::frame(camera_, points.data(), points.size() / 3);
+        const TreeBounds bounds = boundsOf(frames_.mesh());
+        if (bounds.empty()) return false;
+        const TreeFraming eye = fernwick::frameTree(bounds, kFramingFill);
+        camera_.treeOffsetX = 0.0f;
+        camera_.treeOffsetY = static_cast<float>(eye.height);
+        camera_.cameraDistance = static_cast<float>(eye.distance * camera_.cameraScale);
+        return true;
     }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
@@ -410,10 +428,11 @@ public:
     void setSize(int w, int h) {
         for (CurveEditorCore& e : editors_) e.setSize(w, h);
     }
-    void leftDown(int side, int x, int y) { deliver(side, editor(side).leftButtonDown(x, y)); }
-    void move(int side, int x, int y) { deliver(side, editor(side).pointerMove(x, y)); }
-    void leftUp(int side) { deliver(side, editor(side).leftButtonUp()); }
-    void rightDown(int side, int x, int y) { deliver(side, editor(side).rightButtonDown(x, y)); }
+    // Each says whether the tree's picture changed, so that a hover redraws only the editor.
+    bool leftDown(int side, int x, int y) { return deliver(side, editor(side).leftButtonDown(x, y)); }
+    bool move(int side, int x, int y) { return deliver(side, editor(side).pointerMove(x, y)); }
+    bool leftUp(int side) { return deliver(side, editor(side).leftButtonUp()); }
+    bool rightDown(int side, int x, int y) { return deliver(side, editor(side).rightButtonDown(x, y)); }
     void setColorLevels(bool on) {
         if (on != dialog_->colorLevels) dialog_->toggleColorLevels();
     }
@@ -467,14 +486,22 @@ private:
     }
     CurveEditorCore& editor(int side) { return editors_[side == 0 ? 0 : 1]; }
     const CurveEditorCore& editor(int side) const { return editors_[side == 0 ? 0 : 1]; }
-    void deliver(int side, const CurveNotifications& list) {
+    bool deliver(int side, const CurveNotifications& list) {
+        const RenderState& rs = designer_->renderState();
+        const auto lit = [&rs] {
+            return std::array<int32_t, 4>{rs.highlightGFrom, rs.highlightGTo, rs.highlightWFrom, rs.highlightWTo};
+        };
+        const auto before = lit();
+        bool curveChanged = false;
         for (const CurveNotification& n : list) {
             if (n.kind == CurveNotification::CurveChanged) {
+                curveChanged = true;
                 dialog_->curveChanged(n.curve);
             } else {
                 dialog_->pointRange(side == 0 ? 0 : 1, n.lo, n.hi);
             }
         }
+        return curveChanged || lit() != before;
     }
 
     Designer* designer_;
@@ -552,6 +579,7 @@ EMSCRIPTEN_BINDINGS(fernwick_core) {
         .function("pointerMoved", &Designer::pointerMoved)
         .function("wheel", &Designer::wheel)
         .function("resetCamera", &Designer::resetCamera)
+        .function("frameAtOpen", &Designer::frameAtOpen)
         .function("orbitStep", &Designer::orbitStep)
         .function("frameTree", &Designer::frameTree)
         .function("viewMatrix", &Designer::viewMatrix);
