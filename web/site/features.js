@@ -26,12 +26,16 @@ function modal(id, html) {
 const anyDialogOpen = () => document.querySelector('dialog[open]');
 
 export class PageFeatures {
-    // page: {core, designer, loadTree(text, name), saveTree(), saveDesign(),
-    // showError(text), redraw(), bytesToText, textToBytes, designName()}.
+    // page: {core, designer, loadTree(text, name, inFile), saveTree(),
+    // saveDesign(), showError(text), redraw(), bytesToText, textToBytes,
+    // designName(), frameTree()}.
     constructor(page) {
         this.page = page;
         const read = () => this.readDesign();
-        this.history = new DesignHistory(read, (text) => page.loadTree(text, page.designName()));
+        this.history = new DesignHistory(read, async (text) => {
+            await page.loadTree(text, page.designName());
+            this.showLeafType();
+        });
         this.unsaved = new UnsavedChanges(read);
         this.store = new DesignStore(window.localStorage);
         this.storeFailed = false;
@@ -64,6 +68,7 @@ export class PageFeatures {
 
     // The design now is the one in a file: opened, saved, the default or a link.
     markSaved() {
+        this.showLeafType();
         this.history.commit();
         this.unsaved.markSaved();
         this.keep();
@@ -93,6 +98,7 @@ export class PageFeatures {
             const record = this.store.read();
             if (record) {
                 await this.page.loadTree(record.design, record.name || 'tree.tree');
+                this.showLeafType();
                 this.unsaved.markSaved(typeof record.saved === 'string' ? record.saved : null);
                 this.history.current = this.readDesign();
             }
@@ -210,7 +216,11 @@ export class PageFeatures {
         this.other.disabled = true;
         this.other.hidden = true;
         select.add(this.other);
-        select.addEventListener('change', () => this.page.set('leafType', select.value));
+        // As if typed in the row's box: the row's rule, and an edit like any other.
+        select.addEventListener('change', () => {
+            box.value = select.value;
+            box.dispatchEvent(new Event('input'));
+        });
         box.after(select);
         this.leafSelect = select;
         this.showLeafType();

@@ -59,7 +59,6 @@ async function boot() {
         loadTree: (text, name, inFile) => files.loadTree(text, name, inFile),
         saveTree: () => files.saveTree(),
         saveDesign: () => files.save(),
-        set: window.fernwick.set,
         designName: () => state.designName,
         frameTree: () => designer.frameTree() && redraw(false),
     });
