@@ -286,7 +286,10 @@ const checks = {
     async leafTypes(page) {
         await freshStart(page);
         const names = await page.$$eval('#leaf-type option:not([hidden])', (o) => o.map((x) => [x.value, x.textContent]));
-        assert.strictEqual(names.length, 5);
+        // Named as the About text numbers them.
+        const about = await page.evaluate(() => window.fernwick.core.aboutText());
+        const listed = about.match(/Leaf type: ([^.]*)\./)[1].split(',').map((e) => e.split('-'));
+        assert.deepStrictEqual(names.map(([v, n]) => [v, n.toUpperCase()]), listed);
         for (const [value] of names) {
             await page.selectOption('#leaf-type', value);
             assert.deepStrictEqual(await stats(page), cliStats('--set', 'leafType=' + value), `leaf type ${value}`);

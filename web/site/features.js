@@ -7,12 +7,22 @@ import { DesignStore } from './storage.js';
 import { carriesDesign, designFragment, designOfFragment } from './link.js';
 import { UnsavedChanges } from './unsaved.js';
 
-function button(text, title, onClick) {
+// Short faces keep the toolbar on one line; the title and label say it whole.
+function button(text, title, onClick, id) {
     const b = document.createElement('button');
     b.textContent = text;
     b.title = title;
+    b.setAttribute('aria-label', title);
     b.addEventListener('click', onClick);
+    if (id) b.id = id;
     return b;
+}
+
+function group(...items) {
+    const g = document.createElement('div');
+    g.className = 'group';
+    g.append(...items);
+    return g;
 }
 
 function modal(id, html) {
@@ -142,18 +152,13 @@ export class PageFeatures {
 
     addToolbar() {
         const bar = document.getElementById('toolbar') || document.body;
-        this.undoButton = button('Undo', 'Undo (Ctrl+Z)', () => this.history.undo());
-        this.redoButton = button('Redo', 'Redo (Ctrl+Shift+Z, Ctrl+Y)', () => this.history.redo());
-        this.undoButton.id = 'undo';
-        this.redoButton.id = 'redo';
-        const share = button('Link…', 'A link that opens this design', () => this.showLink());
-        share.id = 'share-link';
-        const frame = button('Frame the tree', 'Bring the tree to fill the view', () => this.page.frameTree());
-        frame.id = 'frame-tree';
-        const about = button('About', 'About Fernwick', () => this.showAbout());
-        about.id = 'about';
-        bar.prepend(this.undoButton, this.redoButton);
-        bar.append(frame, share, about);
+        this.undoButton = button('↶', 'Undo (Ctrl+Z)', () => this.history.undo(), 'undo');
+        this.redoButton = button('↷', 'Redo (Ctrl+Shift+Z or Ctrl+Y)', () => this.history.redo(), 'redo');
+        const files = bar.querySelector('.group');
+        bar.insertBefore(group(this.undoButton, this.redoButton), files ? files.nextSibling : null);
+        bar.append(group(button('⤢', 'Frame the tree', () => this.page.frameTree(), 'frame-tree'),
+            button('Link…', 'A link that opens this design', () => this.showLink(), 'share-link'),
+            button('?', 'About Fernwick', () => this.showAbout(), 'about')));
     }
 
     updateButtons() {
@@ -268,9 +273,8 @@ export class PageFeatures {
             if (Number(this.variation.amount) === 0) amount.value = '0.5';
             apply();
         }));
-        const scalars = document.getElementById('scalars');
-        if (scalars) scalars.after(div);
-        else controls.append(div);
+        // Last in the panel, so that the curve editors stay where they were.
+        controls.append(div);
         this.setVariationText = (a, s) => {
             amount.value = a;
             seed.value = s;
