@@ -13,6 +13,8 @@ const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
 const { openPage } = require(path.join(root, 'web/chromium.js'));
+const { pngPixels } = require(path.join(root, 'tests/cli/gltf_doc.js'));
+const { runChecks, runMain, nextFrame } = require('./page_checks.js');
 const [cli, site, work] = process.argv.slice(2).map((a) => path.resolve(a));
 const KEY = 'fernwick.design';
 // Longer than the pause after which a burst of edits becomes one step.
@@ -68,24 +70,17 @@ async function dragCurvePoint(page) {
 // The box around the picture's pixels unlike the sky, in 0..1 of the
 // canvas: [left, top, right, bottom], once the next frame is drawn.
 async function treeBox(page) {
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    return page.evaluate(() => {
-        const source = document.querySelector('#view canvas');
-        const c = document.createElement('canvas');
-        c.width = source.width;
-        c.height = source.height;
-        const g = c.getContext('2d');
-        g.drawImage(source, 0, 0);
-        const d = g.getImageData(0, 0, c.width, c.height).data;
-        const box = [1, 1, 0, 0];
-        for (let i = 0; i < d.length; i += 4) {
-            if (Math.abs(d[i] - 68) + Math.abs(d[i + 1] - 121) + Math.abs(d[i + 2] - 137) <= 24) continue;
-            const x = (i / 4) % c.width / c.width, y = Math.floor(i / 4 / c.width) / c.height;
-            box[0] = Math.min(box[0], x), box[1] = Math.min(box[1], y);
-            box[2] = Math.max(box[2], x), box[3] = Math.max(box[3], y);
-        }
-        return box;
-    });
+    await nextFrame(page);
+    const shown = await page.evaluate(() => document.querySelector('#view canvas').toDataURL('image/png'));
+    const { width, height, rgba } = pngPixels(Buffer.from(shown.slice(shown.indexOf(',') + 1), 'base64'));
+    const box = [1, 1, 0, 0];
+    for (let i = 0; i < rgba.length; i += 4) {
+        if (Math.abs(rgba[i] - 68) + Math.abs(rgba[i + 1] - 121) + Math.abs(rgba[i + 2] - 137) <= 24) continue;
+        const x = ((i / 4) % width) / width, y = Math.floor(i / 4 / width) / height;
+        box[0] = Math.min(box[0], x), box[1] = Math.min(box[1], y);
+        box[2] = Math.max(box[2], x), box[3] = Math.max(box[3], y);
+    }
+    return box;
 }
 
 const checks = {
@@ -302,38 +297,6 @@ const checks = {
     },
 };
 
-async function main() {
-    fs.mkdirSync(work, { recursive: true });
-    const problems = [];
-    const { page, close } = await openPage(site, (page) => {
-        page.on('pageerror', (e) => problems.push('page error: ' + e.message));
-        page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
-    });
-    page.setDefaultTimeout(30000);
-    let failed = 0;
-    const only = process.env.FEATURE_CHECKS ? process.env.FEATURE_CHECKS.split(',') : null;
-    try {
-        for (const [name, check] of Object.entries(checks)) {
-            if (only && !only.includes(name)) continue;
-            try {
-                await check(page);
-                console.log(`ok   ${name}`);
-            } catch (e) {
-                ++failed;
-                console.log(`FAIL ${name}: ${process.env.FEATURE_STACK ? e.stack : e.message}`);
-            }
-        }
-    } finally {
-        await close();
-    }
-    if (problems.length) {
-        ++failed;
-        console.log('FAIL console: ' + problems.join('; '));
-    }
-    process.exit(failed ? 1 : 0);
-}
-
-main().catch((e) => {
-    console.error(e.stack || e.message || e);
-    process.exit(1);
-});
+// FEATURE_CHECKS=a,b runs only those.
+const only = process.env.FEATURE_CHECKS ? process.env.FEATURE_CHECKS.split(',') : null;
+runMain(() => runChecks(site, work, Object.fromEntries(Object.entries(checks).filter(([name]) => !only || only.includes(name)))));
