@@ -148,10 +148,13 @@ const checks = {
         assert.strictEqual(await saved(page), steps[3]);
     },
 
-    // A reload gives back the design with its unsaved state; a kept copy
-    // that cannot be read is left as it was, said so, and not written over.
+    // A reload gives back the design with its unsaved state, even one edited
+    // while the wind blows; a kept copy that cannot be read is left as it
+    // was, said so, and not written over.
     async reloadRestores(page) {
         await freshStart(page);
+        // Wind redraws all the time; the edit is kept all the same.
+        await page.check('#wind');
         await page.fill('#value-leafSize', '0.31');
         await settle(page);
         const design = await saved(page);

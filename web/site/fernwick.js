@@ -44,7 +44,8 @@ async function boot() {
     };
     const controls = makeControls(core, designer, () => redraw());
     bindCameraInput(designer, view.canvas, redraw);
-    bindAnimation(designer, state, redraw);
+    // Growth and wind redraw 50 times a second without editing the design.
+    bindAnimation(designer, state, (changed) => frames.redraw(changed));
     const images = new Images(core, designer, view, () => redraw());
     await images.loadDefaults();
     const files = new DesignFiles(core, designer, images, controls, frames, state);
