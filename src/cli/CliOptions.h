@@ -22,7 +22,7 @@ std::string displayName(const std::string& argument);
 std::string cannotWrite(const std::string& argument);
 
 // The largest --seed.
-constexpr long kMaxSeed = 4294967295L;
+constexpr long kMaxSeed = static_cast<long>(TreeVariation::kMaxSeed);
 
 // The shared option kinds. Each refuses a bad value as a usage error that
 // names the option; the value is stored only when it is good.

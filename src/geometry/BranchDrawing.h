@@ -7,6 +7,8 @@ namespace fernwick {
 
 // The leaf arrangements a leafType selects.
 enum LeafType : int { SPIRAL = 0, STACKED = 1, STAGGERED = 2, BUNCHED = 3, CONIFEROUS = 4 };
+// Their names, by leafType; any other leafType draws no leaves.
+constexpr const char* kLeafTypeNames[] = {"Spiral", "Stacked", "Staggered", "Bunched", "Coniferous"};
 
 // The drawing operations of a BranchPainter: one branch segment, and the
 // leaves of a final branch. Both draw at the stack's current top.

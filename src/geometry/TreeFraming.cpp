@@ -11,7 +11,6 @@ namespace {
 double reach(const TreeBounds& b) { return b.radius + std::hypot(b.centre[0], b.centre[1]); }
 
 constexpr double kSpeck = 1.0 / 3.0;
-constexpr double kFill = 0.8;
 // The view's near plane, which a framed tree must stay beyond.
 constexpr double kNear = 1.0;
 
@@ -36,7 +35,7 @@ TreeFraming frameTree(const TreeBounds& b, double fill) {
 
 std::optional<TreeFraming> framingAtOpen(const TreeBounds& b, const TreeFraming& current) {
     if (b.empty() || viewSize(b, current) > kSpeck) return std::nullopt;
-    return frameTree(b, kFill);
+    return frameTree(b, kFramingFill);
 }
 
 }  // namespace fernwick

@@ -18,6 +18,9 @@ struct TreeFraming {
 // half height and reach takes at the tree's nearest depth: 1 just fits.
 double viewSize(const TreeBounds& bounds, const TreeFraming& eye);
 
+// How much of the view a framed tree takes.
+constexpr double kFramingFill = 0.8;
+
 // The eye that shows bounds whole and large: centred, at viewSize fill.
 TreeFraming frameTree(const TreeBounds& bounds, double fill);
 

@@ -20,6 +20,11 @@ const messageOpen = (page) => page.waitForFunction(() => document.getElementById
     .then(() => false, () => true);
 
 // The design with its first line (the bark image's path) replaced.
+// Default, its question answered Discard when the design holds changes.
+async function clickDefault(page) {
+    await page.click('#default');
+    if (await page.isVisible('#save-changes')) await page.click('#save-changes button[value=discard]');
+}
 const withBark = (design, bark) => [bark, ...design.split('\r\n').slice(1)].join('\r\n');
 
 async function openBadFile(page) {
@@ -58,7 +63,7 @@ const checks = {
         await nextFrame(page);
         await page.evaluate(() => window.fernwick.frame());
         const shown = await page.textContent('#status');
-        await page.click('#default');
+        await clickDefault(page);
         await nextFrame(page);
         const afterDefault = await page.textContent('#status');
         await restore(page, design);
@@ -70,11 +75,14 @@ const checks = {
     // lands on the default design, not on the one Default replaced.
     async defaultDoesNotRaceTyping(page) {
         const design = await saved(page);
-        await page.click('#default');
+        await clickDefault(page);
         const fresh = await scalars(page);
         await page.evaluate(() => { window.fernwick.set('treeAge', 300); window.fernwick.set('trunkHeight', 9); });
-        await page.evaluate(() => {
+        await page.evaluate(async () => {
             document.getElementById('default').click();
+            // The changes above are answered Discard; Default then waits for its images.
+            document.querySelector('#save-changes button[value=discard]').click();
+            await new Promise((r) => setTimeout(r, 0));
             const box = document.getElementById('value-leafSize');
             box.value = '0.2';
             box.dispatchEvent(new Event('input', { bubbles: true }));
@@ -109,7 +117,7 @@ const checks = {
     async defaultForgetsTheName(page) {
         const design = await saved(page);
         await page.evaluate((t) => window.fernwick.loadTree(t, 'oak.tree'), design);
-        await page.click('#default');
+        await clickDefault(page);
         const names = [];
         for (const button of ['#save', '#export']) {
             const downloading = page.waitForEvent('download');

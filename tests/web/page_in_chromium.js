@@ -171,6 +171,8 @@ async function main() {
         // A preset from the menu; saved through the page's button, the bytes are
         // those fernwick-cli convert writes.
         await page.selectOption('#preset', 'oak.tree');
+        // The edits above are not in a file: the page asks before replacing them.
+        await page.click('#save-changes button[value=discard]');
         await page.waitForFunction(() => window.fernwick.get().treeAge !== 250, null, { timeout: 10000 });
         execFileSync(cli, ['convert', path.join(presets, 'oak.tree'), path.join(work, 'oak.tree')]);
         const downloading = page.waitForEvent('download');

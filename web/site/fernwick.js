@@ -3,7 +3,7 @@
 import { TreeView } from './view.js';
 import { ScalarRows } from './controls.js';
 import { CurveEditors, DESIGNS } from './curves.js';
-import { $, showError, bindMessage } from './dom.js';
+import { $, showError, bindMessage, bytesToText, textToBytes } from './dom.js';
 import { FrameLoop } from './frames.js';
 import { bindCameraInput } from './input.js';
 import { bindAnimation } from './animation.js';
@@ -12,6 +12,7 @@ import { DesignFiles, bindFiles } from './files.js';
 import { exposeTestApi } from './testapi.js';
 import { exportGlb, bindExport } from './export.js';
 import { bindLayout } from './layout.js';
+import { PageFeatures } from './features.js';
 
 bindMessage();
 bindLayout();
@@ -37,10 +38,15 @@ async function boot() {
     const view = new TreeView($('view'));
     const state = { grow: false, orbit: false, wind: false, dirty: true, designName: 'tree.tree', timer: 0 };
     const frames = new FrameLoop(designer, view, state, core.Designer.truncatedMessage());
-    const redraw = (designChanged = true) => frames.redraw(designChanged);
+    let features = null;
+    const redraw = (designChanged = true) => {
+        if (designChanged) features?.edited();
+        frames.redraw(designChanged);
+    };
     const controls = makeControls(core, designer, () => redraw());
     bindCameraInput(designer, view.canvas, redraw);
-    bindAnimation(designer, state, redraw, core.Designer.limits().animationPeriodMs);
+    // Growth and wind redraw on every tick without editing the design.
+    bindAnimation(designer, state, (changed) => frames.redraw(changed), core.Designer.limits().animationPeriodMs);
     const images = new Images(core, designer, view, () => redraw());
     await images.loadDefaults();
     const files = new DesignFiles(core, designer, images, controls, frames, state);
@@ -49,6 +55,18 @@ async function boot() {
     bindExport(core, designer, files, state);
     exposeTestApi(core, designer, files, controls, frames, view,
         (options) => exportGlb(core, designer, () => files.saveTree(), options));
+    features = new PageFeatures({
+        core, designer, showError, redraw, bytesToText, textToBytes,
+        loadTree: (text, name, inFile) => files.loadTree(text, name, inFile),
+        saveTree: () => files.saveTree(),
+        saveDesign: () => files.save(),
+        designName: () => state.designName,
+        frameTree: () => designer.frameTree() && redraw(false),
+    });
+    files.mayReplace = () => features.mayReplace();
+    files.onInFile = () => features.markSaved();
+    await features.start();
+    window.fernwick.features = features;
     frames.draw();
     document.body.dataset.ready = 'true';
 }

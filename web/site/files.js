@@ -11,15 +11,21 @@ export class DesignFiles {
         this.frames = frames;
         this.state = state;
         this.generation = 0;
+        // Set by the page's features: the question before a design is
+        // replaced, and what follows a design opened or saved.
+        this.mayReplace = async () => true;
+        this.onInFile = () => {};
     }
 
-    async loadTree(text, name = 'tree.tree') {
+    // inFile: the design now is the one in a file (opened, not an undo step or a restore).
+    async loadTree(text, name = 'tree.tree', inFile = false) {
         // A string from a script may hold any text: it is the file's UTF-8.
         if (/[^\x00-\xff]/.test(text)) text = bytesToText(new TextEncoder().encode(text));
         // Names travel as their UTF-8 bytes, and the message comes back so.
         const nameBytes = bytesToText(new TextEncoder().encode(name));
         const error = this.designer.loadTree(text, nameBytes);
         if (error) throw new Error(new TextDecoder().decode(textToBytes(error)));
+        if (inFile) this.onInFile();
         this.state.designName = baseName(name);
         const s = this.designer.scalars();
         const missing = [];
@@ -60,7 +66,7 @@ export class DesignFiles {
             // The reader refuses a design past its limit; one byte over is enough to tell.
             const limit = this.core.maxDesignBytes();
             const head = file.size > limit ? file.slice(0, limit + 1) : file;
-            await this.loadTree(bytesToText(await head.arrayBuffer()), file.name);
+            await this.loadTree(bytesToText(await head.arrayBuffer()), file.name, true);
         } catch (e) {
             showError(e.message);
         }
@@ -68,6 +74,7 @@ export class DesignFiles {
 
     async setDefault() {
         this.designer.setDefault();
+        this.onInFile();
         this.state.designName = 'tree.tree';
         await this.replaced((current) => this.images.loadDefaults(current));
     }
@@ -77,12 +84,15 @@ export class DesignFiles {
             download(textToBytes(this.saveTree()), this.state.designName, 'application/octet-stream');
         } catch (e) {
             showError('Cannot save ' + JSON.stringify(this.state.designName) + ': ' + e.message);
+            return false;
         }
+        this.onInFile();
+        return true;
     }
 
     async openPreset(name) {
         try {
-            await this.loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name);
+            await this.loadTree(bytesToText(await (await fetch('presets/' + name)).arrayBuffer()), name, true);
         } catch (e) {
             showError(e.message);
         }
@@ -99,8 +109,11 @@ function whenChosen(input, use) {
     });
 }
 
+// use() once the design may be replaced.
+const replacing = (files, use) => files.mayReplace().then((yes) => yes && use());
+
 export async function bindFiles(files, images) {
-    $('open').addEventListener('click', () => $('open-file').click());
+    $('open').addEventListener('click', () => replacing(files, () => $('open-file').click()));
     whenChosen('open-file', (file) => files.openFile(file));
     let imagePart = 'bark';
     for (const part of ['bark', 'leaf']) {
@@ -113,7 +126,7 @@ export async function bindFiles(files, images) {
         const file = e.dataTransfer.files[0];
         if (!file) return;
         if (/\.tree$/i.test(file.name)) {
-            files.openFile(file);
+            replacing(files, () => files.openFile(file));
         } else {
             // An image dropped on the page becomes the leaf image over the
             // controls' side and the bark image over the tree.
@@ -122,12 +135,12 @@ export async function bindFiles(files, images) {
         }
     });
     $('save').addEventListener('click', () => files.save());
-    $('default').addEventListener('click', () => files.setDefault());
+    $('default').addEventListener('click', () => replacing(files, () => files.setDefault()));
     const presets = await fetch('presets/index.json').then((r) => r.json()).catch(() => []);
     for (const name of presets) $('preset').add(new Option(name.replace(/\.tree$/, ''), name));
     $('preset').addEventListener('change', () => {
         const name = $('preset').value;
         $('preset').value = '';
-        if (name) files.openPreset(name);
+        if (name) replacing(files, () => files.openPreset(name));
     });
 }

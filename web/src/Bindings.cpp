@@ -282,6 +282,8 @@ public:
         return out;
     }
     void startGrowth() { session_.restartGrowth(); }
+    // What render --variation and --seed choose; not part of the design.
+    void setVariation(double amount, double seed) { model_->variation = {amount, static_cast<uint64_t>(seed)}; }
 
     // What fernwick-cli stats --json prints for the design's still frame.
     std::string statsJson() const {
@@ -320,6 +322,18 @@ public:
         return true;
     }
     void orbitStep() { session_.stepOrbit(); }
+    // "Frame the tree": the eye an opened speck gets, for the drawn frame
+    // whatever its size; false when it drew nothing.
+    bool frameTree() {
+        const TreeBounds bounds = boundsOf(frames_.mesh());
+        if (bounds.empty()) return false;
+        const TreeFraming eye = fernwick::frameTree(bounds, kFramingFill);
+        Camera& cam = camera();
+        cam.treeOffsetX = 0.0f;
+        cam.treeOffsetY = static_cast<float>(eye.height);
+        cam.cameraDistance = static_cast<float>(eye.distance * cam.cameraScale);
+        return true;
+    }
     // The modelview the window loads: column-major, as GL keeps it.
     val viewMatrix() const {
         const Mat4 m = session_.camera().modelview();
@@ -371,7 +385,14 @@ public:
         return out;
     }
     // The About box's text (lines end in CR LF) and version.
-    static std::string aboutText() { return kHelpText; }
+    // The window's text, its CR LF line ends made the page's LF.
+    static std::string aboutText() {
+        std::string text;
+        for (const char* c = kHelpText; *c; ++c) {
+            if (*c != '\r') text += *c;
+        }
+        return text;
+    }
     static std::string versionText() { return kVersionText; }
     static std::string truncatedMessage() { return DesignSession::kTruncatedMessage; }
     static std::string saveChangesQuestion() { return DesignSession::kSaveChangesQuestion; }
@@ -398,6 +419,7 @@ private:
     std::unique_ptr<TreeModel> freshModel() const {
         auto fresh = std::make_unique<TreeModel>();
         fresh->appliedParams = model_->appliedParams;
+        fresh->variation = model_->variation;
         fresh->barkPixels = model_->barkPixels;
         fresh->leafPixels = model_->leafPixels;
         return fresh;
@@ -596,6 +618,7 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .class_function("imageError", &Designer::imageError)
         .function("frame", &Designer::frame)
         .function("startGrowth", &Designer::startGrowth)
+        .function("setVariation", &Designer::setVariation)
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
         .function("leftPressed", &Designer::leftPressed)
@@ -607,6 +630,7 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .function("resetCamera", &Designer::resetCamera)
         .function("frameAtOpen", &Designer::frameAtOpen)
         .function("orbitStep", &Designer::orbitStep)
+        .function("frameTree", &Designer::frameTree)
         .function("viewMatrix", &Designer::viewMatrix)
         .function("command", &Designer::command)
         .function("growing", &Designer::growing)
