@@ -105,6 +105,7 @@ const checks = {
     async colourLevels(page) {
         await page.selectOption('#design', '2');
         const plain = await picture(page);
+        await page.locator('#curve-left').scrollIntoViewIfNeeded();
         const box = await page.locator('#curve-left').boundingBox();
         // At a low Gravelius order, which the default tree has many branches of.
         const x = box.x + 1 + Math.round(0.15 * (box.width - 2)), y = box.y + 1 + Math.round(0.3 * (box.height - 2));
@@ -250,6 +251,7 @@ const checks = {
     // the pixels' corner there (half a pixel up and left of the pixel's).
     async curvePoint(page) {
         await page.selectOption('#design', '1');
+        await page.locator('#curve-left').scrollIntoViewIfNeeded();
         const box = await page.locator('#curve-left').boundingBox();
         const local = [Math.round(0.6 * box.width), Math.round(0.35 * box.height)];
         const border = await page.evaluate(() => document.querySelector('#curve-left').clientLeft);

@@ -34,6 +34,7 @@ async function openBadFile(page) {
 
 const checks = {
     async hoverBuildsNoTree(page) {
+        await page.locator('#curve-left').scrollIntoViewIfNeeded();
         const box = await page.locator('#curve-left').boundingBox();
         await page.evaluate(() => { window.seenFrame = window.fernwick.lastFrame(); });
         for (let i = 0; i < 40; ++i) await page.mouse.move(box.x + 4 + i * (box.width - 8) / 40, box.y + box.height * (0.2 + i / 80));

@@ -40,8 +40,13 @@ await viewer.waitForFunction(() => window.sceneViewReady === true);
 async function loadDesign(file) {
     const text = file ? fs.readFileSync(file, 'latin1') : null;
     await page.evaluate(async ([t, name]) => {
-        if (t === null) document.getElementById('default').click();
-        else await window.fernwick.loadTree(t, name);
+        if (t === null) {
+            document.getElementById('default').click();
+            // A design loaded here is not in a file: Default asks first.
+            document.querySelector('#save-changes:not([hidden]) button[value=discard]')?.click();
+        } else {
+            await window.fernwick.loadTree(t, name);
+        }
     }, [text, file ? path.basename(file) : '']);
     // Default fetches its images after the click.
     await page.waitForFunction(() => !document.querySelector('#status').textContent.includes('…'));

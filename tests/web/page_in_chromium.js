@@ -154,6 +154,7 @@ async function main() {
         // curve, a right click on it takes it away again.
         await page.selectOption('#design', '1');
         const saved = await page.evaluate(() => window.fernwick.saveTree());
+        await page.locator('#curve-left').scrollIntoViewIfNeeded();
         const box = await page.locator('#curve-left').boundingBox();
         const x = box.x + 1 + Math.round(0.5 * (box.width - 2)), y = box.y + 1 + Math.round(0.2 * (box.height - 2));
         await page.mouse.move(x, y);
