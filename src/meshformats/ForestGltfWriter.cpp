@@ -6,6 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "geometry/PartChunks.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
@@ -208,10 +209,13 @@ bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double
         for (ScenePrimitive& p : level.primitives) {
             if (p.part.empty()) continue;
             const int material = useMaterial(p.material);
-            json primitive =
-                encodePrimitive(d.buffers, std::move(p.part), material, options_.compress ? &chain.grid : nullptr);
-            if (material < 0) primitive.erase("material");
-            primitives.push_back(primitive);
+            // Pieces that 16-bit indices reach, where the part splits without writing a vertex twice.
+            for (ExportPart& piece : splitPart(std::move(p.part), 65535)) {
+                json primitive =
+                    encodePrimitive(d.buffers, std::move(piece), material, options_.compress ? &chain.grid : nullptr);
+                if (material < 0) primitive.erase("material");
+                primitives.push_back(primitive);
+            }
         }
         // A glTF mesh needs a primitive: an empty level places nothing.
         if (primitives.empty()) {
