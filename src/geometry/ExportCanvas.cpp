@@ -326,8 +326,8 @@ void ExportCanvas::finish() {
     out_.bark.shareConstantColor();
     out_.leaf.shareConstantColor();
     // A polygon's normals, placed by the cofactor matrix, face the way its placed corners wind.
-    out_.bark.flatNormals = !options_.exact && !curved_[0] && !out_.bark.empty();
-    out_.leaf.flatNormals = !options_.exact && !curved_[1] && !out_.leaf.empty();
+    out_.bark.flatNormals = !curved_[0] && !out_.bark.empty();
+    out_.leaf.flatNormals = !curved_[1] && !out_.leaf.empty();
 }
 
 }  // namespace fernwick
