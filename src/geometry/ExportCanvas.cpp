@@ -328,6 +328,7 @@ void ExportCanvas::finish() {
     // A polygon's normals, placed by the cofactor matrix, face the way its placed corners wind.
     out_.bark.flatNormals = !curved_[0] && !out_.bark.empty();
     out_.leaf.flatNormals = !curved_[1] && !out_.leaf.empty();
+    out_.bark.lean = out_.leaf.lean = !options_.exact;
 }
 
 }  // namespace fernwick

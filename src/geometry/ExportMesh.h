@@ -21,6 +21,9 @@ struct ExportPart {
     // wound to face it (lean leaves): a file may leave normals out, since
     // glTF clients then compute exactly these.
     bool flatNormals = false;
+    // Built by the lean tessellation: a file may cut it into pieces (the
+    // exact one is written whole, as the window draws it).
+    bool lean = false;
 
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -48,7 +51,8 @@ struct ExportPart {
     bool operator==(const ExportPart& o) const {
         return positions == o.positions && normals == o.normals && texCoords == o.texCoords &&
                colors == o.colors && wind == o.wind && indices == o.indices &&
-               std::memcmp(color, o.color, sizeof color) == 0 && flatNormals == o.flatNormals;
+               std::memcmp(color, o.color, sizeof color) == 0 && flatNormals == o.flatNormals &&
+               lean == o.lean;
     }
     bool operator!=(const ExportPart& o) const { return !(*this == o); }
 };

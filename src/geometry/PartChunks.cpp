@@ -25,6 +25,7 @@ ExportPart piece(const ExportPart& part, size_t t0, size_t t1, size_t v0, size_t
     for (size_t i = 3 * t0; i < 3 * t1; ++i) p.indices.push_back(part.indices[i] - uint32_t(v0));
     std::copy(part.color, part.color + 4, p.color);
     p.flatNormals = part.flatNormals;
+    p.lean = part.lean;
     return p;
 }
 

@@ -209,8 +209,9 @@ bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double
         for (ScenePrimitive& p : level.primitives) {
             if (p.part.empty()) continue;
             const int material = useMaterial(p.material);
-            // Pieces that 16-bit indices reach, where the part splits without writing a vertex twice.
-            for (ExportPart& piece : splitPart(std::move(p.part), 65535)) {
+            // Pieces that 16-bit indices reach, where a lean part splits without writing a vertex twice.
+            const size_t most = p.part.lean ? 65535 : 0;
+            for (ExportPart& piece : splitPart(std::move(p.part), most)) {
                 json primitive =
                     encodePrimitive(d.buffers, std::move(piece), material, options_.compress ? &chain.grid : nullptr);
                 if (material < 0) primitive.erase("material");

@@ -126,6 +126,7 @@ TEST(ExportCanvas, LeanLeavesHaveTheirTrianglesOwnNormals) {
         canvas.cylinder(stack.top(), 0.1, 0.05, 1, 10, 5);
         canvas.finish();
         EXPECT_EQ(mesh.leaf.flatNormals, !exact);
+        EXPECT_EQ(mesh.bark.lean && mesh.leaf.lean, !exact);  // only the lean mesh may be cut into pieces
         EXPECT_FALSE(mesh.bark.flatNormals);
         const ExportPart& p = mesh.leaf;
         for (size_t i = 0; i + 3 <= p.indices.size() && !exact; i += 3) {

@@ -20,7 +20,7 @@ ExportPart quads(int n) {
         }
         p.indices.insert(p.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
     }
-    p.flatNormals = true;
+    p.flatNormals = p.lean = true;
     return p;
 }
 
@@ -41,7 +41,7 @@ TEST(PartChunks, IndependentPolygonsAreCutBetweenThem) {
     for (const ExportPart& p : pieces) {
         EXPECT_LE(p.vertexCount(), 9u);
         EXPECT_EQ(p.texCoords.size(), 2 * p.vertexCount());
-        EXPECT_TRUE(p.flatNormals);
+        EXPECT_TRUE(p.flatNormals && p.lean);
         vertices += p.vertexCount();
     }
     EXPECT_EQ(vertices, part.vertexCount());
