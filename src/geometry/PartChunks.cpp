@@ -29,44 +29,48 @@ ExportPart piece(const ExportPart& part, size_t t0, size_t t1, size_t v0, size_t
     return p;
 }
 
-std::vector<ExportPart>& whole(ExportPart part, std::vector<ExportPart>& pieces) {
-    pieces.clear();
-    pieces.push_back(std::move(part));
-    return pieces;
-}
-
 }  // namespace
 
-std::vector<ExportPart> splitPart(ExportPart part, size_t maxVertices) {
-    std::vector<ExportPart> pieces;
+void forEachPiece(ExportPart part, size_t maxVertices, const std::function<void(ExportPart)>& take) {
+    struct Cut {
+        size_t triangle, vertex;
+    };
+    std::vector<Cut> cuts;  // where each piece after the first starts
     const size_t triangles = part.triangleCount();
-    if (part.vertexCount() <= maxVertices || maxVertices == 0) return whole(std::move(part), pieces);
-    // after[t]: the least vertex the triangles from t on use.
-    std::vector<uint32_t> after(triangles + 1, UINT32_MAX);
-    for (size_t t = triangles; t-- > 0;) {
-        const uint32_t* v = &part.indices[3 * t];
-        after[t] = std::min({after[t + 1], v[0], v[1], v[2]});
-    }
-    size_t t0 = 0, v0 = 0, cut = 0, cutEnd = 0;  // the last clean cut seen, and its vertex end
-    uint32_t most = 0;
-    for (size_t t = 0; t < triangles; ++t) {
-        const uint32_t* v = &part.indices[3 * t];
-        most = std::max({most, v[0], v[1], v[2]});
-        if (size_t(most) + 1 - v0 > maxVertices) {
-            // No clean cut within reach: whole, then.
-            if (cut == t0) return whole(std::move(part), pieces);
-            pieces.push_back(piece(part, t0, cut, v0, cutEnd));
-            t0 = cut;
-            v0 = cutEnd;
-            if (size_t(most) + 1 - v0 > maxVertices) return whole(std::move(part), pieces);
+    if (maxVertices > 0 && part.vertexCount() > maxVertices) {
+        // after[t]: the least vertex the triangles from t on use.
+        std::vector<uint32_t> after(triangles + 1, UINT32_MAX);
+        for (size_t t = triangles; t-- > 0;) {
+            const uint32_t* v = &part.indices[3 * t];
+            after[t] = std::min({after[t + 1], v[0], v[1], v[2]});
         }
-        if (most < after[t + 1]) {
-            cut = t + 1;
-            cutEnd = size_t(most) + 1;
+        Cut start = {0, 0}, clean = {0, 0};  // this piece's start, the last clean cut seen
+        uint32_t most = 0;
+        for (size_t t = 0; t < triangles; ++t) {
+            const uint32_t* v = &part.indices[3 * t];
+            most = std::max({most, v[0], v[1], v[2]});
+            if (size_t(most) + 1 - start.vertex > maxVertices) {
+                // No clean cut within reach: whole, then.
+                if (clean.triangle == start.triangle || size_t(most) + 1 - clean.vertex > maxVertices) {
+                    cuts.clear();
+                    break;
+                }
+                cuts.push_back(clean);
+                start = clean;
+            }
+            if (most < after[t + 1]) clean = {t + 1, size_t(most) + 1};
         }
     }
-    pieces.push_back(piece(part, t0, triangles, v0, part.vertexCount()));
-    return pieces;
+    if (cuts.empty()) {
+        take(std::move(part));
+        return;
+    }
+    cuts.push_back({triangles, part.vertexCount()});
+    Cut from = {0, 0};
+    for (const Cut& to : cuts) {
+        take(piece(part, from.triangle, to.triangle, from.vertex, to.vertex));
+        from = to;
+    }
 }
 
 }  // namespace fernwick

@@ -211,12 +211,12 @@ bool ForestGltfWriter::addMesh(const std::string& name, const std::vector<double
             const int material = useMaterial(p.material);
             // Pieces that 16-bit indices reach, where a lean part splits without writing a vertex twice.
             const size_t most = p.part.lean ? 65535 : 0;
-            for (ExportPart& piece : splitPart(std::move(p.part), most)) {
+            forEachPiece(std::move(p.part), most, [&](ExportPart piece) {
                 json primitive =
                     encodePrimitive(d.buffers, std::move(piece), material, options_.compress ? &chain.grid : nullptr);
                 if (material < 0) primitive.erase("material");
                 primitives.push_back(primitive);
-            }
+            });
         }
         // A glTF mesh needs a primitive: an empty level places nothing.
         if (primitives.empty()) {

@@ -33,19 +33,25 @@ std::vector<float> corners(const std::vector<ExportPart>& pieces) {
     return out;
 }
 
+std::vector<ExportPart> pieces(const ExportPart& part, size_t most) {
+    std::vector<ExportPart> out;
+    forEachPiece(part, most, [&out](ExportPart p) { out.push_back(std::move(p)); });
+    return out;
+}
+
 TEST(PartChunks, IndependentPolygonsAreCutBetweenThem) {
     const ExportPart part = quads(10);
-    const std::vector<ExportPart> pieces = splitPart(part, 9);
-    ASSERT_EQ(pieces.size(), 5u);
+    const std::vector<ExportPart> cut = pieces(part, 9);
+    ASSERT_EQ(cut.size(), 5u);
     size_t vertices = 0;
-    for (const ExportPart& p : pieces) {
+    for (const ExportPart& p : cut) {
         EXPECT_LE(p.vertexCount(), 9u);
         EXPECT_EQ(p.texCoords.size(), 2 * p.vertexCount());
         EXPECT_TRUE(p.flatNormals && p.lean);
         vertices += p.vertexCount();
     }
     EXPECT_EQ(vertices, part.vertexCount());
-    EXPECT_EQ(corners(pieces), corners({part}));
+    EXPECT_EQ(corners(cut), corners({part}));
 }
 
 TEST(PartChunks, APartThatCannotBeCutCleanlyComesBackWhole) {
@@ -60,9 +66,9 @@ TEST(PartChunks, APartThatCannotBeCutCleanlyComesBackWhole) {
     } cases[] = {{"spanning", spanning, 9}, {"within reach", quads(2), 8}, {"no limit", quads(3), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ExportPart> pieces = splitPart(c.part, c.most);
-        ASSERT_EQ(pieces.size(), 1u);
-        EXPECT_TRUE(pieces[0] == c.part);
+        const std::vector<ExportPart> cut = pieces(c.part, c.most);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_TRUE(cut[0] == c.part);
     }
 }
 
