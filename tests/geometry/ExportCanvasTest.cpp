@@ -26,6 +26,12 @@ Range rangeOf(const std::vector<float>& values, size_t stride, size_t offset) {
     return r;
 }
 
+ExportTessellation tessellationOf(bool exact) {
+    ExportTessellation t;
+    t.exact = exact;
+    return t;
+}
+
 TEST(ExportCanvas, BarkDensityRepeatsTheImageByGirthAndLength) {
     struct Case {
         double density, radius, length;
@@ -88,10 +94,8 @@ TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
 TEST(ExportCanvas, AFlatCylinderHasNormalsAlongItsAxis) {
     for (bool exact : {false, true}) {
         SCOPED_TRACE(exact ? "exact" : "lean");
-        ExportTessellation t;
-        t.exact = exact;
         ExportMesh mesh;
-        ExportCanvas canvas(t, mesh);
+        ExportCanvas canvas(tessellationOf(exact), mesh);
         canvas.bindTexture(TextureSlot::Bark);
         canvas.cylinder(Mat4::identity(), 1.0, 0.5, 0.0, 10, 5);
         canvas.flush();
@@ -115,10 +119,8 @@ TEST(ExportCanvas, LeanLeavesHaveTheirTrianglesOwnNormals) {
     for (int k = 0; k < 3; ++k) mirror.m[k] = -mirror.m[k];
     for (bool exact : {false, true}) {
         SCOPED_TRACE(exact ? "exact" : "lean");
-        ExportTessellation t;
-        t.exact = exact;
         ExportMesh mesh;
-        ExportCanvas canvas(t, mesh);
+        ExportCanvas canvas(tessellationOf(exact), mesh);
         canvas.bindTexture(TextureSlot::Leaf);
         canvas.disk(stack.top(), 0, 0.1, 4, 1);
         canvas.disk(mirror, 0, 0.1, 4, 1);
