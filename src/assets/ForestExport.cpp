@@ -41,15 +41,16 @@ uint64_t buildBytes(const MeshCounts& c, long lods, bool impostor) {
 }  // namespace
 
 uint64_t leastGlbBytes(const MeshCounts& c, bool ofDesign) {
+    // A flat leaf's vertex may be a position and 16-bit texture
+    // coordinates alone, and a part may be cut into pieces of 16-bit indices.
     if (!ofDesign) {
-        auto part = [](int64_t vertices, int64_t triangles) {
-            return 32 * uint64_t(vertices) + 3 * uint64_t(triangles) * (vertices > 65535 ? 4 : 2);
-        };
-        return part(c.barkVertices, c.barkTriangles) + part(c.leafVertices, c.leafTriangles);
+        return 32 * uint64_t(c.barkVertices) + 16 * uint64_t(c.leafVertices) +
+               6 * uint64_t(c.barkTriangles + c.leafTriangles);
     }
-    const int64_t vertices = std::min(c.vertices(), c.leanVertices());
+    const int64_t bark = std::min(c.barkVertices, c.leanBarkVertices);
+    const int64_t leaf = std::min(c.leafVertices, c.leanLeafVertices);
     const int64_t triangles = std::min(c.barkTriangles + c.leafTriangles, c.leanBarkTriangles + c.leanLeafTriangles);
-    return (32 * uint64_t(vertices) + 6 * uint64_t(triangles)) * 19 / 20;
+    return (32 * uint64_t(bark) + 16 * uint64_t(leaf) + 6 * uint64_t(triangles)) * 19 / 20;
 }
 
 namespace {

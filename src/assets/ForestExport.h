@@ -59,11 +59,11 @@ struct ForestExportResult {
 };
 
 // The least a tree of these counts adds to an uncompressed .glb: its LOD0
-// positions, normals and texture coordinates as floats and its indices.
+// bark's positions, normals and texture coordinates as floats, its leaves'
+// positions and 16-bit texture coordinates (flat leaves leave normals out),
+// and its indices at 16 bits (a part may be cut into pieces that fit them).
 // Of a design (ofDesign): whichever tessellation is written, the leaner
-// counts bound it from below, its indices at 16 bits, and a varied tree may
-// hold a few percent fewer. Of a tree's own counts: its indices at 32 bits
-// where a part needs them.
+// counts bound it from below, and a varied tree may hold a few percent fewer.
 uint64_t leastGlbBytes(const MeshCounts& counts, bool ofDesign);
 
 // The counts of the design's own tree in an export of mesh, without building it.

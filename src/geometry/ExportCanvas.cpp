@@ -206,6 +206,7 @@ void ExportCanvas::cylinder(const Mat4& modelview, double baseRadius, double top
         topRadius *= widen;
     }
     if (!options_.exact) stacks = 1;
+    curved_[partIndex()] = true;
     const bool welded = !options_.exact && rigid(modelview);
     if (!welded && sized(size_t(GluTessellation::cylinderVertexCount(slices, stacks)),
               3 * size_t(GluTessellation::cylinderTriangleCount(slices, stacks)))) {
@@ -272,6 +273,7 @@ void ExportCanvas::disk(const Mat4& modelview, double innerRadius, double outerR
     // the same shape and the same texture mapping without the centre.
     const bool polygon = !options_.exact && innerRadius == 0.0 && loops == 1 && slices >= 3;
     const bool diamond = polygon && slices == 4 && options_.leafTriangles;
+    if (!polygon) curved_[partIndex()] = true;
     const size_t all = size_t(GluTessellation::diskVertexCount(innerRadius, slices, loops));
     const size_t indices = diamond   ? 3
                            : polygon ? 3 * size_t(slices - 2)
@@ -323,6 +325,10 @@ void ExportCanvas::finish() {
     }
     out_.bark.shareConstantColor();
     out_.leaf.shareConstantColor();
+    // A polygon's normals, placed by the cofactor matrix, face the way its placed corners wind.
+    out_.bark.flatNormals = !curved_[0] && !out_.bark.empty();
+    out_.leaf.flatNormals = !curved_[1] && !out_.leaf.empty();
+    out_.bark.lean = out_.leaf.lean = !options_.exact;
 }
 
 }  // namespace fernwick

@@ -83,6 +83,7 @@ private:
     float gravelius_ = 0, weibull_ = 0;
     double branchStart_ = 0, branchEnd_ = 0;
     long leafCount_ = 0;
+    bool curved_[2] = {false, false};  // a part holds more than flat polygons
     std::vector<uint32_t> indices_;
     std::vector<QuadricVertex> disk_;
 };

@@ -17,6 +17,13 @@ struct ExportPart {
     std::vector<float> wind;       // Gravelius order, Weibull order, distance along the branch; or empty
     std::vector<uint32_t> indices;
     float color[4] = {1, 1, 1, 1};  // the part's one colour when colors is empty
+    // Every vertex's normal is the one of the flat polygon it belongs to,
+    // wound to face it (lean leaves): a file may leave normals out, since
+    // glTF clients then compute exactly these.
+    bool flatNormals = false;
+    // Built by the lean tessellation: a file may cut it into pieces (the
+    // exact one is written whole, as the window draws it).
+    bool lean = false;
 
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -44,7 +51,8 @@ struct ExportPart {
     bool operator==(const ExportPart& o) const {
         return positions == o.positions && normals == o.normals && texCoords == o.texCoords &&
                colors == o.colors && wind == o.wind && indices == o.indices &&
-               std::memcmp(color, o.color, sizeof color) == 0;
+               std::memcmp(color, o.color, sizeof color) == 0 && flatNormals == o.flatNormals &&
+               lean == o.lean;
     }
     bool operator!=(const ExportPart& o) const { return !(*this == o); }
 };

@@ -9,7 +9,6 @@ namespace fernwick {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // A mitre moves a ring's vertices along the segment by up to r tan(kink / 2);
 // by at most this share of either segment's length, so that no side of a
 // segment folds back over itself.
@@ -22,26 +21,37 @@ double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 
 bool normalize(double* n) {
     const double length = std::sqrt(dot(n, n));
-    if (!(length > 0) || !std::isfinite(length)) return false;
-    for (int k = 0; k < 3; ++k) n[k] /= length;
+    if (!(length > 0) || !(length < HUGE_VAL)) return false;
+    const double inverse = 1.0 / length;
+    for (int k = 0; k < 3; ++k) n[k] *= inverse;
     return true;
 }
 
-// The closing slice repeats the first exactly, so the seam has no crack.
-double sliceAngle(size_t i, int slices, double phase) {
-    return (i == size_t(slices) ? 0.0 : kTwoPi * double(i) / slices) + phase;
-}
+// A phase's sine and cosine, taken once a ring.
+struct Turn {
+    explicit Turn(double phase) : s(std::sin(phase)), c(std::cos(phase)) {}
+    double s, c;
+};
 
-void direction(const BarkSegment& s, double angle, double* d) {
-    const double sn = std::sin(angle), cs = std::cos(angle);
+// Where slice i points, GLU's angle turned on by the phase; the closing
+// slice repeats the first exactly, so the seam has no crack.
+void direction(const BarkSegment& s, GluTessellation& tables, size_t i, const Turn& turn, double* d) {
+    const double a = tables.sines(s.slices)[i], b = tables.cosines(s.slices)[i];
+    const double sn = a * turn.c + b * turn.s, cs = b * turn.c - a * turn.s;
     for (int k = 0; k < 3; ++k) d[k] = sn * s.u[k] + cs * s.v[k];
 }
 
-// GLU's normal (sin, cos, normalZ) of a slice pointing at d.
+// GLU's normal (sin, cos, normalZ) of a slice pointing at d, which lies
+// across the axis: its length is the same all round.
 void normalAt(const BarkSegment& s, const double* d, double* n) {
     const double side = s.side ? 1.0 : 0.0;
-    for (int k = 0; k < 3; ++k) n[k] = side * d[k] + s.normalZ * s.axis[k];
-    if (!normalize(n)) std::copy(s.axis, s.axis + 3, n);
+    const double length = std::sqrt(side + s.normalZ * s.normalZ);
+    if (!(length > 0) || !(length < HUGE_VAL)) {
+        std::copy(s.axis, s.axis + 3, n);
+        return;
+    }
+    const double along = s.normalZ / length, across = side / length;
+    for (int k = 0; k < 3; ++k) n[k] = across * d[k] + along * s.axis[k];
 }
 
 }  // namespace
@@ -57,6 +67,7 @@ void WeldedBark::makeRing(const BarkSegment& s, double phase, bool top, double t
     ring.wind[1] = s.weibull;
     ring.wind[2] = static_cast<float>(s.distance + (top ? s.length : 0.0));
     const size_t n = ring.point ? 1 : size_t(s.slices) + 1;
+    const Turn turn(phase);
     ring.data.resize(8 * n);
     ring.index.assign(n, kUnwritten);
     for (size_t i = 0; i < n; ++i) {
@@ -65,7 +76,7 @@ void WeldedBark::makeRing(const BarkSegment& s, double phase, bool top, double t
             // A tip: its one normal points along the segment, the way its slices' lean.
             for (int k = 0; k < 3; ++k) normal[k] = (s.normalZ < 0 ? -1.0 : 1.0) * s.axis[k];
         } else {
-            direction(s, sliceAngle(i, s.slices, phase), d);
+            direction(s, tables_, i, turn, d);
             normalAt(s, d, normal);
         }
         float* v = &ring.data[8 * i];
@@ -112,16 +123,18 @@ bool WeldedBark::join(End& e, const BarkSegment& s, double& phase) {
     // The least turn that takes the lower axis to the upper carries the
     // lower's first slice over: where it lands is the upper's phase.
     double d0[3], d1[3];
-    direction(l, e.phase, d0);
+    const Turn lowerTurn(e.phase);
+    direction(l, tables_, 0, lowerTurn, d0);
     const double lean = dot(d0, s.axis) / (1 + c);
     for (int k = 0; k < 3; ++k) d1[k] = d0[k] - lean * (l.axis[k] + s.axis[k]);
     phase = std::atan2(dot(d1, s.u), dot(d1, s.v));
     const double across = dot(l.axis, n);
+    const Turn upperTurn(phase);
     Ring& ring = e.top;
     for (size_t i = 0; i < ring.size(); ++i) {
         double d[3], du[3], lower[3], upper[3];
-        direction(l, sliceAngle(i, l.slices, e.phase), d);
-        direction(s, sliceAngle(i, s.slices, phase), du);
+        direction(l, tables_, i, lowerTurn, d);
+        direction(s, tables_, i, upperTurn, du);
         normalAt(l, d, lower);
         normalAt(s, du, upper);
         double mean[3] = {lower[0] + upper[0], lower[1] + upper[1], lower[2] + upper[2]};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/ExportSink.h"
+#include "geometry/GluTessellation.h"
 
 namespace fernwick {
 
@@ -68,8 +69,8 @@ private:
     int continued(const BarkSegment& s) const;
     // Moves e's top ring into the joint with s and gives s's phase; false
     // where the kink is too sharp.
-    static bool join(End& e, const BarkSegment& s, double& phase);
-    static void makeRing(const BarkSegment& s, double phase, bool top, double t, Ring& ring);
+    bool join(End& e, const BarkSegment& s, double& phase);
+    void makeRing(const BarkSegment& s, double phase, bool top, double t, Ring& ring);
     void write(End& e);
     uint32_t written(Ring& ring, size_t i);
 
@@ -78,6 +79,7 @@ private:
     std::vector<End> ends_;  // ends_[0..open_) are open, the newest last
     size_t open_ = 0;
     End next_;
+    GluTessellation tables_;  // GLU's sines, which the phase turns on
 };
 
 }  // namespace fernwick

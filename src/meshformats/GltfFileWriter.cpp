@@ -6,6 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "geometry/PartChunks.h"
 #include "meshformats/GlbContainer.h"
 #include "meshformats/GltfBuffers.h"
 #include "meshformats/GltfPrimitive.h"
@@ -208,10 +209,14 @@ void GltfFileWriter::addLevel(SceneLevel level) {
         if (p.part.empty()) continue;
         const int material = useMaterial(p.material);
         const double scale = material < 0 ? 1.0 : texCoordScale(d.declared[p.material], options_.compress);
-        json primitive = encodePrimitive(d.buffers, std::move(p.part), material,
-                                         options_.compress ? &chain.grid : nullptr, scale);
-        if (material < 0) primitive.erase("material");
-        primitives.push_back(primitive);
+        // Pieces that 16-bit indices reach, where a lean part splits without writing a vertex twice.
+        const size_t most = p.part.lean ? 65535 : 0;
+        forEachPiece(std::move(p.part), most, [&](ExportPart piece) {
+            json primitive = encodePrimitive(d.buffers, std::move(piece), material,
+                                             options_.compress ? &chain.grid : nullptr, scale);
+            if (material < 0) primitive.erase("material");
+            primitives.push_back(primitive);
+        });
     }
     // A glTF mesh needs a primitive: an empty level places nothing.
     if (primitives.empty()) {

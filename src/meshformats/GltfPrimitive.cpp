@@ -193,8 +193,10 @@ json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quanti
     }
     const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
                                   [](float t) { return t >= 0.0f && t <= 1.0f; });
-    // An image without a transform keeps coordinates beyond 0..1 as floats.
-    if (!quantise || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
+    // An image without a transform keeps coordinates beyond 0..1 (repeating
+    // bark) as floats; flat leaves map their image's corners, which 16 bits
+    // hold to a 65,535th even uncompressed.
+    if ((!quantise && !part.flatNormals) || !unit) return buffers.addAttribute(part.texCoords.data(), n, 8, kFloat, false, "VEC2");
     std::vector<uint16_t> q(n * 2);
     for (size_t i = 0; i < q.size(); ++i) q[i] = static_cast<uint16_t>(std::lround(part.texCoords[i] * 65535.0));
     return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, true, "VEC2");
@@ -212,7 +214,7 @@ json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const 
     optimizePartOrder(part);
     json attributes;
     attributes["POSITION"] = positionsAccessor(buffers, part, grid);
-    attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
+    if (!part.flatNormals) attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
     attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr, texCoordScale);
     if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
     if (!part.wind.empty()) {

@@ -19,7 +19,8 @@ export const differs = (a, i, b, j, limit) =>
 
 // full: the picture; bare: the same without leaves. Tree pixels differ from
 // the background, leaf pixels from the bare picture. Also the tree's height
-// in rows and the mean colours of leaf and of bare bark.
+// in rows, the bare picture's bark pixels (the bark's silhouette) and the
+// mean colours of leaf and of bare bark.
 export function measure(full, bare, background) {
   let tree = 0, leaf = 0, barkCount = 0, top = -1, bottom = -1;
   const sum = [0, 0, 0], barkSum = [0, 0, 0];
@@ -40,7 +41,7 @@ export function measure(full, bare, background) {
 
   }
   return {
-    treePixels: tree, leafShare: tree ? leaf / tree : 0, height: top < 0 ? 0 : bottom - top + 1,
+    treePixels: tree, leafShare: tree ? leaf / tree : 0, height: top < 0 ? 0 : bottom - top + 1, barkPixels: barkCount,
     leafColor: sum.map((s) => (leaf ? s / leaf : 0)), barkColor: barkSum.map((s) => (barkCount ? s / barkCount : 0)),
   };
 }

@@ -153,13 +153,16 @@ else
         > /dev/null || fail "export of 65,535 leaf vertices failed"
     "$cli" export -o "$work/wide.glb" --set treeAge="$wide" --set leafDensity=4 > /dev/null ||
         fail "export of 65,536 leaf vertices failed"
+    # Past the limit the lean leaves, each apart from the next, are cut
+    # into pieces that 16-bit indices reach.
     js '
-[[process.argv[1], 65535, 5123], [process.argv[2], 65536, 5125]].forEach(([file, vertices, type]) => {
+[[process.argv[1], 65535, 1], [process.argv[2], 65536, 2]].forEach(([file, vertices, pieces]) => {
     const doc = gltfDoc(file);
-    const leaf = doc.meshes[0].primitives.find(p => doc.materials[p.material].name === "leaf");
-    const count = doc.accessors[leaf.attributes.POSITION].count;
-    const got = doc.accessors[leaf.indices].componentType;
-    if (count !== vertices || got !== type) throw file + ": " + count + " vertices, index type " + got;
+    const leaf = doc.meshes[0].primitives.filter(p => doc.materials[p.material].name === "leaf");
+    const count = leaf.reduce((n, p) => n + doc.accessors[p.attributes.POSITION].count, 0);
+    const types = leaf.map(p => doc.accessors[p.indices].componentType);
+    if (count !== vertices || leaf.length !== pieces || types.some(t => t !== 5123))
+        throw file + ": " + count + " vertices in " + leaf.length + " pieces, index types " + types;
 });' "$work/narrow.glb" "$work/wide.glb" || fail "index width at the 16-bit limit"
     node "$here/validate_gltf.js" "$validator" "$work/narrow.glb" "$work/wide.glb" > "$work/validator.txt" 2>&1 ||
         fail "glTF validator at the 16-bit limit: $(cat "$work/validator.txt")"

@@ -8,6 +8,7 @@
 #include "TreeFixture.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/LodChain.h"
+#include "geometry/MatrixStack.h"
 
 namespace fernwick {
 namespace {
@@ -23,6 +24,12 @@ Range rangeOf(const std::vector<float>& values, size_t stride, size_t offset) {
         r.hi = std::max(r.hi, values[i]);
     }
     return r;
+}
+
+ExportTessellation tessellationOf(bool exact) {
+    ExportTessellation t;
+    t.exact = exact;
+    return t;
 }
 
 TEST(ExportCanvas, BarkDensityRepeatsTheImageByGirthAndLength) {
@@ -87,10 +94,8 @@ TEST(ExportCanvas, WindDataHoldsTheBranchOrdersAndDistanceAlongIt) {
 TEST(ExportCanvas, AFlatCylinderHasNormalsAlongItsAxis) {
     for (bool exact : {false, true}) {
         SCOPED_TRACE(exact ? "exact" : "lean");
-        ExportTessellation t;
-        t.exact = exact;
         ExportMesh mesh;
-        ExportCanvas canvas(t, mesh);
+        ExportCanvas canvas(tessellationOf(exact), mesh);
         canvas.bindTexture(TextureSlot::Bark);
         canvas.cylinder(Mat4::identity(), 1.0, 0.5, 0.0, 10, 5);
         canvas.flush();
@@ -99,6 +104,44 @@ TEST(ExportCanvas, AFlatCylinderHasNormalsAlongItsAxis) {
             EXPECT_EQ(mesh.bark.normals[3 * v], 0.0f);
             EXPECT_EQ(mesh.bark.normals[3 * v + 1], 0.0f);
             EXPECT_EQ(std::fabs(mesh.bark.normals[3 * v + 2]), 1.0f);
+        }
+    }
+}
+
+// A lean leaf's normals are those of its placed triangles, wound to face
+// them, whatever the matrix (a mirror too): a file may leave them for the
+// client to compute. Bark and exact leaves keep theirs.
+TEST(ExportCanvas, LeanLeavesHaveTheirTrianglesOwnNormals) {
+    MatrixStack stack;
+    stack.rotate(30, 1, 2, 3);
+    stack.translate(1, -2, 0.5f);
+    Mat4 mirror = stack.top();
+    for (int k = 0; k < 3; ++k) mirror.m[k] = -mirror.m[k];
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "lean");
+        ExportMesh mesh;
+        ExportCanvas canvas(tessellationOf(exact), mesh);
+        canvas.bindTexture(TextureSlot::Leaf);
+        canvas.disk(stack.top(), 0, 0.1, 4, 1);
+        canvas.disk(mirror, 0, 0.1, 4, 1);
+        canvas.bindTexture(TextureSlot::Bark);
+        canvas.cylinder(stack.top(), 0.1, 0.05, 1, 10, 5);
+        canvas.finish();
+        EXPECT_EQ(mesh.leaf.flatNormals, !exact);
+        EXPECT_EQ(mesh.bark.lean && mesh.leaf.lean, !exact);  // only the lean mesh may be cut into pieces
+        EXPECT_FALSE(mesh.bark.flatNormals);
+        const ExportPart& p = mesh.leaf;
+        for (size_t i = 0; i + 3 <= p.indices.size() && !exact; i += 3) {
+            const float* a = &p.positions[3 * p.indices[i]];
+            const float* b = &p.positions[3 * p.indices[i + 1]];
+            const float* c = &p.positions[3 * p.indices[i + 2]];
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int corner = 0; corner < 3; ++corner) {
+                const float* normal = &p.normals[3 * p.indices[i + corner]];
+                EXPECT_NEAR((n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2]) / length, 1.0, 1e-5) << i / 3;
+            }
         }
     }
 }

@@ -114,6 +114,9 @@ TEST_F(MeshExportGltfTest, EveryContainerHoldsTheSameTriangles) {
         return out;
     };
     EXPECT_EQ(triangles(plain[0].positions, plain[0].indices), triangles(mesh.bark.positions, mesh.bark.indices));
+    // Flat leaves leave their normals for the client to compute from the winding; the bark keeps its own.
+    EXPECT_EQ(plain[0].normals.size(), plain[0].positions.size());
+    EXPECT_TRUE(plain[1].normals.empty());
 
     const struct {
         const char* name;
@@ -133,8 +136,11 @@ TEST_F(MeshExportGltfTest, EveryContainerHoldsTheSameTriangles) {
             EXPECT_EQ(turned(read[p].indices), turned(plain[p].indices));
             ASSERT_EQ(read[p].positions.size(), plain[p].positions.size());
             float worst = 0, worstNormal = 0;
+            ASSERT_EQ(read[p].normals.size(), plain[p].normals.size());
             for (size_t i = 0; i < read[p].positions.size(); ++i) {
                 worst = std::max(worst, std::fabs(read[p].positions[i] - plain[p].positions[i]));
+            }
+            for (size_t i = 0; i < read[p].normals.size(); ++i) {
                 worstNormal = std::max(worstNormal, std::fabs(read[p].normals[i] - plain[p].normals[i]));
             }
             EXPECT_LE(worst, tolerance);

@@ -250,7 +250,7 @@ TEST(MeshExportTest, ExactIsTheWindowsMeshAndLeanKeepsItsShape) {
     }
     // The mitres at the joints add on a kink's outer side what they take
     // from its inner one.
-    EXPECT_NEAR(leanArea, exactArea, exactArea * 1e-2);
+    EXPECT_NEAR(leanArea, exactArea, exactArea * 1e-4);
     double exactLeaves = 0, leanLeaves = 0;
     for (size_t t = 0; t < exact.leaf.indices.size(); t += 3) exactLeaves += area(exact.leaf, t);
     for (size_t t = 0; t < lean.leaf.indices.size(); t += 3) leanLeaves += area(lean.leaf, t);
