@@ -71,7 +71,7 @@ if (Math.min(...scales) < 0.7 || Math.max(...scales) > 1.3 || below < 15 || abov
 
 # An embedded buffer's base64 (the forest writer's, for a tree as a forest
 # of one) decodes to the buffer's length, whatever it is past a multiple of three.
-options=("" "--lods 1" "--compress --lods 1")
+options=("" "--lods 1" "--compress --lods 2")
 for k in 0 1 2; do
     # shellcheck disable=SC2086
     "$cli" export -o "embed$k.gltf" --embed --set treeAge=6 ${options[$k]} > /dev/null ||
