@@ -17,6 +17,9 @@ struct ExportPart {
     std::vector<float> wind;       // Gravelius order, Weibull order, distance along the branch; or empty
     std::vector<uint32_t> indices;
     float color[4] = {1, 1, 1, 1};  // the part's one colour when colors is empty
+    // The second half of indices is the first reversed: each side of a leaf
+    // drawn by its own triangle, its material culling back faces.
+    bool backToBack = false;
 
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -43,7 +46,7 @@ struct ExportPart {
     const float* colorOf(size_t i) const { return colors.empty() ? color : &colors[4 * i]; }
     bool operator==(const ExportPart& o) const {
         return positions == o.positions && normals == o.normals && texCoords == o.texCoords &&
-               colors == o.colors && wind == o.wind && indices == o.indices &&
+               colors == o.colors && wind == o.wind && indices == o.indices && backToBack == o.backToBack &&
                std::memcmp(color, o.color, sizeof color) == 0;
     }
     bool operator!=(const ExportPart& o) const { return !(*this == o); }

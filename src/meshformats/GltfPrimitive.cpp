@@ -47,8 +47,9 @@ json materialJson(const SceneMaterial& m, int texture, double texCoordScale) {
     if (texture >= 0 && texCoordScale != 1.0) {
         pbr["baseColorTexture"]["extensions"]["KHR_texture_transform"] = {{"scale", {texCoordScale, texCoordScale}}};
     }
-    // Double-sided, as the view lights both faces and culls none.
-    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
+    // Double-sided, as the view lights both faces and culls none, unless
+    // each side has triangles of its own.
+    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", m.doubleSided}};
     if (m.masked) {
         out["alphaMode"] = "MASK";
         out["alphaCutoff"] = m.alphaCutoff;

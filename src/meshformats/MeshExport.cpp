@@ -6,6 +6,7 @@
 
 #include "meshformats/MeshExportCounter.h"
 #include "geometry/MatrixStack.h"
+#include "geometry/CrownNormals.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/FootprintCanvas.h"
 
@@ -108,6 +109,7 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
     const FrameResult result = generateFrame(model, setup, stack, canvas);
     canvas.finish();
     out.truncated = result.truncated;
+    if (tessellation.crownNormals) CrownNormals(out.leaf).bend(out.leaf);
 }
 
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {
