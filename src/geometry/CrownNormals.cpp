@@ -48,9 +48,9 @@ CrownNormals::CrownNormals(const ExportPart& leaves) {
     const float longest = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     for (int k = 0; k < 3; ++k) {
         centre_[k] = 0.5f * (low[k] + high[k]);
-        // A flat crown (one leaf, a hedge) is kept from dividing by nothing.
-        const float half = std::max(0.5f * (high[k] - low[k]), 1e-3f * longest + 1e-12f);
-        inverseSquares_[k] = 1.0f / (half * half);
+        const float half = 0.5f * (high[k] - low[k]);
+        flat_ = flat_ || !(half > 1e-3f * longest);
+        inverseSquares_[k] = flat_ ? 1.0f : 1.0f / (half * half);
     }
 }
 
@@ -64,8 +64,20 @@ void CrownNormals::outward(const float* point, float* out) const {
 
 void CrownNormals::bend(ExportPart& leaves) const {
     const size_t n = leaves.vertexCount();
-    if (n == 0 || leaves.normals.size() != 3 * n) return;
-    if (leaves.backToBack) return;
+    if (n == 0 || leaves.normals.size() != 3 * n || leaves.backToBack) return;
+    if (!flat_) bendNormals(leaves);
+    const size_t corners = leaves.indices.size();
+    leaves.indices.resize(2 * corners);
+    for (size_t t = 0; t + 3 <= corners; t += 3) {
+        leaves.indices[corners + t] = leaves.indices[t];
+        leaves.indices[corners + t + 1] = leaves.indices[t + 2];
+        leaves.indices[corners + t + 2] = leaves.indices[t + 1];
+    }
+    leaves.backToBack = true;
+}
+
+void CrownNormals::bendNormals(ExportPart& leaves) const {
+    const size_t n = leaves.vertexCount();
     // Whether each leaf faces inward, judged at its centre.
     const std::vector<uint32_t> leaf = leafOf(leaves);
     std::vector<float> sums(4 * n, 0.0f);
@@ -92,14 +104,6 @@ void CrownNormals::bend(ExportPart& leaves) const {
         for (int k = 0; k < 3; ++k) normal[k] = kLeafShare * side * normal[k] + (1.0f - kLeafShare) * out[k];
         if (!normalise(normal)) std::copy(out, out + 3, normal);
     }
-    const size_t corners = leaves.indices.size();
-    leaves.indices.resize(2 * corners);
-    for (size_t t = 0; t + 3 <= corners; t += 3) {
-        leaves.indices[corners + t] = leaves.indices[t];
-        leaves.indices[corners + t + 1] = leaves.indices[t + 2];
-        leaves.indices[corners + t + 2] = leaves.indices[t + 1];
-    }
-    leaves.backToBack = true;
 }
 
 }  // namespace fernwick

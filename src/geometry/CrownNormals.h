@@ -28,8 +28,13 @@ public:
     void outward(const float* point, float* out) const;
 
 private:
+    void bendNormals(ExportPart& leaves) const;
+
     float centre_[3] = {0, 0, 0};
     float inverseSquares_[3] = {1, 1, 1};  // 1 / half-side squared
+    // No depth along some side (one leaf, a hedge): no outside to face, so
+    // the leaves keep their normals.
+    bool flat_ = false;
 };
 
 }  // namespace fernwick

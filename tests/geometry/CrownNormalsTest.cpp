@@ -113,16 +113,19 @@ TEST(CrownNormals, TheCrownsCentreAndShapeSetTheOutwardDirection) {
     }
 }
 
-// One leaf is a crown with no depth; no leaves are nothing to bend.
-TEST(CrownNormals, AFlatCrownAndAnEmptyOneStayFinite) {
+// One leaf is a crown with no depth, no outside to face: it keeps its
+// normal and still gets its back. No leaves are nothing to bend.
+TEST(CrownNormals, AFlatCrownKeepsItsNormalsAndAnEmptyOneIsLeftAlone) {
     ExportPart one;
     addLeaf(one, {0, 2, 0}, {0, 0, -1});
-    CrownNormals(one).bend(one);
-    for (float v : one.normals) EXPECT_TRUE(std::isfinite(v));
-    EXPECT_GT(dot(at(one.normals, 0), at(one.normals, 0)), 0.99f);
+    ExportPart bent = one;
+    CrownNormals(one).bend(bent);
+    EXPECT_EQ(bent.normals, one.normals);
+    EXPECT_EQ(bent.indices.size(), 2 * one.indices.size());
     ExportPart none;
     CrownNormals(none).bend(none);
-    EXPECT_TRUE(none.normals.empty());
+    EXPECT_TRUE(none.indices.empty());
+    EXPECT_FALSE(none.backToBack);
 }
 
 }  // namespace
