@@ -32,6 +32,7 @@ ExportTessellation atlasTessellation(const TreeModel& model, const ExportTessell
     ExportTessellation t = base;
     t.exact = false;
     t.wind = false;
+    t.crownNormals = false;  // the atlas is the window's picture
     // A twig under a texel wide shows no shading, only its outline; four
     // sides (widened to the girth) keep its shade within a few levels,
     // where three darken it visibly. The card's cell, as wide as the crown,

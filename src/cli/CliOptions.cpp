@@ -247,4 +247,13 @@ CLI::Option* addQuiet(CLI::App& app, bool& quiet) {
     return app.add_flag("--quiet", quiet, "no progress on a terminal");
 }
 
+CLI::Option* addLeafNormals(CLI::App& app, bool& crown) {
+    return app
+        .add_option_function<std::string>(
+            "--leaf-normals", [&crown](const std::string& kind) { crown = kind == "crown"; },
+            "flat: each leaf's own, as the window lights it (default); crown: bent outward from the crown's "
+            "centre, for softer light in engines")
+        ->check(CLI::IsMember({"flat", "crown"}));
+}
+
 }  // namespace fernwick

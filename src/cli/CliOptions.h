@@ -48,6 +48,8 @@ CLI::Option* addDesignSettings(CLI::App& app, std::vector<std::string>& settings
 CLI::Option* addAllowMissingImages(CLI::App& app, bool& allow);
 // --quiet: no progress, even on a terminal.
 CLI::Option* addQuiet(CLI::App& app, bool& quiet);
+// --leaf-normals flat|crown: crown sets crown (see CrownNormals).
+CLI::Option* addLeafNormals(CLI::App& app, bool& crown);
 // A required file positional that may not be empty.
 CLI::Option* addFileArgument(CLI::App& app, const std::string& name, std::string& path, const std::string& help);
 // Why name cannot be an output file, or "": an empty name, or one that

@@ -53,6 +53,7 @@ CliCommand::Runner declare(CLI::App& command) {
                       "repeat the bark image N times per unit of girth and length");
     command.add_flag("--wind-data", o->mesh.tessellation.wind,
                      "glTF: each vertex's branch orders and distance along the branch (_FERNWICK_WIND)");
+    addLeafNormals(command, o->mesh.tessellation.crownNormals);
     addVariation(command, o->variation);
     addForce(command, o->force);
     return [o] { return runExport(*o); };

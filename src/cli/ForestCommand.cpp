@@ -64,6 +64,7 @@ CliCommand::Runner declare(CLI::App& command) {
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
     command.add_flag("--low-quality", o->mesh.lowQuality, "fewer facets per branch");
     command.add_flag("--no-leaves", o->mesh.noLeaves, "leave the leaves out");
+    addLeafNormals(command, o->mesh.tessellation.crownNormals);
     addDesignSettings(command, o->settings);
     addAllowMissingImages(command, o->allowMissingImages);
     addQuiet(command, o->quiet);

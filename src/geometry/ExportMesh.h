@@ -24,6 +24,9 @@ struct ExportPart {
     // Built by the lean tessellation: a file may cut it into pieces (the
     // exact one is written whole, as the window draws it).
     bool lean = false;
+    // The second half of indices is the first reversed: each side of a leaf
+    // drawn by its own triangle, its material culling back faces.
+    bool backToBack = false;
 
     size_t vertexCount() const { return positions.size() / 3; }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -50,7 +53,7 @@ struct ExportPart {
     const float* colorOf(size_t i) const { return colors.empty() ? color : &colors[4 * i]; }
     bool operator==(const ExportPart& o) const {
         return positions == o.positions && normals == o.normals && texCoords == o.texCoords &&
-               colors == o.colors && wind == o.wind && indices == o.indices &&
+               colors == o.colors && wind == o.wind && indices == o.indices && backToBack == o.backToBack &&
                std::memcmp(color, o.color, sizeof color) == 0 && flatNormals == o.flatNormals &&
                lean == o.lean;
     }

@@ -15,6 +15,7 @@ struct ExportTessellation {
     // twigs and trunk show the same texel density; 0 wraps it once around.
     double barkDensity = 0.0;
     bool wind = false;         // record each vertex's branch orders and distance
+    bool crownNormals = false;  // leaf normals bent outward from the crown (CrownNormals)
 
     // Levels of detail, drawn by the generator rather than simplified:
     int maxSlices = 0;         // at most this many slices a cylinder; 0 for as drawn

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/CrownNormals.h"
 #include "geometry/ExportCanvas.h"
 #include "geometry/MatrixStack.h"
 
@@ -95,6 +96,7 @@ void buildExportFrame(TreeModel& model, const FrameSetup& setup, const ExportTes
     const FrameResult result = generateFrame(model, setup, stack, canvas);
     canvas.finish();
     out.truncated = result.truncated;
+    if (tessellation.crownNormals) CrownNormals(out.leaf).bend(out.leaf);
 }
 
 void buildExportMesh(TreeModel& model, const ExportOptions& options, ExportMesh& out) {

@@ -18,6 +18,7 @@ struct SceneMaterial {
     bool masked = false;               // alpha-tested (leaves, impostors) rather than opaque
     double alphaCutoff = 0.5;
     bool clamp = false;                // the image is clamped at its edges rather than repeated
+    bool doubleSided = true;           // false for back-to-back triangles (ExportPart::backToBack)
     bool operator==(const SceneMaterial& o) const;
 };
 

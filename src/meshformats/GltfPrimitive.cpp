@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "meshformats/GlbContainer.h"
 #include "meshformats/MeshOptimizer.h"
@@ -22,12 +24,13 @@ double linearFromSrgb(double c) {
 namespace {
 
 constexpr double kTexCoordSteps = 1024.0;
+constexpr int kShort = 5122;
 constexpr double kPositionSteps = 16383.0;
 
 }  // namespace
 
 double texCoordScale(const SceneMaterial& material, bool compress) {
-    return compress && !material.clamp && !material.png.empty() ? 1.0 / kTexCoordSteps : 1.0;
+    return compress && !material.png.empty() ? 1.0 / kTexCoordSteps : 1.0;
 }
 
 json treeSamplers() {
@@ -45,8 +48,9 @@ json materialJson(const SceneMaterial& m, int texture, double texCoordScale) {
     if (texture >= 0 && texCoordScale != 1.0) {
         pbr["baseColorTexture"]["extensions"]["KHR_texture_transform"] = {{"scale", {texCoordScale, texCoordScale}}};
     }
-    // Double-sided, as the view lights both faces and culls none.
-    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", true}};
+    // Double-sided, as the view lights both faces and culls none, unless
+    // each side has triangles of its own.
+    json out = {{"name", m.name}, {"pbrMetallicRoughness", pbr}, {"doubleSided", m.doubleSided}};
     if (m.masked) {
         out["alphaMode"] = "MASK";
         out["alphaCutoff"] = m.alphaCutoff;
@@ -149,7 +153,65 @@ std::vector<int8_t> octahedralNormals(const std::vector<float>& normals) {
     return q;
 }
 
-json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const QuantGrid* grid) {
+// A primitive's vertex streams as they are to be written, held so that
+// vertices equal in all of them once quantised can first be made one.
+struct StreamSet {
+    struct Stream {
+        std::vector<unsigned char> bytes;
+        size_t stride;
+        int componentType;
+        bool normalized;
+        const char* type;
+        bool bounded;
+        std::vector<double> min, max;
+        const char* filter;
+    };
+    std::vector<Stream> streams;
+    size_t count = 0;
+
+    int addAttribute(const void* data, size_t n, size_t stride, int componentType, bool normalized, const char* type,
+                     const std::vector<double>* min = nullptr, const std::vector<double>* max = nullptr,
+                     const char* filter = nullptr) {
+        const unsigned char* from = static_cast<const unsigned char*>(data);
+        streams.push_back({std::vector<unsigned char>(from, from + n * stride), stride, componentType, normalized, type,
+                           min != nullptr, min ? *min : std::vector<double>(), max ? *max : std::vector<double>(),
+                           filter});
+        count = n;
+        return static_cast<int>(streams.size() - 1);
+    }
+};
+
+// Vertices equal in every stream become one, first use first; a vertex no
+// triangle uses goes. Plain C++: the page's meshoptimizer build has no remap.
+void weldEqualVertices(StreamSet& set, std::vector<uint32_t>& indices) {
+    constexpr uint32_t kUnset = ~0u;
+    std::vector<uint32_t> remap(set.count, kUnset);
+    std::unordered_map<std::string, uint32_t> seen;
+    std::string key;
+    uint32_t unique = 0;
+    for (const uint32_t v : indices) {
+        if (remap[v] != kUnset) continue;
+        key.clear();
+        for (const StreamSet::Stream& s : set.streams) {
+            key.append(reinterpret_cast<const char*>(s.bytes.data()) + size_t(v) * s.stride, s.stride);
+        }
+        const auto found = seen.emplace(key, unique);
+        remap[v] = found.first->second;
+        if (found.second) ++unique;
+    }
+    if (unique == set.count) return;
+    for (StreamSet::Stream& s : set.streams) {
+        std::vector<unsigned char> out(size_t(unique) * s.stride);
+        for (size_t v = 0; v < set.count; ++v) {
+            if (remap[v] != kUnset) std::copy_n(&s.bytes[v * s.stride], s.stride, &out[size_t(remap[v]) * s.stride]);
+        }
+        s.bytes.swap(out);
+    }
+    for (uint32_t& i : indices) i = remap[i];
+    set.count = unique;
+}
+
+int positionsAccessor(StreamSet& buffers, const ExportPart& part, const QuantGrid* grid) {
     const size_t n = part.vertexCount();
     std::vector<double> min, max;
     if (!grid) {
@@ -170,26 +232,26 @@ json positionsAccessor(GltfBuffers& buffers, const ExportPart& part, const Quant
     return buffers.addAttribute(q.data(), n, 8, kUnsignedShort, false, "VEC3", &min, &max);
 }
 
-json normalsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise) {
+int normalsAccessor(StreamSet& buffers, const ExportPart& part, bool quantise) {
     const size_t n = part.vertexCount();
     if (!quantise) return buffers.addAttribute(part.normals.data(), n, 12, kFloat, false, "VEC3");
     const std::vector<int8_t> q = octahedralNormals(part.normals);
     return buffers.addAttribute(q.data(), n, 4, kByte, true, "VEC3", nullptr, nullptr, "OCTAHEDRAL");
 }
 
-json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quantise, double scale) {
+int texCoordsAccessor(StreamSet& buffers, const ExportPart& part, bool quantise, double scale) {
     const size_t n = part.vertexCount();
     if (quantise && scale != 1.0) {
         std::vector<float> steps(part.texCoords.size());
         for (size_t i = 0; i < steps.size(); ++i) steps[i] = float(std::round(part.texCoords[i] / scale));
-        const bool fits = std::all_of(steps.begin(), steps.end(), [](float t) { return t >= 0.0f && t <= 65535.0f; });
+        const bool fits = std::all_of(steps.begin(), steps.end(), [](float t) { return std::fabs(t) <= 32767.0f; });
         if (!fits) {
             // Past the integers' reach: floats, read through the same transform.
             for (size_t i = 0; i < steps.size(); ++i) steps[i] = float(part.texCoords[i] / scale);
             return buffers.addAttribute(steps.data(), n, 8, kFloat, false, "VEC2");
         }
-        const std::vector<uint16_t> q(steps.begin(), steps.end());
-        return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, false, "VEC2");
+        const std::vector<int16_t> q(steps.begin(), steps.end());
+        return buffers.addAttribute(q.data(), n, 4, kShort, false, "VEC2");
     }
     const bool unit = std::all_of(part.texCoords.begin(), part.texCoords.end(),
                                   [](float t) { return t >= 0.0f && t <= 1.0f; });
@@ -202,7 +264,7 @@ json texCoordsAccessor(GltfBuffers& buffers, const ExportPart& part, bool quanti
     return buffers.addAttribute(q.data(), n, 4, kUnsignedShort, true, "VEC2");
 }
 
-json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
+int colorsAccessor(StreamSet& buffers, const ExportPart& part) {
     const std::vector<uint16_t> q = linearColors16(part.colors);
     return buffers.addAttribute(q.data(), part.vertexCount(), 8, kUnsignedShort, true, "VEC4");
 }
@@ -212,17 +274,28 @@ json colorsAccessor(GltfBuffers& buffers, const ExportPart& part) {
 json encodePrimitive(GltfBuffers& buffers, ExportPart part, int material, const QuantGrid* grid,
                      double texCoordScale) {
     optimizePartOrder(part);
-    json attributes;
-    attributes["POSITION"] = positionsAccessor(buffers, part, grid);
-    if (!part.flatNormals) attributes["NORMAL"] = normalsAccessor(buffers, part, grid != nullptr);
-    attributes["TEXCOORD_0"] = texCoordsAccessor(buffers, part, grid != nullptr, texCoordScale);
-    if (!part.colors.empty()) attributes["COLOR_0"] = colorsAccessor(buffers, part);
+    StreamSet set;
+    std::vector<std::pair<const char*, int>> named = {{"POSITION", positionsAccessor(set, part, grid)}};
+    // Flat leaves leave their normals for the client to compute from the winding.
+    if (!part.flatNormals) named.emplace_back("NORMAL", normalsAccessor(set, part, grid != nullptr));
+    named.emplace_back("TEXCOORD_0", texCoordsAccessor(set, part, grid != nullptr, texCoordScale));
+    if (!part.colors.empty()) named.emplace_back("COLOR_0", colorsAccessor(set, part));
     if (!part.wind.empty()) {
-        attributes["_FERNWICK_WIND"] =
-            buffers.addAttribute(part.wind.data(), part.vertexCount(), 12, kFloat, false, "VEC3");
+        named.emplace_back("_FERNWICK_WIND",
+                           set.addAttribute(part.wind.data(), part.vertexCount(), 12, kFloat, false, "VEC3"));
+    }
+    // Quantised, the two rings of a joint and a leaf's shared corners are
+    // often the same vertex: written once, they cost nothing to draw.
+    if (grid) weldEqualVertices(set, part.indices);
+    json attributes;
+    for (const auto& [name, slot] : named) {
+        const StreamSet::Stream& s = set.streams[size_t(slot)];
+        attributes[name] = buffers.addAttribute(s.bytes.data(), set.count, s.stride, s.componentType, s.normalized,
+                                                s.type, s.bounded ? &s.min : nullptr, s.bounded ? &s.max : nullptr,
+                                                s.filter);
     }
     return {{"attributes", attributes},
-            {"indices", buffers.addIndices(part.indices, part.vertexCount())},
+            {"indices", buffers.addIndices(part.indices, set.count)},
             {"material", material},
             {"mode", 4}};
 }

@@ -20,10 +20,11 @@ double linearFromSrgb(double c);
 // texture coordinates are read through (see texCoordScale).
 nlohmann::json materialJson(const SceneMaterial& material, int texture, double texCoordScale = 1.0);
 
-// What a primitive's texture coordinates are multiplied by when read: a
-// repeating image in a compressed file has them as whole steps of 1/1024
-// (integers reach past 0..1, where fractions of the range would not), read
-// through the material's texture transform; 1 otherwise.
+// What a primitive's texture coordinates are multiplied by when read: an
+// image in a compressed file has them as whole steps of 1/1024 (integers
+// reach past 0..1, as repeating bark and a leaf's triangle round its
+// picture do, where fractions of the range would not), read through the
+// material's texture transform; 1 otherwise.
 double texCoordScale(const SceneMaterial& material, bool compress);
 
 // Sets node's matrix (column-major), unless it is the identity.
@@ -61,7 +62,7 @@ QuantGrid quantGridOf(const SceneMesh& mesh);
 // A part as a glTF primitive, its streams added to buffers after putting it
 // in vertex cache and fetch order: floats without a grid; with one,
 // positions as grid steps, normals as octahedral bytes, texture
-// coordinates divided by texCoordScale as 16-bit integers when it is not 1,
+// coordinates divided by texCoordScale as signed 16-bit integers when it is not 1,
 // else within 0..1 as 16-bit fractions (KHR_mesh_quantization). Varying
 // colours become COLOR_0, made linear; wind data _FERNWICK_WIND. Taken by
 // value: a part moved in is put in order where it is, without a copy.

@@ -46,7 +46,10 @@ void writePart(std::ostream& out, const ExportPart& part, const char* name, size
         putFloats(out, "vt", st, 2);
     }
     for (size_t i = 0; i < n; ++i) putFloats(out, "vn", &part.normals[3 * i], 3);
-    for (size_t t = 0; t + 3 <= part.indices.size(); t += 3) {
+    // OBJ's readers are told to draw both sides: the reversed copies would
+    // fight the triangles they copy.
+    const size_t corners = part.backToBack ? part.indices.size() / 2 : part.indices.size();
+    for (size_t t = 0; t + 3 <= corners; t += 3) {
         out << 'f';
         for (int k = 0; k < 3; ++k) {
             const size_t v = firstVertex + part.indices[t + k] + 1;

@@ -27,6 +27,7 @@ int partMaterial(const MaterialAdder& addMaterial, const char* name, const Expor
     material.alphaCutoff = cutoff;
     // Leaves and impostors are pictures on a clear ground: nothing to repeat.
     material.clamp = masked;
+    material.doubleSided = !part.backToBack;
     return addMaterial(material);
 }
 

@@ -3,8 +3,8 @@
 // without an error within a minute and draws the tree's leaves as the
 // window does (leaf share within 20 %); three.js (which does not) loads
 // each; where a file has levels both draw LOD0 alone once it is loaded:
-// the pixels of the file without levels within 2 %. The Khronos validator
-// passes them all.
+// the pixels of the file without levels within 2 %, as a compressed file
+// draws the plain one's. The Khronos validator passes them all.
 // Usage: node every_client.mjs FERNWICK_CLI [WORK_DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -54,10 +54,12 @@ try {
 // Files with levels against the same trees without: the pixels of LOD0 alone.
 const withoutLevels = [['lods.glb', 'tree.glb'], ['impostor.glb', 'tree.glb'], ['chain-packed.glb', 'packed.glb'],
                        ['forest-levels.glb', 'forest-variants.glb'], ['forest-inst-imp.glb', 'forest-inst.glb']];
+const compressed = [['packed.glb', 'tree.glb'], ['forest-packed.gltf', 'forest.glb']];
 function samePicture(client, drawn) {
-  for (const [name, plain] of withoutLevels) {
+  for (const [name, plain] of [...withoutLevels, ...compressed]) {
     const a = drawn[name], b = drawn[plain];
-    check(`${client} draws LOD0 alone of ${name}`, a && b && b.treePixels > 0 && Math.abs(a.treePixels - b.treePixels) <= 0.02 * b.treePixels,
+    const what = withoutLevels.some(([n]) => n === name) ? `LOD0 alone of ${name}` : `${name} as the plain file`;
+    check(`${client} draws ${what}`, a && b && b.treePixels > 0 && Math.abs(a.treePixels - b.treePixels) <= 0.02 * b.treePixels,
           a && b ? `${a.treePixels} tree pixels against ${b.treePixels} in ${plain}` : 'not drawn');
   }
 }

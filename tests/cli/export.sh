@@ -157,6 +157,7 @@ expect_exit 2
 expect_exit 2 -o "$work/tree.stl"
 expect_exit 2 -o "$work/frames.glb" --frames 0
 expect_exit 2 -o "$work/opt.glb" --sideways
+expect_exit 2 -o "$work/opt.glb" --leaf-normals round
 expect_exit 1 "$work/missing.tree" -o "$work/missing.glb"
 expect_exit 1 -o "$work/no/such/folder/tree.glb" --set treeAge=3
 expect_exit 1 -o "$work/no/such/folder/tree.obj" --set treeAge=3
@@ -189,6 +190,15 @@ expect_exit 1 -o "$work/old/oak.obj"
 cmp -s "$work/old/oak.obj" "$work/old-oak.obj" || fail "a failed OBJ export changed the old OBJ"
 [ "$(ls -A "$work/old" | wc -l)" = 5 ] || fail "a failed OBJ export left files: $(ls -A "$work/old")"
 "$cli" check "$work/old/oak.obj" > /dev/null 2>&1 || fail "check of an OBJ failed"
+
+# Crown leaf normals in an OBJ: the leaves' normals bent, no face more
+# (its readers draw both sides, so the reversed copies stay out).
+"$cli" export -o "$work/crown.obj" --leaf-normals crown > /dev/null || fail "export --leaf-normals crown to OBJ failed"
+"$cli" export -o "$work/flat.obj" > /dev/null || fail "export to OBJ failed"
+[ "$(grep -c '^f ' "$work/crown.obj")" = "$(grep -c '^f ' "$work/flat.obj")" ] || fail "crown OBJ: other faces"
+changed=$(diff <(grep '^vn' "$work/crown.obj") <(grep '^vn' "$work/flat.obj") | grep -c '^<')
+leafVertices=$(awk '/^g leaf/{on=1} /^g bark/{on=0} on && /^v /{n++} END{print n+0}' "$work/flat.obj")
+[ "$changed" -gt $((leafVertices / 2)) ] || fail "crown OBJ: $changed of $leafVertices leaf normals bent"
 
 for f in tree.stl frames.glb opt.glb missing.glb huge.glb dense.glb; do
     [ -e "$work/$f" ] && fail "$f written despite the error"

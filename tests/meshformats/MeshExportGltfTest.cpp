@@ -84,13 +84,6 @@ protected:
     tinygltf::Model gltf;
 };
 
-std::vector<uint32_t> turned(std::vector<uint32_t> idx) {
-    for (size_t t = 0; t + 3 <= idx.size(); t += 3) {
-        std::rotate(idx.begin() + t, std::min_element(idx.begin() + t, idx.begin() + t + 3), idx.begin() + t + 3);
-    }
-    return idx;
-}
-
 double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 // The same triangles whatever the container; quantised ones within half a
@@ -132,16 +125,33 @@ TEST_F(MeshExportGltfTest, EveryContainerHoldsTheSameTriangles) {
         ASSERT_EQ(read.size(), plain.size());
         const float tolerance = c.compress ? 30.0f / 16383 : 0.0f;  // the tree is under 30 units across
         for (size_t p = 0; p < read.size(); ++p) {
-            // meshopt's index codec may start a triangle at another corner; the turn stays.
-            EXPECT_EQ(turned(read[p].indices), turned(plain[p].indices));
-            ASSERT_EQ(read[p].positions.size(), plain[p].positions.size());
+            // meshopt's index codec may start a triangle at another corner,
+            // and quantised vertices that became equal are one: triangle by
+            // triangle, the corners turned to match.
+            ASSERT_EQ(read[p].indices.size(), plain[p].indices.size());
+            if (!c.compress) {
+                EXPECT_EQ(read[p].indices, plain[p].indices);
+            }
             float worst = 0, worstNormal = 0;
             ASSERT_EQ(read[p].normals.size(), plain[p].normals.size());
-            for (size_t i = 0; i < read[p].positions.size(); ++i) {
-                worst = std::max(worst, std::fabs(read[p].positions[i] - plain[p].positions[i]));
-            }
-            for (size_t i = 0; i < read[p].normals.size(); ++i) {
-                worstNormal = std::max(worstNormal, std::fabs(read[p].normals[i] - plain[p].normals[i]));
+            const bool hasNormals = !plain[p].normals.empty();
+            for (size_t t = 0; t + 3 <= plain[p].indices.size(); t += 3) {
+                float best = 1e30f, bestNormal = 0;
+                for (int turn = 0; turn < 3; ++turn) {
+                    float apart = 0, normalApart = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        const uint32_t r = read[p].indices[t + (k + turn) % 3], q = plain[p].indices[t + k];
+                        for (int x = 0; x < 3; ++x) {
+                            apart = std::max(apart, std::fabs(read[p].positions[3 * r + x] - plain[p].positions[3 * q + x]));
+                            if (!hasNormals) continue;
+                            normalApart =
+                                std::max(normalApart, std::fabs(read[p].normals[3 * r + x] - plain[p].normals[3 * q + x]));
+                        }
+                    }
+                    if (apart < best) best = apart, bestNormal = normalApart;
+                }
+                worst = std::max(worst, best);
+                worstNormal = std::max(worstNormal, bestNormal);
             }
             EXPECT_LE(worst, tolerance);
             // Octahedral bytes: within about a degree.
