@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -252,6 +254,71 @@ TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) 
         }
         EXPECT_GT(files[0].size(), 1000u);
         EXPECT_TRUE(files[0] == files[1]);
+    }
+}
+
+// An instanced forest is cut into cells: each a root node at the middle of
+// its cell, holding one instanced node per distinct tree standing in it,
+// whose copies are placed from the cell's middle and lie within it. Every
+// tree stands once, where the layout put it, with levels or without.
+TEST(ForestExportTest, AnInstancedForestIsWrittenInCells) {
+    TempFolder folder;
+    for (long lods : {0L, 1L}) {
+        ForestExportOptions options = forestOf(60, folder.file("cells" + std::to_string(lods) + ".glb"));
+        options.variation = {0.5, 2};
+        options.variants = 3;
+        options.lods = lods;
+        options.width = options.depth = 150;
+        options.gpuInstancing = true;
+        options.cellSide = 40;
+        ForestExportResult forest;
+        ASSERT_TRUE(exportForest(youngDefault(), options, forest)) << forest.error;
+        const ForestCells cells(150, 150, 40);
+        ASSERT_EQ(cells.count(), 16u);
+        EXPECT_EQ(forest.cellSide, 40.0);
+
+        tinygltf::Model model;
+        std::string error;
+        ASSERT_TRUE(loadGltf(options.output, model, error)) << error;
+        std::vector<std::pair<double, double>> stood, laid;
+        for (const ForestLayout::Spot& s : forest.spots) laid.emplace_back(s.x, s.z);
+        const std::vector<int>& roots = model.scenes[0].nodes;
+        EXPECT_EQ(roots.size(), forest.cells);
+        EXPECT_GT(forest.cells, 4u) << "the trees stand in a few cells only";
+        for (int r : roots) {
+            const tinygltf::Node& cell = model.nodes[r];
+            int column = -1, row = -1;
+            ASSERT_EQ(std::sscanf(cell.name.c_str(), "cell_%d_%d", &column, &row), 2) << cell.name;
+            const size_t c = size_t(row) * 4 + size_t(column);
+            ASSERT_EQ(cell.translation.size(), 3u) << cell.name;
+            EXPECT_DOUBLE_EQ(cell.translation[0], cells.centreX(c)) << cell.name;
+            EXPECT_DOUBLE_EQ(cell.translation[2], cells.centreZ(c)) << cell.name;
+            ASSERT_FALSE(cell.children.empty()) << cell.name;
+            for (int v : cell.children) {
+                const tinygltf::Node& variant = model.nodes[v];
+                EXPECT_EQ(variant.name.rfind(cell.name + "_variant_", 0), 0u) << variant.name;
+                // With levels the chain's LOD0 carries the copies.
+                const tinygltf::Node& drawing = lods ? model.nodes[variant.children.at(0)] : variant;
+                const auto found = drawing.extensions.find("EXT_mesh_gpu_instancing");
+                ASSERT_NE(found, drawing.extensions.end()) << drawing.name;
+                const int at = found->second.Get("attributes").Get("TRANSLATION").GetNumberAsInt();
+                const std::string bytes = accessorBytes(model, at);
+                std::vector<float> t(bytes.size() / sizeof(float));
+                std::memcpy(t.data(), bytes.data(), bytes.size());
+                for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                    EXPECT_LE(std::fabs(t[i]), 20.001) << variant.name;
+                    EXPECT_LE(std::fabs(t[i + 2]), 20.001) << variant.name;
+                    stood.emplace_back(cell.translation[0] + t[i], cell.translation[2] + t[i + 2]);
+                }
+            }
+        }
+        ASSERT_EQ(stood.size(), laid.size());
+        std::sort(stood.begin(), stood.end());
+        std::sort(laid.begin(), laid.end());
+        for (size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_NEAR(stood[i].first, laid[i].first, 1e-4) << i;
+            EXPECT_NEAR(stood[i].second, laid[i].second, 1e-4) << i;
+        }
     }
 }
 
