@@ -18,9 +18,7 @@ double ForestCells::defaultSide(double width, double depth, double widestRadius)
 }
 
 int ForestCells::across(double length, double side) {
-    if (!(side > 0) || !(length > side)) return 1;
-    // A side that divides the length leaves no sliver of a cell for rounding.
-    return int(std::ceil(length / side - 1e-9));
+    return length > side ? int(std::ceil(length / side)) : 1;
 }
 
 int ForestCells::indexAlong(double v, double length, double side, int cells) {

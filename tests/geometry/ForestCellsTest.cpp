@@ -3,6 +3,7 @@
 // both cells wide enough and few enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/ForestCells.h"
@@ -52,14 +53,24 @@ TEST(ForestCells, EachPointOfTheAreaIsInTheCellThatCoversIt) {
 }
 
 TEST(ForestCells, TheDefaultSideKeepsCellsWideAndFew) {
-    // Ten crowns across where the area is small enough ...
-    EXPECT_DOUBLE_EQ(ForestCells::defaultSide(1000, 800, 8), 160.0);
-    // ... and no more than eight cells along its longer side where it is not.
-    EXPECT_DOUBLE_EQ(ForestCells::defaultSide(3000, 1200, 8), 375.0);
-    const ForestCells large(3000, 1200, ForestCells::defaultSide(3000, 1200, 8));
-    EXPECT_EQ(large.columns(), 8);
-    EXPECT_EQ(large.rows(), 4);
-    // A small forest is one cell.
+    struct Case {
+        double width, depth, radius;
+    };
+    // Small and large areas, long strips, small and wide crowns.
+    const Case cases[] = {{150, 150, 8}, {1000, 800, 8}, {3000, 3000, 8}, {3000, 1200, 8},
+                          {20000, 50, 3}, {400, 400, 40}, {100000, 100000, 0.5}};
+    for (const Case& c : cases) {
+        const double side = ForestCells::defaultSide(c.width, c.depth, c.radius);
+        const ForestCells cells(c.width, c.depth, side);
+        EXPECT_GE(side, ForestCells::kCrownsAcross * 2 * c.radius) << c.width << "x" << c.depth;
+        EXPECT_LE(std::max(cells.columns(), cells.rows()), ForestCells::kMostAcross) << c.width << "x" << c.depth;
+        // No wider than the narrower rule needs: either bound is met exactly.
+        const ForestCells finer(c.width, c.depth, side * 0.99);
+        EXPECT_TRUE(side * 0.99 < ForestCells::kCrownsAcross * 2 * c.radius ||
+                    std::max(finer.columns(), finer.rows()) > ForestCells::kMostAcross)
+            << c.width << "x" << c.depth;
+    }
+    // A forest no wider than the crowns' rule is one cell.
     EXPECT_EQ(ForestCells(150, 150, ForestCells::defaultSide(150, 150, 8)).count(), 1u);
 }
 
