@@ -18,16 +18,20 @@ document.body.appendChild(renderer.domElement);
 function instancesSeen(root, camera) {
   const frustum = new THREE.Frustum().setFromProjectionMatrix(
     new THREE.Matrix4().multiplyMatrices(camera.projectionMatrix, camera.matrixWorldInverse));
-  let seen = 0, all = 0;
+  let seen = 0, all = 0, meshesSeen = 0;
+  root.updateMatrixWorld();
   root.traverseVisible((o) => {
     if (!o.isMesh) return;
     const count = o.isInstancedMesh ? o.count : 1;
     all += count;
     if (o.isInstancedMesh && !o.boundingSphere) o.computeBoundingSphere();
+    if (!o.geometry.boundingSphere) o.geometry.computeBoundingSphere();
     const sphere = (o.isInstancedMesh ? o.boundingSphere : o.geometry.boundingSphere).clone();
-    if (frustum.intersectsSphere(sphere.applyMatrix4(o.matrixWorld))) seen += count;
+    if (!frustum.intersectsSphere(sphere.applyMatrix4(o.matrixWorld))) return;
+    seen += count;
+    ++meshesSeen;
   });
-  return { seen, all };
+  return { seen, all, meshesSeen };
 }
 
 // level: show only the nodes NAME_LODk with that k (null: as three.js,
@@ -83,10 +87,11 @@ window.drawForest = async (url, size, level = null) => {
 let loaded = { url: null, gltf: null };
 
 // The forest at url drawn frames times from camera { position, target, fov
-// (vertical, degrees), near, far }: the instances seen and in all, the draw
-// calls and triangles of a frame, and the milliseconds a frame took (the
-// pixels read back, so the GPU's work is in it).
-window.viewForest = async (url, size, camera, frames = 1) => {
+// (vertical, degrees), near, far }, after a first frame unless warm is
+// false: the instances seen and in all, the draw calls and triangles of a
+// frame, and the milliseconds a frame took (the pixels read back, so the
+// GPU's work is in it). No frames: what would be seen, nothing drawn.
+window.viewForest = async (url, size, camera, frames = 1, warm = true) => {
   if (loaded.url !== url) {
     loaded = { url, gltf: await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).loadAsync(url) };
   }
@@ -101,8 +106,11 @@ window.viewForest = async (url, size, camera, frames = 1) => {
   renderer.info.autoReset = true;
   const pixel = new Uint8Array(4);
   const gl = renderer.getContext();
-  renderer.render(scene, eye);
-  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  if (frames === 0) return instancesSeen(loaded.gltf.scene, eye);
+  if (warm) {
+    renderer.render(scene, eye);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  }
   const start = performance.now();
   for (let i = 0; i < frames; ++i) {
     renderer.render(scene, eye);
