@@ -99,7 +99,7 @@ trees.forEach((t, i) => {
 "$cli" forest -o "$work/shared.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
     --list > "$work/shared.json" || fail "forest of 3 variants failed"
 "$cli" forest -o "$work/inst.gltf" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
-    --gpu-instancing --cell 60 > /dev/null || fail "instanced forest failed"
+    --gpu-instancing --cell 60 > "$work/inst.out" || fail "instanced forest failed"
 node -e "$glb_json"'
 const fs = require("fs");
 const trees = JSON.parse(fs.readFileSync(process.argv[2]));
@@ -135,7 +135,10 @@ instancedOf(inst).forEach(node => {
     const mine = trees.filter(t => t.mesh === v).length;
     if (placed[v] !== mine) throw "variant " + v + ": " + placed[v] + " copies for " + mine + " trees";
 });
-' "$work/shared.glb" "$work/shared.json" "$work/inst.gltf" || fail "variants: wrong sharing, sizes or instances"
+const said = fs.readFileSync(process.argv[4], "utf8");
+if (!said.includes(", " + cells.length + " cells of 60 m,")) throw "the summary says " + said;
+' "$work/shared.glb" "$work/shared.json" "$work/inst.gltf" "$work/inst.out" ||
+    fail "variants: wrong sharing, sizes or instances"
 "$cli" forest -o "$work/v0.glb" --count 12 --seed 3 --variants 0 > /dev/null || fail "forest --variants 0 failed"
 "$cli" forest -o "$work/v12.glb" --count 12 --seed 3 --variants 12 > /dev/null || fail "forest --variants 12 failed"
 cmp -s "$work/v0.glb" "$work/v12.glb" || fail "as many variants as trees is not the forest of every tree its own"
@@ -159,7 +162,7 @@ if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain
 
 # Compressed and instanced at once: each level's node dequantises, the copies' transforms in grid steps.
 "$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
-    --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
+    --gpu-instancing --compress --cell 50 > /dev/null || fail "instanced, compressed forest failed"
 # A client that ignores the instances still draws each variant tree-sized, not 65,535 grid steps tall.
 node -e "$glb_json"'
 instancedOf(doc).forEach(v => levelsOf(doc, doc.nodes[v.children[0]]).forEach(level => {
@@ -171,7 +174,7 @@ instancedOf(doc).forEach(v => levelsOf(doc, doc.nodes[v.children[0]]).forEach(le
 # Impostors: each variant its own, drawn as export draws it; a forest of
 # one holds the export's atlas.
 "$cli" forest -o "$work/imp.glb" --count 30 --seed 5 --variants 3 --lods 1 --impostor --gpu-instancing --compress \
-    > /dev/null || fail "instanced, compressed forest with impostors failed"
+    --cell 50 > /dev/null || fail "instanced, compressed forest with impostors failed"
 "$cli" forest -o "$work/imp.gltf" --count 6 --variants 2 --impostor > /dev/null || fail "forest --impostor to .gltf failed"
 [ "$(ls "$work"/imp_impostor*.png | wc -l)" = 2 ] || fail "imp.gltf: not one atlas per variant beside it"
 "$cli" forest -o "$work/one.glb" --count 1 --variation 0 --impostor > /dev/null || fail "forest of one --impostor failed"
@@ -233,7 +236,8 @@ grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it
 for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
     "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
     "-o $work/x.glb --lods 5" "-o $work/x.glb --variants -1" "-o $work/x.glb --scale-spread 0.95" \
-    "-o $work/x.glb --impostor --variants 0"; do
+    "-o $work/x.glb --impostor --variants 0" "-o $work/x.glb --cell 50" \
+    "-o $work/x.glb --gpu-instancing --cell 0"; do
     # shellcheck disable=SC2086
     "$cli" forest $bad > /dev/null 2> "$work/err"
     [ $? = 2 ] || fail "'$bad': exit not 2"
