@@ -52,6 +52,41 @@ std::string accessorBytes(const tinygltf::Model& model, int index) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The meshes of b are a's, accessor for accessor.
+void expectSameMeshes(const tinygltf::Model& a, const tinygltf::Model& b) {
+    for (size_t m = 0; m < a.meshes.size(); ++m) {
+        ASSERT_EQ(a.meshes[m].primitives.size(), b.meshes[m].primitives.size()) << "mesh " << m;
+        for (size_t p = 0; p < a.meshes[m].primitives.size(); ++p) {
+            const tinygltf::Primitive& pa = a.meshes[m].primitives[p];
+            const tinygltf::Primitive& pb = b.meshes[m].primitives[p];
+            EXPECT_EQ(pa.material, pb.material);
+            ASSERT_EQ(pa.attributes.size(), pb.attributes.size());
+            for (const auto& attribute : pa.attributes) {
+                ASSERT_TRUE(pb.attributes.count(attribute.first)) << attribute.first;
+                const int other = pb.attributes.at(attribute.first);
+                EXPECT_EQ(a.accessors[attribute.second], b.accessors[other]) << attribute.first;
+                EXPECT_EQ(accessorBytes(a, attribute.second), accessorBytes(b, other)) << attribute.first;
+            }
+            EXPECT_EQ(a.accessors[pa.indices], b.accessors[pb.indices]);
+            EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
+        }
+    }
+}
+
+// The screen coverages of the first node with MSFT_lod (none: empty).
+std::vector<double> lowerLevels(const tinygltf::Model& model) {
+    for (const tinygltf::Node& node : model.nodes) {
+        const auto lod = node.extensions.find("MSFT_lod");
+        if (lod == node.extensions.end()) continue;
+        std::vector<double> coverage;
+        const tinygltf::Value& values = node.extras.Get("MSFT_screencoverage");
+        for (size_t k = 0; k < values.ArrayLen(); ++k) coverage.push_back(values.Get(int(k)).GetNumberAsDouble());
+        EXPECT_EQ(lod->second.Get("ids").ArrayLen() + 1, coverage.size());
+        return coverage;
+    }
+    return std::vector<double>();
+}
+
 // A forest of one unvaried tree is the export of that tree, placed: the
 // same meshes, accessor for accessor, the same materials and images, and
 // the same drawn tree once its node's place and turn are undone.
@@ -93,40 +128,9 @@ TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
         const size_t levels = size_t(lods + 1 + (impostor ? 1 : 0));
         ASSERT_EQ(a.meshes.size(), levels);
         ASSERT_EQ(a.meshes.size(), b.meshes.size());
-        for (size_t m = 0; m < a.meshes.size(); ++m) {
-            ASSERT_EQ(a.meshes[m].primitives.size(), b.meshes[m].primitives.size()) << "mesh " << m;
-            for (size_t p = 0; p < a.meshes[m].primitives.size(); ++p) {
-                const tinygltf::Primitive& pa = a.meshes[m].primitives[p];
-                const tinygltf::Primitive& pb = b.meshes[m].primitives[p];
-                EXPECT_EQ(pa.material, pb.material);
-                ASSERT_EQ(pa.attributes.size(), pb.attributes.size());
-                for (const auto& attribute : pa.attributes) {
-                    ASSERT_TRUE(pb.attributes.count(attribute.first)) << attribute.first;
-                    const int other = pb.attributes.at(attribute.first);
-                    EXPECT_EQ(a.accessors[attribute.second], b.accessors[other]) << attribute.first;
-                    EXPECT_EQ(accessorBytes(a, attribute.second), accessorBytes(b, other)) << attribute.first;
-                }
-                EXPECT_EQ(a.accessors[pa.indices], b.accessors[pb.indices]);
-                EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
-            }
-        }
+        expectSameMeshes(a, b);
         // The same level-of-detail group: LOD0 naming the lower levels,
         // with the same screen coverages.
-        const auto lowerLevels = [](const tinygltf::Model& model) {
-            for (const tinygltf::Node& node : model.nodes) {
-                const auto lod = node.extensions.find("MSFT_lod");
-                if (lod != node.extensions.end()) {
-                    std::vector<double> coverage;
-                    const tinygltf::Value& values = node.extras.Get("MSFT_screencoverage");
-                    for (size_t k = 0; k < values.ArrayLen(); ++k) {
-                        coverage.push_back(values.Get(int(k)).GetNumberAsDouble());
-                    }
-                    EXPECT_EQ(lod->second.Get("ids").ArrayLen() + 1, coverage.size());
-                    return coverage;
-                }
-            }
-            return std::vector<double>();
-        };
         const std::vector<double> coverage = lowerLevels(a);
         EXPECT_EQ(coverage.size(), levels > 1 ? levels : 0);
         EXPECT_EQ(lowerLevels(b), coverage);
