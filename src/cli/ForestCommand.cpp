@@ -219,7 +219,10 @@ int runForest(const ForestOptions& o) {
         printList(o, forest);
     } else {
         char cells[64] = "";
-        if (o.gpuInstancing) std::snprintf(cells, sizeof cells, ", %zu cells of %g m", forest.cells, forest.cellSide);
+        if (o.gpuInstancing) {
+            std::snprintf(cells, sizeof cells, ", %zu cell%s of %g m", forest.cells, forest.cells == 1 ? "" : "s",
+                          forest.cellSide);
+        }
         std::printf("%s: %zu trees, %zu meshes, area %gx%g%s, %" PRIu64 " bytes of arrays\n", o.output.c_str(),
                     forest.plan.trees.size(), forest.plan.meshes.size(), forest.width, forest.depth, cells,
                     forest.binarySize);
