@@ -280,21 +280,43 @@ bool checkBuilt(ForestRun& run) {
     return radii == run.footprintRadii || layOut(run.o, radii, result) || run.doesNotFit();
 }
 
-// Places the built trees in the file: a node per tree, or one instanced node per distinct tree.
-void placeTrees(const ForestRun& run, GltfFileWriter& writer) {
+// Places each cell's trees in the file: a node at the cell's middle holding
+// one instanced node per distinct tree standing in it, its copies placed
+// from there, so that a client's bounds of each batch are the cell's.
+void placeCells(ForestRun& run, GltfFileWriter& writer) {
+    ForestExportResult& result = run.result;
+    const ForestPlan& plan = result.plan;
+    double widest = 0.0;
+    for (const ForestPlan::Tree& t : plan.trees) widest = std::max(widest, result.built[t.mesh].radius * t.scale);
+    const double side = run.o.cellSide > 0 ? run.o.cellSide : ForestCells::defaultSide(result.width, result.depth, widest);
+    const ForestCells cells(result.width, result.depth, side);
+    result.cellSide = cells.side();
+    // Per cell, per distinct tree, in plan order.
+    std::vector<std::map<size_t, std::vector<InstancePlacement>>> placements(cells.count());
+    for (size_t i = 0; i < plan.trees.size(); ++i) {
+        const ForestPlan::Tree& t = plan.trees[i];
+        const ForestLayout::Spot& at = result.spots[i];
+        const size_t cell = cells.cellOf(at.x, at.z);
+        placements[cell][t.mesh].push_back({at.x - cells.centreX(cell), 0.0, at.z - cells.centreZ(cell), t.yaw, t.scale});
+    }
+    for (size_t c = 0; c < cells.count(); ++c) {
+        if (placements[c].empty()) continue;
+        const std::string name =
+            "cell_" + std::to_string(c % size_t(cells.columns())) + "_" + std::to_string(c / size_t(cells.columns()));
+        const int node = writer.addNode(name, -1, cells.centreX(c), cells.centreZ(c), 0.0);
+        for (const auto& variant : placements[c]) {
+            writer.addInstanced(name + "_variant_" + std::to_string(variant.first), result.built[variant.first].mesh,
+                                variant.second, node);
+        }
+        ++result.cells;
+    }
+}
+
+// Places the built trees in the file: a node per tree, or instanced in cells.
+void placeTrees(ForestRun& run, GltfFileWriter& writer) {
+    if (run.o.gpuInstancing) return placeCells(run, writer);
     const ForestExportResult& result = run.result;
     const ForestPlan& plan = result.plan;
-    if (run.o.gpuInstancing) {
-        std::vector<std::vector<InstancePlacement>> placements(plan.meshes.size());
-        for (size_t i = 0; i < plan.trees.size(); ++i) {
-            const ForestPlan::Tree& t = plan.trees[i];
-            placements[t.mesh].push_back({result.spots[i].x, 0.0, result.spots[i].z, t.yaw, t.scale});
-        }
-        for (size_t m = 0; m < plan.meshes.size(); ++m) {
-            writer.addInstanced("variant_" + std::to_string(m), result.built[m].mesh, placements[m]);
-        }
-        return;
-    }
     for (size_t i = 0; i < plan.trees.size(); ++i) {
         const ForestPlan::Tree& t = plan.trees[i];
         writer.addNode("tree_" + std::to_string(i), result.built[t.mesh].mesh, result.spots[i].x, result.spots[i].z,

@@ -8,6 +8,7 @@
 #include "assets/AtlasRenderer.h"
 #include "assets/ForestBuild.h"
 #include "assets/ForestPlan.h"
+#include "geometry/ForestCells.h"
 #include "geometry/ForestLayout.h"
 #include "meshformats/ExportOptions.h"
 #include "model/TreeModel.h"
@@ -36,7 +37,10 @@ struct ForestExportOptions {
     long jobs = 0;  // trees built at once; 0: one per core
     long variants = 8;         // distinct trees per design when varied; 0: every tree its own
     double scaleSpread = 0.0;  // each tree's size within 1 -+ this
-    bool gpuInstancing = false;  // one instanced node per distinct tree instead of a node per tree
+    // Instead of a node per tree, a node per square cell of the area holding
+    // one instanced node per distinct tree standing in it.
+    bool gpuInstancing = false;
+    double cellSide = 0.0;  // metres; 0: ForestCells::defaultSide of the area and the widest crown
     ExportOptions mesh;
     std::function<void(long done, long total)> progress;  // see ForestBuildSettings
     uint64_t glbLimit = 0;  // the most a .glb may hold; 0: what its format allows
@@ -55,6 +59,8 @@ struct ForestExportResult {
     size_t placed = 0;  // trees that found room, when they did not all fit
     double width = 0.0, depth = 0.0;
     bool truncated = false;  // some tree stopped where the primitive budget ran out
+    double cellSide = 0.0;   // of an instanced forest's cells
+    size_t cells = 0;        // an instanced forest's cells that hold trees
     uint64_t binarySize = 0;
 };
 

@@ -56,9 +56,15 @@ CliCommand::Runner declare(CLI::App& command) {
                    "distinct trees per design, each planted many times (default 8; 0: every tree its own)");
     addAmount(command, "--scale-spread", o->scaleSpread, 0.9, "each tree's size drawn within 1 -+ AMOUNT (default 0)");
     command.add_flag("--impostor", o->impostor, "a last level of textured quads per distinct tree, as export");
-    command.add_flag("--gpu-instancing", o->gpuInstancing,
-                     "one node per distinct tree, its placements as EXT_mesh_gpu_instancing attributes "
-                     "(required of the reader)");
+    auto* instancing = command.add_flag("--gpu-instancing", o->gpuInstancing,
+                                        "a node per square cell of the area, holding one node per distinct tree "
+                                        "whose placements in the cell are EXT_mesh_gpu_instancing attributes "
+                                        "(required of the reader)");
+    addPositiveNumber(command, "--cell", o->cellSide, kMaxSide,
+                      "the side of --gpu-instancing's cells in metres (default: ten crowns across, "
+                      "and at most eight cells along the area's longer side)")
+        ->type_name("METRES")
+        ->needs(instancing);
     command.add_flag("--compress", o->compress, "quantised, meshopt-compressed attributes, as export");
     command.add_flag("--list", o->list, "print each tree's design, seed, place and counts as JSON");
     addWholeNumber(command, "--jobs", o->jobs, 1, kMaxJobs, "trees built at once (default: one per core)");
@@ -214,8 +220,13 @@ int runForest(const ForestOptions& o) {
     if (o.list) {
         printList(o, forest);
     } else {
-        std::printf("%s: %zu trees, %zu meshes, area %gx%g, %" PRIu64 " bytes of arrays\n", o.output.c_str(),
-                    forest.plan.trees.size(), forest.plan.meshes.size(), forest.width, forest.depth,
+        char cells[64] = "";
+        if (o.gpuInstancing) {
+            std::snprintf(cells, sizeof cells, ", %zu cell%s of %g m", forest.cells, forest.cells == 1 ? "" : "s",
+                          forest.cellSide);
+        }
+        std::printf("%s: %zu trees, %zu meshes, area %gx%g%s, %" PRIu64 " bytes of arrays\n", o.output.c_str(),
+                    forest.plan.trees.size(), forest.plan.meshes.size(), forest.width, forest.depth, cells,
                     forest.binarySize);
     }
     return 0;

@@ -104,6 +104,7 @@ struct GltfFileWriter::Placement {
     // Drawn once per placement on the GPU: the EXT_mesh_gpu_instancing
     // object, its accessors already written.
     json instancing;
+    int parent = -1;  // an earlier placement; -1: the scene
 };
 
 GltfFileWriter::GltfFileWriter() = default;
@@ -274,16 +275,17 @@ int GltfFileWriter::addTree(const std::string& name, const ExportMesh& mesh, int
     return addTree(name, std::move(levels), images);
 }
 
-void GltfFileWriter::addNode(const std::string& name, int mesh, const double* matrix) {
+int GltfFileWriter::addNode(const std::string& name, int mesh, const double* matrix) {
     Placement p;
     p.name = name;
     p.chain = mesh;
     if (matrix) std::copy(matrix, matrix + 16, p.matrix);
     doc_->placements.push_back(p);
+    return static_cast<int>(doc_->placements.size() - 1);
 }
 
-void GltfFileWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
-                               double scale) {
+int GltfFileWriter::addNode(const std::string& name, int mesh, double x, double z, double yawDegrees,
+                              double scale) {
     Placement p;
     p.name = name;
     p.chain = mesh;
@@ -293,10 +295,11 @@ void GltfFileWriter::addNode(const std::string& name, int mesh, double x, double
     p.yawDegrees = yawDegrees;
     p.scale = scale;
     doc_->placements.push_back(p);
+    return static_cast<int>(doc_->placements.size() - 1);
 }
 
 void GltfFileWriter::addInstanced(const std::string& name, int mesh,
-                                    const std::vector<InstancePlacement>& placements) {
+                                    const std::vector<InstancePlacement>& placements, int parent) {
     Document& d = *doc_;
     if (mesh < 0 || static_cast<size_t>(mesh) >= d.chains.size() || placements.empty()) return;
     const Chain& chain = d.chains[mesh];
@@ -317,6 +320,7 @@ void GltfFileWriter::addInstanced(const std::string& name, int mesh,
     Placement p;
     p.name = name;
     p.chain = mesh;
+    p.parent = parent >= 0 && static_cast<size_t>(parent) < d.placements.size() ? parent : -1;
     p.instancing = instancingExtension(copies, [&d](const std::vector<float>& values, int components,
                                                    const char* type) {
         return d.buffers.addPlainFloats(values, components, type);
@@ -326,10 +330,20 @@ void GltfFileWriter::addInstanced(const std::string& name, int mesh,
 }
 
 void GltfFileWriter::writeNodes() {
-    for (const Placement& p : doc_->placements) writeNode(p);
+    Document& d = *doc_;
+    // A parent comes before its children, so its node is written by then.
+    std::vector<int> nodeOf;
+    for (const Placement& p : d.placements) {
+        nodeOf.push_back(writeNode(p));
+        if (p.parent >= 0) {
+            d.nodes[nodeOf[p.parent]]["children"].push_back(nodeOf.back());
+        } else {
+            d.sceneNodes.push_back(nodeOf.back());
+        }
+    }
 }
 
-void GltfFileWriter::writeNode(const Placement& p) {
+int GltfFileWriter::writeNode(const Placement& p) {
     Document& d = *doc_;
     const Chain* chain = p.chain >= 0 && static_cast<size_t>(p.chain) < d.chains.size() ? &d.chains[p.chain] : nullptr;
     // Quantised positions are grid steps from the mesh's corner; the node
@@ -385,8 +399,8 @@ void GltfFileWriter::writeNode(const Placement& p) {
         node["children"] = {lod0};
         d.lods = true;
     }
-    d.sceneNodes.push_back(static_cast<int>(d.nodes.size()));
     d.nodes.push_back(node);
+    return static_cast<int>(d.nodes.size() - 1);
 }
 
 std::string GltfFileWriter::documentText(std::string* error) {

@@ -89,14 +89,17 @@ public:
     // A chain's node holds one child, NAME_LOD0, which names the lower
     // levels NAME_LODk in MSFT_lod and carries their screen coverages; they
     // are in no node's children (see addLodNodes).
-    void addNode(const std::string& name, int mesh, const double* matrix);
+    // Each returns the node's number for a child's parent.
+    int addNode(const std::string& name, int mesh, const double* matrix);
     // Standing trees may be scaled about their foot.
-    void addNode(const std::string& name, int mesh, double x, double z, double yawDegrees, double scale = 1.0);
+    int addNode(const std::string& name, int mesh, double x, double z, double yawDegrees, double scale = 1.0);
     // One node drawing the chain once per placement on the GPU
     // (EXT_mesh_gpu_instancing, then required of the client); with levels,
-    // each level's node carries the placements. Nothing for mesh -1 or no
-    // placements.
-    void addInstanced(const std::string& name, int mesh, const std::vector<InstancePlacement>& placements);
+    // each level's node carries the placements. A child of parent (a number
+    // from addNode; -1: of the scene), its placements in parent's frame.
+    // Nothing for mesh -1 or no placements.
+    void addInstanced(const std::string& name, int mesh, const std::vector<InstancePlacement>& placements,
+                      int parent = -1);
 
     // The bytes of the arrays so far.
     uint64_t binarySize() const;
@@ -111,7 +114,7 @@ private:
     int useMaterial(int declared);
     // Where a placement's node goes: nodes by mesh, each with its transform.
     void writeNodes();
-    void writeNode(const Placement& placement);
+    int writeNode(const Placement& placement);
     std::string documentText(std::string* error);
     bool finishGlb(std::string text, std::string* error);
     bool finishEmbedded(const std::string& text, std::string* error);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -50,6 +52,41 @@ std::string accessorBytes(const tinygltf::Model& model, int index) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The meshes of b are a's, accessor for accessor.
+void expectSameMeshes(const tinygltf::Model& a, const tinygltf::Model& b) {
+    for (size_t m = 0; m < a.meshes.size(); ++m) {
+        ASSERT_EQ(a.meshes[m].primitives.size(), b.meshes[m].primitives.size()) << "mesh " << m;
+        for (size_t p = 0; p < a.meshes[m].primitives.size(); ++p) {
+            const tinygltf::Primitive& pa = a.meshes[m].primitives[p];
+            const tinygltf::Primitive& pb = b.meshes[m].primitives[p];
+            EXPECT_EQ(pa.material, pb.material);
+            ASSERT_EQ(pa.attributes.size(), pb.attributes.size());
+            for (const auto& attribute : pa.attributes) {
+                ASSERT_TRUE(pb.attributes.count(attribute.first)) << attribute.first;
+                const int other = pb.attributes.at(attribute.first);
+                EXPECT_EQ(a.accessors[attribute.second], b.accessors[other]) << attribute.first;
+                EXPECT_EQ(accessorBytes(a, attribute.second), accessorBytes(b, other)) << attribute.first;
+            }
+            EXPECT_EQ(a.accessors[pa.indices], b.accessors[pb.indices]);
+            EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
+        }
+    }
+}
+
+// The screen coverages of the first node with MSFT_lod (none: empty).
+std::vector<double> lowerLevels(const tinygltf::Model& model) {
+    for (const tinygltf::Node& node : model.nodes) {
+        const auto lod = node.extensions.find("MSFT_lod");
+        if (lod == node.extensions.end()) continue;
+        std::vector<double> coverage;
+        const tinygltf::Value& values = node.extras.Get("MSFT_screencoverage");
+        for (size_t k = 0; k < values.ArrayLen(); ++k) coverage.push_back(values.Get(int(k)).GetNumberAsDouble());
+        EXPECT_EQ(lod->second.Get("ids").ArrayLen() + 1, coverage.size());
+        return coverage;
+    }
+    return std::vector<double>();
+}
+
 // A forest of one unvaried tree is the export of that tree, placed: the
 // same meshes, accessor for accessor, the same materials and images, and
 // the same drawn tree once its node's place and turn are undone.
@@ -91,40 +128,9 @@ TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
         const size_t levels = size_t(lods + 1 + (impostor ? 1 : 0));
         ASSERT_EQ(a.meshes.size(), levels);
         ASSERT_EQ(a.meshes.size(), b.meshes.size());
-        for (size_t m = 0; m < a.meshes.size(); ++m) {
-            ASSERT_EQ(a.meshes[m].primitives.size(), b.meshes[m].primitives.size()) << "mesh " << m;
-            for (size_t p = 0; p < a.meshes[m].primitives.size(); ++p) {
-                const tinygltf::Primitive& pa = a.meshes[m].primitives[p];
-                const tinygltf::Primitive& pb = b.meshes[m].primitives[p];
-                EXPECT_EQ(pa.material, pb.material);
-                ASSERT_EQ(pa.attributes.size(), pb.attributes.size());
-                for (const auto& attribute : pa.attributes) {
-                    ASSERT_TRUE(pb.attributes.count(attribute.first)) << attribute.first;
-                    const int other = pb.attributes.at(attribute.first);
-                    EXPECT_EQ(a.accessors[attribute.second], b.accessors[other]) << attribute.first;
-                    EXPECT_EQ(accessorBytes(a, attribute.second), accessorBytes(b, other)) << attribute.first;
-                }
-                EXPECT_EQ(a.accessors[pa.indices], b.accessors[pb.indices]);
-                EXPECT_EQ(accessorBytes(a, pa.indices), accessorBytes(b, pb.indices));
-            }
-        }
+        expectSameMeshes(a, b);
         // The same level-of-detail group: LOD0 naming the lower levels,
         // with the same screen coverages.
-        const auto lowerLevels = [](const tinygltf::Model& model) {
-            for (const tinygltf::Node& node : model.nodes) {
-                const auto lod = node.extensions.find("MSFT_lod");
-                if (lod != node.extensions.end()) {
-                    std::vector<double> coverage;
-                    const tinygltf::Value& values = node.extras.Get("MSFT_screencoverage");
-                    for (size_t k = 0; k < values.ArrayLen(); ++k) {
-                        coverage.push_back(values.Get(int(k)).GetNumberAsDouble());
-                    }
-                    EXPECT_EQ(lod->second.Get("ids").ArrayLen() + 1, coverage.size());
-                    return coverage;
-                }
-            }
-            return std::vector<double>();
-        };
         const std::vector<double> coverage = lowerLevels(a);
         EXPECT_EQ(coverage.size(), levels > 1 ? levels : 0);
         EXPECT_EQ(lowerLevels(b), coverage);
@@ -252,6 +258,71 @@ TEST(ForestExportTest, ATreeLargerThanTheBudgetStreamsItsLevelsIntoTheSameFile) 
         }
         EXPECT_GT(files[0].size(), 1000u);
         EXPECT_TRUE(files[0] == files[1]);
+    }
+}
+
+// An instanced forest is cut into cells: each a root node at the middle of
+// its cell, holding one instanced node per distinct tree standing in it,
+// whose copies are placed from the cell's middle and lie within it. Every
+// tree stands once, where the layout put it, with levels or without.
+TEST(ForestExportTest, AnInstancedForestIsWrittenInCells) {
+    TempFolder folder;
+    for (long lods : {0L, 1L}) {
+        ForestExportOptions options = forestOf(60, folder.file("cells" + std::to_string(lods) + ".glb"));
+        options.variation = {0.5, 2};
+        options.variants = 3;
+        options.lods = lods;
+        options.width = options.depth = 150;
+        options.gpuInstancing = true;
+        options.cellSide = 40;
+        ForestExportResult forest;
+        ASSERT_TRUE(exportForest(youngDefault(), options, forest)) << forest.error;
+        const ForestCells cells(150, 150, 40);
+        ASSERT_EQ(cells.count(), 16u);
+        EXPECT_EQ(forest.cellSide, 40.0);
+
+        tinygltf::Model model;
+        std::string error;
+        ASSERT_TRUE(loadGltf(options.output, model, error)) << error;
+        std::vector<std::pair<double, double>> stood, laid;
+        for (const ForestLayout::Spot& s : forest.spots) laid.emplace_back(s.x, s.z);
+        const std::vector<int>& roots = model.scenes[0].nodes;
+        EXPECT_EQ(roots.size(), forest.cells);
+        EXPECT_GT(forest.cells, 4u) << "the trees stand in a few cells only";
+        for (int r : roots) {
+            const tinygltf::Node& cell = model.nodes[r];
+            int column = -1, row = -1;
+            ASSERT_EQ(std::sscanf(cell.name.c_str(), "cell_%d_%d", &column, &row), 2) << cell.name;
+            const size_t c = size_t(row) * 4 + size_t(column);
+            ASSERT_EQ(cell.translation.size(), 3u) << cell.name;
+            EXPECT_DOUBLE_EQ(cell.translation[0], cells.centreX(c)) << cell.name;
+            EXPECT_DOUBLE_EQ(cell.translation[2], cells.centreZ(c)) << cell.name;
+            ASSERT_FALSE(cell.children.empty()) << cell.name;
+            for (int v : cell.children) {
+                const tinygltf::Node& variant = model.nodes[v];
+                EXPECT_EQ(variant.name.rfind(cell.name + "_variant_", 0), 0u) << variant.name;
+                // With levels the chain's LOD0 carries the copies.
+                const tinygltf::Node& drawing = lods ? model.nodes[variant.children.at(0)] : variant;
+                const auto found = drawing.extensions.find("EXT_mesh_gpu_instancing");
+                ASSERT_NE(found, drawing.extensions.end()) << drawing.name;
+                const int at = found->second.Get("attributes").Get("TRANSLATION").GetNumberAsInt();
+                const std::string bytes = accessorBytes(model, at);
+                std::vector<float> t(bytes.size() / sizeof(float));
+                std::memcpy(t.data(), bytes.data(), bytes.size());
+                for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                    EXPECT_LE(std::fabs(t[i]), 20.001) << variant.name;
+                    EXPECT_LE(std::fabs(t[i + 2]), 20.001) << variant.name;
+                    stood.emplace_back(cell.translation[0] + t[i], cell.translation[2] + t[i + 2]);
+                }
+            }
+        }
+        ASSERT_EQ(stood.size(), laid.size());
+        std::sort(stood.begin(), stood.end());
+        std::sort(laid.begin(), laid.end());
+        for (size_t i = 0; i < laid.size(); ++i) {
+            EXPECT_NEAR(stood[i].first, laid[i].first, 1e-4) << i;
+            EXPECT_NEAR(stood[i].second, laid[i].second, 1e-4) << i;
+        }
     }
 }
 

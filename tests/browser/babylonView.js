@@ -1,7 +1,8 @@
 // Babylon.js as a viewer sets it up (its glTF loader, MSFT_lod, instancing
 // and meshopt as they come), each file in a fresh scene. babylonLoad loads
 // a file and reports what came of it; babylonMeasure draws it unlit, as the
-// window draws with lighting off, from a camera, and measures the picture.
+// window draws with lighting off, from a camera, and measures the picture;
+// babylonFrames times its frames (after a first one unless warm is false).
 import { measure, pngPixels } from './pictureMeasure.js';
 
 const canvas = document.createElement('canvas');
@@ -50,14 +51,9 @@ window.babylonLoad = async (url, maxLods) => {
            vertices: meshes.reduce((n, m) => n + m.getTotalVertices(), 0), min, max };
 };
 
-const isLeaf = (m) => m.material && (m.material.name === 'leaf' || m.material.name === 'impostor');
-
-// The loaded file at size x size over background (sRGB bytes), seen from
-// camera { position, target, fov (vertical, degrees), near, far }; leaves:
-// false hides the leaf materials. The pixels, top row first.
-async function draw(size, background, camera, leaves) {
+// The scene's camera, at size x size.
+function look(size, camera) {
   engine.setSize(size, size);
-  scene.clearColor = new BABYLON.Color4(background[0] / 255, background[1] / 255, background[2] / 255, 1);
   if (scene.activeCamera) scene.activeCamera.dispose();
   const eye = new BABYLON.FreeCamera('eye', new BABYLON.Vector3(...camera.position), scene);
   eye.setTarget(new BABYLON.Vector3(...camera.target));
@@ -65,6 +61,16 @@ async function draw(size, background, camera, leaves) {
   eye.minZ = camera.near;
   eye.maxZ = camera.far;
   scene.activeCamera = eye;
+}
+
+const isLeaf = (m) => m.material && (m.material.name === 'leaf' || m.material.name === 'impostor');
+
+// The loaded file at size x size over background (sRGB bytes), seen from
+// camera { position, target, fov (vertical, degrees), near, far }; leaves:
+// false hides the leaf materials. The pixels, top row first.
+async function draw(size, background, camera, leaves) {
+  scene.clearColor = new BABYLON.Color4(background[0] / 255, background[1] / 255, background[2] / 255, 1);
+  look(size, camera);
   for (const m of scene.meshes) if (isLeaf(m)) m.isVisible = leaves;
   await scene.whenReadyAsync();
   scene.render();
@@ -94,6 +100,30 @@ window.measureWindowPictures = async (fullUrl, bareUrl) => {
   const full = await pngPixels(fullUrl), bare = await pngPixels(bareUrl);
   const background = Array.from(full.pixels.slice(0, 3));
   return { background, ...measure(full.pixels, bare.pixels, background) };
+};
+
+// Times frames of the loaded file from camera: what Babylon draws (active
+// meshes, their thin instances, draw calls a frame) and the milliseconds a
+// frame takes, the pixels read back so that the GPU's work is in it.
+window.babylonFrames = async (size, camera, frames, warm = true) => {
+  look(size, camera);
+  await scene.whenReadyAsync();
+  if (warm) {
+    scene.render();
+    await engine.readPixels(0, 0, 1, 1);
+  }
+  // The engine's count of draw calls runs on while nothing asks for frames.
+  const callsBefore = engine._drawCalls.current;
+  const start = performance.now();
+  for (let i = 0; i < frames; ++i) {
+    scene.render();
+    await engine.readPixels(0, 0, 1, 1);
+  }
+  const ms = (performance.now() - start) / frames;
+  const active = scene.getActiveMeshes();
+  let instances = 0;
+  for (let i = 0; i < active.length; ++i) instances += active.data[i].thinInstanceCount || 1;
+  return { meshes: active.length, instances, calls: (engine._drawCalls.current - callsBefore) / frames, ms };
 };
 
 window.babylonViewReady = true;

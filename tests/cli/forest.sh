@@ -11,7 +11,8 @@ validator="$(dirname "$0")/../../tools/gltf-validator"
 # chunk through gltf_doc.js.
 glb_json="const {gltfDoc} = require('$(cd "$(dirname "$0")" && pwd)/gltf_doc.js');
           const doc = gltfDoc(process.argv[1]);
-          const levelsOf = (d, n) => [n, ...((n.extensions || {}).MSFT_lod || { ids: [] }).ids.map(i => d.nodes[i])];"
+          const levelsOf = (d, n) => [n, ...((n.extensions || {}).MSFT_lod || { ids: [] }).ids.map(i => d.nodes[i])];
+          const instancedOf = (d) => d.scenes[0].nodes.flatMap(c => d.nodes[c].children.map(n => d.nodes[n]));"
 
 "$cli" forest -o "$work/f.glb" --count 24 --seed 5 --variants 0 --jobs 3 --list > "$work/list.json" ||
     fail "forest of 24 failed"
@@ -98,7 +99,7 @@ trees.forEach((t, i) => {
 "$cli" forest -o "$work/shared.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
     --list > "$work/shared.json" || fail "forest of 3 variants failed"
 "$cli" forest -o "$work/inst.gltf" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
-    --gpu-instancing > /dev/null || fail "instanced forest failed"
+    --gpu-instancing --cell 60 > "$work/inst.out" || fail "instanced forest failed"
 node -e "$glb_json"'
 const fs = require("fs");
 const trees = JSON.parse(fs.readFileSync(process.argv[2]));
@@ -112,25 +113,32 @@ for (let i = 0; i < trees.length; ++i) for (let k = 0; k < i; ++k) {
     if (Math.hypot(trees[i].x - trees[k].x, trees[i].z - trees[k].z) < trees[i].radius * trees[i].scale +
         trees[k].radius * trees[k].scale) throw "trees " + k + " and " + i + " overlap";
 }
-// One node per variant; each level carries every placement of it. A client
-// that cannot place them must refuse the file, not draw each variant once.
+// A node per cell holding one node per variant standing in it; each level
+// carries the cell'"'"'s placements of it. A client that cannot place them must
+// refuse the file, not draw each variant once.
 if (!inst.extensionsRequired.includes("EXT_mesh_gpu_instancing")) throw "extension not required";
-const roots = inst.scenes[0].nodes.map(n => inst.nodes[n]);
-if (roots.length !== 3) throw "roots " + roots.length;
-let placed = 0;
-roots.forEach((root, v) => {
-    const mine = trees.filter(t => t.mesh === v);
-    const levels = levelsOf(inst, inst.nodes[root.children[0]]);
-    if (root.children.length !== 1 || levels.length !== 2) throw "variant " + v + " levels " + levels.length;
-    levels.forEach(level => {
+const cells = inst.scenes[0].nodes.map(n => inst.nodes[n]);
+if (cells.length < 2 || !cells.every(c => /^cell_\d+_\d+$/.test(c.name))) throw "cells " + cells.map(c => c.name);
+const placed = [0, 0, 0];
+instancedOf(inst).forEach(node => {
+    const v = Number(/^cell_\d+_\d+_variant_(\d+)$/.exec(node.name)[1]);
+    const levels = levelsOf(inst, inst.nodes[node.children[0]]);
+    if (node.children.length !== 1 || levels.length !== 2) throw node.name + " levels " + levels.length;
+    const counts = levels.map(level => {
         const a = level.extensions.EXT_mesh_gpu_instancing.attributes;
-        if (inst.accessors[a.TRANSLATION].count !== mine.length || inst.accessors[a.SCALE].count !== mine.length ||
-            inst.accessors[a.ROTATION].count !== mine.length) throw "variant " + v + ": wrong instance counts";
-    });
-    placed += mine.length;
+        return [a.TRANSLATION, a.SCALE, a.ROTATION].map(k => inst.accessors[k].count);
+    }).flat();
+    if (new Set(counts).size !== 1) throw node.name + ": instance counts " + counts;
+    placed[v] += counts[0];
 });
-if (placed !== 40) throw "placed " + placed;
-' "$work/shared.glb" "$work/shared.json" "$work/inst.gltf" || fail "variants: wrong sharing, sizes or instances"
+[0, 1, 2].forEach(v => {
+    const mine = trees.filter(t => t.mesh === v).length;
+    if (placed[v] !== mine) throw "variant " + v + ": " + placed[v] + " copies for " + mine + " trees";
+});
+const said = fs.readFileSync(process.argv[4], "utf8");
+if (!said.includes(", " + cells.length + " cells of 60 m,")) throw "the summary says " + said;
+' "$work/shared.glb" "$work/shared.json" "$work/inst.gltf" "$work/inst.out" ||
+    fail "variants: wrong sharing, sizes or instances"
 "$cli" forest -o "$work/v0.glb" --count 12 --seed 3 --variants 0 > /dev/null || fail "forest --variants 0 failed"
 "$cli" forest -o "$work/v12.glb" --count 12 --seed 3 --variants 12 > /dev/null || fail "forest --variants 12 failed"
 cmp -s "$work/v0.glb" "$work/v12.glb" || fail "as many variants as trees is not the forest of every tree its own"
@@ -155,10 +163,10 @@ if (!(small * 2 < plain)) throw "compressed " + small + " bytes, plain " + plain
 
 # Compressed and instanced at once: each level's node dequantises, the copies' transforms in grid steps.
 "$cli" forest -o "$work/inst-small.glb" --count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1 \
-    --gpu-instancing --compress > /dev/null || fail "instanced, compressed forest failed"
+    --gpu-instancing --compress --cell 50 > /dev/null || fail "instanced, compressed forest failed"
 # A client that ignores the instances still draws each variant tree-sized, not 65,535 grid steps tall.
 node -e "$glb_json"'
-doc.scenes[0].nodes.forEach(r => levelsOf(doc, doc.nodes[doc.nodes[r].children[0]]).forEach(level => {
+instancedOf(doc).forEach(v => levelsOf(doc, doc.nodes[v.children[0]]).forEach(level => {
     const position = doc.accessors[doc.meshes[level.mesh].primitives[0].attributes.POSITION];
     const tall = (level.matrix ? level.matrix[5] : 1) * (position.max[1] - position.min[1]);
     if (!(tall > 1 && tall < 100)) throw level.name + " is " + tall + " m tall";
@@ -167,7 +175,7 @@ doc.scenes[0].nodes.forEach(r => levelsOf(doc, doc.nodes[doc.nodes[r].children[0
 # Impostors: each variant its own, drawn as export draws it; a forest of
 # one holds the export's atlas.
 "$cli" forest -o "$work/imp.glb" --count 30 --seed 5 --variants 3 --lods 1 --impostor --gpu-instancing --compress \
-    > /dev/null || fail "instanced, compressed forest with impostors failed"
+    --cell 50 > /dev/null || fail "instanced, compressed forest with impostors failed"
 "$cli" forest -o "$work/imp.gltf" --count 6 --variants 2 --impostor > /dev/null || fail "forest --impostor to .gltf failed"
 [ "$(ls "$work"/imp_impostor*.png | wc -l)" = 2 ] || fail "imp.gltf: not one atlas per variant beside it"
 "$cli" forest -o "$work/one.glb" --count 1 --variation 0 --impostor > /dev/null || fail "forest of one --impostor failed"
@@ -188,8 +196,8 @@ const forest = doc;
 if (doc.meshes.length !== 9) throw "meshes " + doc.meshes.length;
 const atlases = new Set([2, 5, 8].map(m => atlasOf(forest, m)));
 if (atlases.size !== 3) throw "three variants, " + atlases.size + " atlases";
-doc.scenes[0].nodes.forEach(r => {
-    const lods = levelsOf(doc, doc.nodes[doc.nodes[r].children[0]]);
+instancedOf(doc).forEach(v => {
+    const lods = levelsOf(doc, doc.nodes[v.children[0]]);
     if (JSON.stringify(lods[0].extras.MSFT_screencoverage) !== "[0.15,0.075,0.003]") throw "coverage of " + lods[0].name;
     if (!lods.every(l => l.extensions.EXT_mesh_gpu_instancing)) throw "a level of " + lods[0].name + " is not instanced";
 });
@@ -229,7 +237,8 @@ grep -q 'missing.tree' "$work/err" || fail "missing design: no message naming it
 for bad in "" "-o $work/x.obj" "-o $work/x.glb --count 0" "-o $work/x.glb --area 10" \
     "-o $work/x.glb --area 0x5" "-o $work/x.glb --variation 2" "-o $work/x.glb --jobs 0" \
     "-o $work/x.glb --lods 5" "-o $work/x.glb --variants -1" "-o $work/x.glb --scale-spread 0.95" \
-    "-o $work/x.glb --impostor --variants 0"; do
+    "-o $work/x.glb --impostor --variants 0" "-o $work/x.glb --cell 50" \
+    "-o $work/x.glb --gpu-instancing --cell 0"; do
     # shellcheck disable=SC2086
     "$cli" forest $bad > /dev/null 2> "$work/err"
     [ $? = 2 ] || fail "'$bad': exit not 2"

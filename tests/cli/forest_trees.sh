@@ -144,8 +144,9 @@ const placed = (file) => {
 # at the same size.
 forest=(--count 40 --seed 5 --variants 3 --scale-spread 0.3 --lods 1)
 "$cli" forest -o plain.glb "${forest[@]}" > /dev/null || fail "plain forest failed"
-"$cli" forest -o inst.glb "${forest[@]}" --gpu-instancing > /dev/null || fail "instanced forest failed"
-"$cli" forest -o packed.glb "${forest[@]}" --gpu-instancing --compress > /dev/null ||
+# Cells smaller than the area, so that copies are placed from several cells' middles.
+"$cli" forest -o inst.glb "${forest[@]}" --gpu-instancing --cell 50 > /dev/null || fail "instanced forest failed"
+"$cli" forest -o packed.glb "${forest[@]}" --gpu-instancing --cell 50 --compress > /dev/null ||
     fail "instanced, compressed forest failed"
 doc_js "$placed_js"'
 const plain = placed(process.argv[1]);
