@@ -8,6 +8,7 @@
 goals=(
   "barkVT 0.8 bark vertices a bark triangle"
   "plainBT 40 bytes a triangle of the plain GLB, images apart"
+  "compressBT 9 bytes a triangle with --compress, images apart"
 )
 
 bash "$(dirname "$0")/../../bench/asset-sizes.sh" "$cli" --tsv > "$work/sizes" || fail "bench/asset-sizes.sh failed"
