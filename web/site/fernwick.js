@@ -11,6 +11,7 @@ import { Images } from './images.js';
 import { DesignFiles, bindFiles } from './files.js';
 import { exposeTestApi } from './testapi.js';
 import { bindLayout } from './layout.js';
+import { bindParity } from './parity.js';
 
 bindMessage();
 bindLayout();
@@ -47,6 +48,7 @@ async function boot() {
     // The exporter and its helpers load when first used, not with the page.
     const exporter = () => import('./export.js');
     $('export').addEventListener('click', () => exporter().then((m) => m.exportClicked(core, designer, files, state)));
+    window.fernwickParity = bindParity(core, designer, { view, frames, files, controls, state });
     exposeTestApi(core, designer, files, controls, frames, view,
         async (options) => (await exporter()).exportGlb(core, designer, () => files.saveTree(), options));
     frames.draw();

@@ -10,6 +10,7 @@ export const SKY = [68, 121, 137];
 
 const vertexShader = `
 attribute vec4 color;
+uniform float lighting;
 varying vec4 vFront;
 varying vec4 vBack;
 varying vec2 vUv;
@@ -20,6 +21,8 @@ void main() {
     vec3 ambient = vec3(0.5 * 0.2);
     vFront = vec4(min(ambient + color.rgb * max(dot(n, toLight), 0.0), 1.0), color.a);
     vBack = vec4(min(ambient + color.rgb * max(dot(-n, toLight), 0.0), 1.0), color.a);
+    // Unlit, GL takes the current colour as it is.
+    if (lighting < 0.5) vFront = vBack = color;
     vUv = uv;
     gl_Position = projectionMatrix * eye;
 }`;
@@ -48,7 +51,7 @@ function makeTexture() {
 
 function makeMaterial(texture) {
     return new THREE.ShaderMaterial({
-        uniforms: { map: { value: texture } },
+        uniforms: { map: { value: texture }, lighting: { value: 1 } },
         vertexShader,
         fragmentShader,
         side: THREE.DoubleSide,
