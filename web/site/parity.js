@@ -36,7 +36,7 @@ function hostCommands(core, page, pictures) {
 }
 
 export function bindParity(core, designer, page) {
-    const pictures = new Pictures(page.view, page.frames, page.state);
+    const pictures = new Pictures(designer, page.view, page.frames, page.state);
     const commands = new Commands(core, designer, page.frames, hostCommands(core, page, pictures));
     const C = core.CommandId;
     commands.mark(C.Grow, $('grow'));

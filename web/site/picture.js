@@ -5,6 +5,8 @@ import { $, download, showError } from './dom.js';
 
 // The command line's largest side, and what this browser's WebGL can draw.
 const MAX_SIDE = 8192;
+// Frames in one sequence: each is held until the ZIP is made.
+const MAX_FRAMES = 1000;
 
 function largestSide(view) {
     const gl = view.renderer.getContext();
@@ -26,7 +28,8 @@ export function sideProblem(text, largest) {
 }
 
 export class Pictures {
-    constructor(view, frames, state) {
+    constructor(designer, view, frames, state) {
+        this.designer = designer;
         this.view = view;
         this.frames = frames;
         this.state = state;
@@ -40,20 +43,46 @@ export class Pictures {
         return pngOf(this.view.canvas);
     }
 
-    // Frames drawn at width x height, the view following the window again after.
-    async atSize(width, height, count = 1, each = null) {
+    // count frames at width x height, each after one tick of the window's
+    // timer, as fernwick-cli render --frames draws a sequence: PNG bytes.
+    // Drawn and read in one go, so the page's own timer cannot step between.
+    sequence(width, height, count) {
         this.view.setFixedSize([width, height]);
         try {
             const pictures = [];
             for (let i = 0; i < count; ++i) {
-                if (i > 0 && each) each();
+                if (this.state.orbit) this.designer.orbitStep();
                 this.frames.draw();
-                pictures.push(await pngOf(this.view.canvas));
+                const url = this.view.canvas.toDataURL('image/png');
+                pictures.push(Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), (c) => c.charCodeAt(0)));
             }
             return pictures;
         } finally {
             this.view.setFixedSize(null);
             this.frames.draw();
+        }
+    }
+
+    // The sequence as one ZIP of numbered pictures, numbered from 0 as the command line numbers them.
+    async saveSequence() {
+        const size = this.chosenSize();
+        const count = Number($('picture-frames').value);
+        if (!size) return;
+        if (!(Number.isInteger(count) && count >= 1 && count <= MAX_FRAMES)) {
+            showError(`Export image failed: the frame count must be a whole number from 1 to ${MAX_FRAMES}.`);
+            return;
+        }
+        try {
+            const pictures = this.sequence(size[0], size[1], count);
+            const { zipSync } = await import('./fflate.js');
+            const files = {};
+            const digits = Math.max(4, String(count - 1).length);
+            pictures.forEach((png, i) => {
+                files[`${this.baseName()}${String(i).padStart(digits, '0')}.png`] = [png, { level: 0 }];
+            });
+            download(zipSync(files), `${this.baseName()}-frames.zip`, 'application/zip');
+        } catch (e) {
+            showError('Export image failed: ' + e.message);
         }
     }
 
@@ -81,7 +110,7 @@ export class Pictures {
         const size = this.chosenSize();
         if (!size) return;
         try {
-            const [png] = await this.atSize(size[0], size[1]);
+            const [png] = this.sequence(size[0], size[1], 1);
             download(png, `${this.baseName()}-${size[0]}x${size[1]}.png`, 'image/png');
         } catch (e) {
             showError('Export image failed: ' + e.message);
@@ -97,8 +126,11 @@ export function bindPictures(pictures) {
     group.innerHTML = '<button id="picture-view" title="key: Ctrl+E">Picture</button>' +
         '<input id="picture-width" value="600" size="4" aria-label="picture width in pixels">' +
         '×<input id="picture-height" value="600" size="4" aria-label="picture height in pixels">' +
-        '<button id="picture-size">Picture at size</button>';
+        '<button id="picture-size">Picture at size</button>' +
+        '<input id="picture-frames" value="36" size="3" aria-label="frames in a sequence">' +
+        '<button id="picture-sequence" title="one picture per tick of the animation timer, in a ZIP">Frames (ZIP)</button>';
     $('toolbar').append(group);
     $('picture-view').addEventListener('click', () => pictures.saveView());
     $('picture-size').addEventListener('click', () => pictures.saveAtSize());
+    $('picture-sequence').addEventListener('click', () => pictures.saveSequence());
 }
