@@ -72,13 +72,13 @@ const checks = {
 
     'an orbit\'s sequence is fernwick-cli render --orbit --frames, frame by frame, in one ZIP': async (page) => {
         await setSides(page, 200, 200, '3');
-        await page.click('#orbit');
+        // The orbit on without the page's timer, so that no tick comes before the sequence.
+        const orbit = () => page.evaluate(() => window.fernwick.designer.command(window.fernwick.core.CommandId.OrbitAround));
         await page.evaluate(() => window.fernwick.designer.resetCamera());
-        const [d] = await Promise.all([page.waitForEvent('download'), page.evaluate(() => {
-            window.fernwick.designer.resetCamera();  // the timer may have stepped since
-            document.getElementById('picture-sequence').click();
-        })]);
-        await page.click('#orbit');
+        await orbit();
+        const [d] = await Promise.all([page.waitForEvent('download'), page.click('#picture-sequence')]);
+        await orbit();
+        await page.evaluate(() => window.fernwick.designer.resetCamera());
         const zip = fs.readFileSync(await d.path());
         execFileSync(cli, ['render', '--size', '200x200', '--orbit', '--frames', '3', '-o', path.join(work, 'turn%d.png')]);
         const { unzipSync } = await import(path.join(root, 'tools/browser/node_modules/fflate/esm/index.mjs'));
@@ -100,6 +100,7 @@ const checks = {
             ['100', '100', '0', '#picture-sequence', /frame count/]]) {
             await setSides(page, w, h, frames);
             await page.click(button);
+            await page.waitForSelector('#message', { state: 'visible' });
             assert.match(await page.textContent('#message-text'), says);
             await page.click('#message-ok');
         }

@@ -2,8 +2,7 @@
 // joined to the page's parts.
 import { $, showError } from './dom.js';
 import { Commands, bindKeys, keyTable } from './commands.js';
-import { bindToggles } from './toggles.js';
-import { Pictures, bindPictures } from './picture.js';
+import { bindToggles, viewSection } from './toggles.js';
 import { bindPropertyButtons } from './properties.js';
 
 function unfolded(focus) {
@@ -12,12 +11,12 @@ function unfolded(focus) {
 }
 
 // What the window does in a file chooser or a dialog, the page's way.
-function hostCommands(core, page, pictures) {
+function hostCommands(core, page, picture) {
     const C = core.CommandId;
     const hosts = {
         [C.SaveParameters.value]: () => page.files.save(),
         [C.LoadParameters.value]: () => $('open').click(),
-        [C.ExportImage.value]: () => pictures.saveView(),
+        [C.ExportImage.value]: () => picture((p) => p.saveView()),
         [C.SetBarkTexture.value]: () => $('bark-image').click(),
         [C.SetLeafTexture.value]: () => $('leaf-image').click(),
         [C.About.value]: () => ($('about') ? $('about').click() : showError(core.Designer.aboutText())),
@@ -35,9 +34,30 @@ function hostCommands(core, page, pictures) {
     return hosts;
 }
 
+function bindPictures(section, picture) {
+    const group = document.createElement('div');
+    group.className = 'row';
+    group.setAttribute('role', 'group');
+    group.setAttribute('aria-label', 'Picture');
+    group.innerHTML = '<button id="picture-view" title="key: Ctrl+E">Picture</button>' +
+        '<input id="picture-width" value="600" size="4" aria-label="picture width in pixels">' +
+        '×<input id="picture-height" value="600" size="4" aria-label="picture height in pixels">' +
+        '<button id="picture-size">at size</button>' +
+        '<input id="picture-frames" value="36" size="3" aria-label="frames in a sequence">' +
+        '<button id="picture-sequence" title="one picture per tick of the animation timer, in a ZIP">frames (ZIP)</button>';
+    section.append(group);
+    $('picture-view').addEventListener('click', () => picture((p) => p.saveView()));
+    $('picture-size').addEventListener('click', () => picture((p) => p.saveAtSize()));
+    $('picture-sequence').addEventListener('click', () => picture((p) => p.saveSequence()));
+}
+
 export function bindParity(core, designer, page) {
-    const pictures = new Pictures(designer, page.view, page.frames, page.state);
-    const commands = new Commands(core, designer, page.frames, hostCommands(core, page, pictures));
+    let pictures = null;
+    const picture = (use) => import('./picture.js').then((m) => {
+        pictures = pictures || new m.Pictures(designer, page.view, page.frames, page.state);
+        return use(pictures);
+    });
+    const commands = new Commands(core, designer, page.frames, hostCommands(core, page, picture));
     const C = core.CommandId;
     commands.mark(C.Grow, $('grow'));
     commands.mark(C.OrbitAround, $('orbit'));
@@ -49,8 +69,9 @@ export function bindParity(core, designer, page) {
     };
     const keys = keyTable(core);
     bindKeys(keys, commands);
-    bindToggles(core, commands, keys);
-    bindPictures(pictures);
+    const section = viewSection();
+    bindToggles(core, commands, keys, section);
+    bindPictures(section, picture);
     bindPropertyButtons(page.controls.scalars, () => page.frames.redraw());
-    return { commands, pictures };
+    return { commands };
 }

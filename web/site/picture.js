@@ -1,6 +1,7 @@
 // Pictures of the view, as the window's Export image takes them: the
 // picture is what the view shows, pixel for pixel; at a chosen size the
 // view is drawn once at that size, as the command line's render does.
+// Loaded when first used.
 import { $, download, showError } from './dom.js';
 
 // The command line's largest side, and what this browser's WebGL can draw.
@@ -51,7 +52,7 @@ export class Pictures {
         try {
             const pictures = [];
             for (let i = 0; i < count; ++i) {
-                if (this.state.orbit) this.designer.orbitStep();
+                if (this.designer.orbiting()) this.designer.orbitStep();
                 this.frames.draw();
                 const url = this.view.canvas.toDataURL('image/png');
                 pictures.push(Uint8Array.from(atob(url.slice(url.indexOf(',') + 1)), (c) => c.charCodeAt(0)));
@@ -116,21 +117,4 @@ export class Pictures {
             showError('Export image failed: ' + e.message);
         }
     }
-}
-
-export function bindPictures(pictures) {
-    const group = document.createElement('div');
-    group.className = 'group';
-    group.setAttribute('role', 'group');
-    group.setAttribute('aria-label', 'Picture');
-    group.innerHTML = '<button id="picture-view" title="key: Ctrl+E">Picture</button>' +
-        '<input id="picture-width" value="600" size="4" aria-label="picture width in pixels">' +
-        '×<input id="picture-height" value="600" size="4" aria-label="picture height in pixels">' +
-        '<button id="picture-size">Picture at size</button>' +
-        '<input id="picture-frames" value="36" size="3" aria-label="frames in a sequence">' +
-        '<button id="picture-sequence" title="one picture per tick of the animation timer, in a ZIP">Frames (ZIP)</button>';
-    $('toolbar').append(group);
-    $('picture-view').addEventListener('click', () => pictures.saveView());
-    $('picture-size').addEventListener('click', () => pictures.saveAtSize());
-    $('picture-sequence').addEventListener('click', () => pictures.saveSequence());
 }

@@ -3,17 +3,26 @@
 import * as THREE from 'three';
 import { $ } from './dom.js';
 
-// The switches the toolbar shows, with the window's keys in their titles.
+// The switches the panel shows, with the window's keys in their titles.
 const SWITCHES = [
     ['Wireframe', 'wireframe'], ['LightingEnabled', 'lighting'], ['BackgroundSky', 'sky'],
     ['HighQuality', 'high quality'], ['ColorByLevels', 'colour levels'],
 ];
 
-export function bindToggles(core, commands, keys) {
+// The panel's View section, at its foot: the switches and the pictures.
+export function viewSection() {
+    const section = document.createElement('section');
+    section.innerHTML = '<h2>View</h2>';
+    section.setAttribute('aria-label', 'View');
+    $('controls').append(section);
+    return section;
+}
+
+export function bindToggles(core, commands, keys, section) {
     const group = document.createElement('div');
-    group.className = 'group';
+    group.className = 'row';
     group.setAttribute('role', 'group');
-    group.setAttribute('aria-label', 'View');
+    group.setAttribute('aria-label', 'View switches');
     const keyOf = new Map([...keys].map(([key, command]) => [command.value, key]));
     for (const [name, text] of SWITCHES) {
         const command = core.CommandId[name];
@@ -26,7 +35,7 @@ export function bindToggles(core, commands, keys) {
         group.append(label);
         commands.mark(command, box);
     }
-    $('toolbar').append(group);
+    section.append(group);
 }
 
 // The frame the switches ask for: outlines in wireframe, else the surfaces
