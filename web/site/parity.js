@@ -2,7 +2,7 @@
 // joined to the page's parts.
 import { $, showError } from './dom.js';
 import { Commands, bindKeys, keyTable } from './commands.js';
-import { bindToggles, viewSection } from './toggles.js';
+import { bindToggles, flexRow, viewSection } from './toggles.js';
 import { bindPropertyButtons } from './properties.js';
 
 function unfolded(focus) {
@@ -35,16 +35,13 @@ function hostCommands(core, page, picture) {
 }
 
 function bindPictures(section, picture) {
-    const group = document.createElement('div');
-    group.className = 'row';
-    group.setAttribute('role', 'group');
-    group.setAttribute('aria-label', 'Picture');
-    group.innerHTML = '<button id="picture-view" title="key: Ctrl+E">Picture</button>' +
-        '<input id="picture-width" value="600" size="4" aria-label="picture width in pixels">' +
-        '×<input id="picture-height" value="600" size="4" aria-label="picture height in pixels">' +
-        '<button id="picture-size">at size</button>' +
-        '<input id="picture-frames" value="36" size="3" aria-label="frames in a sequence">' +
-        '<button id="picture-sequence" title="one picture per tick of the animation timer, in a ZIP">frames (ZIP)</button>';
+    const group = flexRow('Picture');
+    group.innerHTML = '<button id="picture-view" title="key: Ctrl+E">Picture of the view</button>' +
+        '<span><input id="picture-width" value="600" size="4" aria-label="picture width in pixels">' +
+        ' × <input id="picture-height" value="600" size="4" aria-label="picture height in pixels"> ' +
+        '<button id="picture-size">Picture at size</button></span>' +
+        '<span><input id="picture-frames" value="36" size="3" aria-label="frames in a sequence"> ' +
+        '<button id="picture-sequence" title="one picture per tick of the animation timer, in a ZIP">frames at size (ZIP)</button></span>';
     section.append(group);
     $('picture-view').addEventListener('click', () => picture((p) => p.saveView()));
     $('picture-size').addEventListener('click', () => picture((p) => p.saveAtSize()));

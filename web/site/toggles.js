@@ -9,20 +9,26 @@ const SWITCHES = [
     ['HighQuality', 'high quality'], ['ColorByLevels', 'colour levels'],
 ];
 
+export function flexRow(label) {
+    const row = document.createElement('div');
+    row.style.cssText = 'display:flex;flex-wrap:wrap;align-items:center;gap:6px 14px;margin:6px 0';
+    row.setAttribute('role', 'group');
+    row.setAttribute('aria-label', label);
+    return row;
+}
+
 // The panel's View section, at its foot: the switches and the pictures.
 export function viewSection() {
     const section = document.createElement('section');
     section.innerHTML = '<h2>View</h2>';
+    section.id = 'view-section';
     section.setAttribute('aria-label', 'View');
     $('controls').append(section);
     return section;
 }
 
 export function bindToggles(core, commands, keys, section) {
-    const group = document.createElement('div');
-    group.className = 'row';
-    group.setAttribute('role', 'group');
-    group.setAttribute('aria-label', 'View switches');
+    const group = flexRow('View switches');
     const keyOf = new Map([...keys].map(([key, command]) => [command.value, key]));
     for (const [name, text] of SWITCHES) {
         const command = core.CommandId[name];
