@@ -78,6 +78,15 @@ checks['high quality off draws fewer facets'] = async (page) => {
     await page.click('#switch-HighQuality');
     assert.ok(low < high * 0.7, `${low} bark vertices at low quality, ${high} at high`);
 };
+checks['a surface frame asked for in wireframe leaves the switch on'] = async (page) => {
+    await page.click('#switch-Wireframe');
+    const kept = await page.evaluate(() => {
+        window.fernwick.designer.frame(false, false, true, false);
+        return window.fernwick.designer.viewSwitches().wireframe;
+    });
+    await page.click('#switch-Wireframe');
+    assert.strictEqual(kept, true, 'a surface frame switched the wireframe off');
+};
 checks['the boxes start as the window\'s menu marks them'] = async (page) => {
     const marks = await page.evaluate(() => {
         const C = window.fernwick.core.CommandId;
