@@ -100,7 +100,7 @@ const checks = {
         await page.evaluate(() => window.fernwick.loadTree(window.fernwick.saveTree(), 'tree.tree'));
     },
 
-    'the file and dialog keys: Ctrl+S saves, Ctrl+E takes a picture, Ctrl+B and Ctrl+A open their editors': async (page) => {
+    'the file and dialog keys: Ctrl+S saves, Ctrl+E takes a picture, Ctrl+B and Ctrl+A open their editors, F1 shows About': async (page) => {
         await unfocus(page);
         const design = await page.evaluate(() => window.fernwick.saveTree());
         const [saved] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
@@ -115,6 +115,12 @@ const checks = {
         await unfocus(page);
         await page.keyboard.press('Control+a');
         assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'value-treeAge', 'Ctrl+A left the focus');
+        await unfocus(page);
+        await page.keyboard.press('F1');
+        await page.waitForSelector('#message', { state: 'visible' });
+        const about = await page.evaluate(() => window.fernwick.core.Designer.aboutText());
+        assert.strictEqual(await page.textContent('#message-text'), about, 'F1 did not show the About text');
+        await page.keyboard.press('Escape');
     },
 };
 

@@ -7,6 +7,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { runChecks, runMain, nextFrame } = require('./page_checks.js');
+const root = path.resolve(__dirname, '../..');
 const [cli, site, work] = process.argv.slice(2);
 
 const SIZE = 600;
@@ -41,13 +42,18 @@ function differences(page, png) {
     }, png);
 }
 
-// The page with these switch boxes clicked, against the command line with these options.
-async function compare(page, name, boxes, options) {
+// The page with these switch boxes clicked, against the command line with
+// these options, on the default design or a preset.
+async function compare(page, name, boxes, options, preset = null) {
+    const design = preset ? [path.join(root, 'presets', preset)] : [];
+    // Straight into the core: the page's framing of a design it opens is no part of the window's picture.
+    const text = preset ? fs.readFileSync(design[0], 'latin1') : null;
+    await page.evaluate((t) => (t ? window.fernwick.designer.loadTree(t, 'preset') : window.fernwick.designer.setDefault()), text);
     for (const box of boxes) await page.click(box);
     await page.evaluate((s) => window.fernwick.setViewSize(s, s), SIZE);
     await nextFrame(page);
     const file = path.join(work, name + '.png');
-    execFileSync(cli, ['render', '--size', `${SIZE}x${SIZE}`, ...options, '-o', file]);
+    execFileSync(cli, ['render', ...design, '--size', `${SIZE}x${SIZE}`, ...options, '-o', file]);
     const d = await differences(page, fs.readFileSync(file).toString('base64'));
     for (const box of boxes) await page.click(box);
     console.log(`     ${name}: ${d.over8} pixels over 8 levels, ${d.over32} over 32`);
@@ -66,9 +72,16 @@ const CASES = [
         ['--wireframe', '--no-lighting', '--background', 'white']],
 ];
 
+// Designs the page was never tuned on, each with the switches that change most.
+const PRESET_CASES = [['oak.tree', 'wireframe'], ['willow.tree', 'colour-levels'], ['spruce.tree', 'unlit']];
+
 const checks = {};
 for (const [name, boxes, options] of CASES) {
     checks[`${name} draws as fernwick-cli render ${options.join(' ')}`] = (page) => compare(page, name, boxes, options);
+}
+for (const [preset, name] of PRESET_CASES) {
+    const [, boxes, options] = CASES.find(([n]) => n === name);
+    checks[`${preset} ${name} draws as fernwick-cli render`] = (page) => compare(page, `${preset}-${name}`, boxes, options, preset);
 }
 checks['high quality off draws fewer facets'] = async (page) => {
     const vertices = () => page.evaluate(() => window.fernwick.frame().barkVertices);
