@@ -51,7 +51,7 @@ function bindPictures(section, picture) {
 export function bindParity(core, designer, page) {
     let pictures = null;
     const picture = (use) => import('./picture.js').then((m) => {
-        pictures = pictures || new m.Pictures(designer, page.view, page.frames, page.state);
+        pictures = pictures || new m.Pictures(core, designer, page.view, page.frames, page.state);
         return use(pictures);
     });
     const commands = new Commands(core, designer, page.frames, hostCommands(core, page, picture));

@@ -4,15 +4,14 @@
 // Loaded when first used.
 import { $, download, showError } from './dom.js';
 
-// The command line's largest side, and what this browser's WebGL can draw.
-const MAX_SIDE = 8192;
 // Frames in one sequence: each is held until the ZIP is made.
 const MAX_FRAMES = 1000;
 
-function largestSide(view) {
+// The core's largest side, or less where this browser's WebGL draws less.
+function largestSide(view, coreLargest) {
     const gl = view.renderer.getContext();
     const dims = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
-    return Math.min(MAX_SIDE, gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
+    return Math.min(coreLargest, gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), dims[0], dims[1]);
 }
 
 const pngOf = (canvas) => new Promise((resolve, reject) => {
@@ -29,7 +28,8 @@ export function sideProblem(text, largest) {
 }
 
 export class Pictures {
-    constructor(designer, view, frames, state) {
+    constructor(core, designer, view, frames, state) {
+        this.largest = core.Designer.limits().pictureSide;
         this.designer = designer;
         this.view = view;
         this.frames = frames;
@@ -97,7 +97,7 @@ export class Pictures {
 
     // The sides typed in the picture boxes, or null after saying why not.
     chosenSize() {
-        const largest = largestSide(this.view);
+        const largest = largestSide(this.view, this.largest);
         const sides = [$('picture-width').value, $('picture-height').value];
         const problem = sides.map((t) => sideProblem(t, largest)).find((p) => p);
         if (problem) {

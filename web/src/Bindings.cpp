@@ -44,6 +44,7 @@
 #include "session/DesignSession.h"
 #include "session/HelpText.h"
 #include "session/MenuTable.h"
+#include "session/PictureLimits.h"
 #include "session/StatsJson.h"
 #include "ParityBindings.h"
 
@@ -397,6 +398,7 @@ public:
         out.set("lods", kMaxLodLevels);
         out.set("curveDesigns", kCurveDesignCount);
         out.set("animationPeriodMs", kAnimationTimerPeriodMs);
+        out.set("pictureSide", kMaxPictureSide);
         return out;
     }
     // The window's menus and keys: [{kind, text, command, checkable, checked}]
