@@ -3,7 +3,7 @@
 // throttled to 10 Mbit/s with 40 ms latency.
 // usage: node page_load.js SITE_FOLDER
 const path = require('path');
-const { openPage, watchNetwork } = require(path.join(__dirname, '..', 'chromium.js'));
+const { openPage, watchNetwork } = require(path.join(__dirname, '..', '..', 'web', 'chromium.js'));
 
 const THROTTLED = { latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
 

@@ -20,12 +20,13 @@
 #include "images/ImageSequence.h"
 #include "safewrite/FailureMessage.h"
 #include "safewrite/FileNames.h"
+#include "session/PictureLimits.h"
 #include "view/HeadlessContext.h"
 
 namespace fernwick {
 namespace {
 
-constexpr int kMaxSide = 8192;
+constexpr int kMaxSide = kMaxPictureSide;
 
 std::string patternProblem(const std::string& name) {
     std::string error;

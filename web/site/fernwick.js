@@ -13,6 +13,7 @@ import { exposeTestApi } from './testapi.js';
 import { exportGlb, bindExport } from './export.js';
 import { bindLayout } from './layout.js';
 import { PageFeatures } from './features.js';
+import { bindParity } from './parity.js';
 
 bindMessage();
 bindLayout();
@@ -53,6 +54,7 @@ async function boot() {
     await bindFiles(files, images);
     // The writer and its helpers load in the export worker when first used.
     bindExport(core, designer, files, state);
+    window.fernwickParity = bindParity(core, designer, { view, frames, files, controls, state });
     exposeTestApi(core, designer, files, controls, frames, view,
         (options) => exportGlb(core, designer, () => files.saveTree(), options));
     features = new PageFeatures({

@@ -2,6 +2,8 @@
 // camera move only redraws the last one, and either waits for the next
 // animation frame so that a burst of events draws once.
 import { $ } from './dom.js';
+import { SKY } from './view.js';
+import { buildFrame, showSwitches } from './toggles.js';
 
 export class FrameLoop {
     constructor(designer, view, state, truncatedMessage) {
@@ -16,8 +18,9 @@ export class FrameLoop {
 
     draw() {
         const start = performance.now();
-        const frame = this.designer.frame(this.state.grow, this.state.wind, true, false);
+        const frame = buildFrame(this.designer, this.state);
         this.view.setFrame(frame, this.designer.viewMatrix());
+        showSwitches(this.view, frame, this.designer.viewSwitches(), SKY);
         this.view.draw();
         this.state.dirty = false;
         this.showStatus(frame.truncated);

@@ -6,10 +6,13 @@
 // Strings and a texture maker only, so the page and the export worker
 // (which has no import map) share it, each bringing its three.js.
 
-export function windowShading(lightFromViewer, alphaCutoff) {
+// switchable: a lighting uniform (1 lit, 0 unlit) the page's view turns
+// off as the window's lighting switch does.
+export function windowShading(lightFromViewer, alphaCutoff, switchable = false) {
     const toLight = lightFromViewer ? 'vec3(0.0, 0.0, 1.0)' : 'normalize(-eye.xyz)';
     const vertexShader = `
 attribute vec4 color;
+${switchable ? 'uniform float lighting;' : ''}
 varying vec4 vFront;
 varying vec4 vBack;
 varying vec2 vUv;
@@ -20,6 +23,8 @@ void main() {
     vec3 ambient = vec3(0.5 * 0.2);
     vFront = vec4(min(ambient + color.rgb * max(dot(n, toLight), 0.0), 1.0), color.a);
     vBack = vec4(min(ambient + color.rgb * max(dot(-n, toLight), 0.0), 1.0), color.a);
+    // Unlit, GL takes the current colour as it is.
+    ${switchable ? 'if (lighting < 0.5) vFront = vBack = color;' : ''}
     vUv = uv;
     gl_Position = projectionMatrix * eye;
 }`;

@@ -9,7 +9,7 @@ THREE.ColorManagement.enabled = false;
 
 export const SKY = [68, 121, 137];
 
-const { vertexShader, fragmentShader } = windowShading(false, 0.01);
+const { vertexShader, fragmentShader } = windowShading(false, 0.01, true);
 // Only the parts a texture needs: the namespace passed whole would bring
 // all of three.js into the page's bundle.
 const TEXTURE_PARTS = {
@@ -20,7 +20,7 @@ const makeTexture = () => pixelTexture(TEXTURE_PARTS, new Uint8Array(256 * 256 *
 
 function makeMaterial(texture) {
     return new THREE.ShaderMaterial({
-        uniforms: { map: { value: texture } },
+        uniforms: { map: { value: texture }, lighting: { value: 1 } },
         vertexShader,
         fragmentShader,
         side: THREE.DoubleSide,

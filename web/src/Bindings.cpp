@@ -43,7 +43,9 @@
 #include "session/DesignSession.h"
 #include "session/HelpText.h"
 #include "session/MenuTable.h"
+#include "session/PictureLimits.h"
 #include "session/StatsJson.h"
+#include "ParityBindings.h"
 
 using emscripten::val;
 
@@ -274,9 +276,12 @@ public:
         rs.windSway = wind;
         rs.highQuality = highQuality;
         rs.colorByLevels = colorByLevels;
+        // The lean builder keeps surfaces only; the switch stays the session's.
+        const bool wireframe = rs.wireframe;
         rs.wireframe = false;
         const FrameSetup setup = prepareFrame(*model_, growing);
         const FrameResult result = frames_.build(*model_, setup);
+        rs.wireframe = wireframe;
         val out = meshToJs(frames_.mesh());
         out.set("primitives", static_cast<double>(result.primitives));
         return out;
@@ -284,6 +289,25 @@ public:
     void startGrowth() { session_.restartGrowth(); }
     // What render --variation and --seed choose; not part of the design.
     void setVariation(double amount, double seed) { model_->variation = {amount, static_cast<uint64_t>(seed)}; }
+    val wireframeFrame(bool growing, bool wind) {
+        model_->renderState.windSway = wind;
+        return fernwick::wireframeFrame(*model_, growing);
+    }
+    // The View and Animation menus' switches as the session holds them.
+    val viewSwitches() const {
+        const RenderState& rs = model_->renderState;
+        val out = val::object();
+        out.set("wireframe", rs.wireframe);
+        out.set("highQuality", rs.highQuality);
+        out.set("colorByLevels", rs.colorByLevels);
+        out.set("backgroundSky", rs.backgroundSky);
+        out.set("lighting", session_.lightingEnabled());
+        out.set("showLeaves", model_->appliedParams.showLeaves);
+        out.set("grow", session_.growing());
+        out.set("orbit", session_.orbiting());
+        out.set("wind", rs.windSway);
+        return out;
+    }
 
     // What fernwick-cli stats --json prints for the design's still frame.
     std::string statsJson() const {
@@ -354,6 +378,7 @@ public:
         out.set("lods", kMaxLodLevels);
         out.set("curveDesigns", kCurveDesignCount);
         out.set("animationPeriodMs", kAnimationTimerPeriodMs);
+        out.set("pictureSide", kMaxPictureSide);
         return out;
     }
     // The window's menus and keys: [{kind, text, command, checkable, checked}]
@@ -525,27 +550,47 @@ private:
 };
 
 // The advanced properties dialog's boxes and sliders over the designer's
-// scalars, auto-proof on: every change is stored at once.
+// scalars, auto-proof on unless switched off. initialize() opens the dialog
+// anew: the boxes from the design, and the design as Cancel puts it back.
 class AdvancedSession {
 public:
-    explicit AdvancedSession(Designer* designer) : state_(designer->params(), nullptr) { state_.initialize(); }
-    void initialize() { state_.initialize(); }
-    std::string valueText(int row) const { return valid(row) ? state_.valueText(row) : ""; }
-    std::string maximumText(int row) const { return valid(row) ? state_.maximumText(row) : ""; }
-    int thumb(int row) const { return valid(row) ? state_.thumbPosition(row) : 0; }
+    explicit AdvancedSession(Designer* designer) : params_(designer->params()) { initialize(); }
+    void initialize() {
+        const bool autoProof = state_ ? state_->autoProof : true;
+        state_ = std::make_unique<AdvancedPropertiesState>(params_, nullptr);
+        state_->autoProof = autoProof;
+        state_->initialize();
+    }
+    std::string valueText(int row) const { return valid(row) ? state_->valueText(row) : ""; }
+    std::string maximumText(int row) const { return valid(row) ? state_->maximumText(row) : ""; }
+    int thumb(int row) const { return valid(row) ? state_->thumbPosition(row) : 0; }
     void changeValueText(int row, const std::string& text) {
-        if (valid(row)) state_.changeValueText(row, text);
+        if (valid(row)) state_->changeValueText(row, text);
     }
     void changeMaximumText(int row, const std::string& text) {
-        if (valid(row)) state_.changeMaximumText(row, text);
+        if (valid(row)) state_->changeMaximumText(row, text);
     }
     void moveSlider(int row, int position) {
-        if (valid(row)) state_.moveSlider(row, position);
+        if (valid(row)) state_->moveSlider(row, position);
+    }
+    bool autoProof() const { return state_->autoProof; }
+    void clickAutoProof() { state_->clickAutoProof(); }
+    bool pending() const { return state_->pending; }
+    void apply() { state_->apply(); }
+    // OK and Cancel close the dialog; the page's rows open it again at once.
+    void ok() {
+        state_->ok();
+        initialize();
+    }
+    void cancel() {
+        state_->cancel();
+        initialize();
     }
 
 private:
     static bool valid(int row) { return row >= 0 && row < kAdvancedRowCount; }
-    AdvancedPropertiesState state_;
+    TreeParams& params_;
+    std::unique_ptr<AdvancedPropertiesState> state_;
 };
 
 CurveDesignSession* openCurveDesign(Designer* designer, int which) {
@@ -619,6 +664,8 @@ EMSCRIPTEN_BINDINGS(fernwick_designer) {
         .function("frame", &Designer::frame)
         .function("startGrowth", &Designer::startGrowth)
         .function("setVariation", &Designer::setVariation)
+        .function("wireframeFrame", &Designer::wireframeFrame)
+        .function("viewSwitches", &Designer::viewSwitches)
         .function("statsJson", &Designer::statsJson)
         .function("exportMesh", &Designer::exportMesh)
         .function("leftPressed", &Designer::leftPressed)
@@ -671,5 +718,11 @@ EMSCRIPTEN_BINDINGS(fernwick_editors) {
         .function("thumb", &fernwick::AdvancedSession::thumb)
         .function("changeValueText", &fernwick::AdvancedSession::changeValueText)
         .function("changeMaximumText", &fernwick::AdvancedSession::changeMaximumText)
-        .function("moveSlider", &fernwick::AdvancedSession::moveSlider);
+        .function("moveSlider", &fernwick::AdvancedSession::moveSlider)
+        .function("autoProof", &fernwick::AdvancedSession::autoProof)
+        .function("clickAutoProof", &fernwick::AdvancedSession::clickAutoProof)
+        .function("pending", &fernwick::AdvancedSession::pending)
+        .function("apply", &fernwick::AdvancedSession::apply)
+        .function("ok", &fernwick::AdvancedSession::ok)
+        .function("cancel", &fernwick::AdvancedSession::cancel);
 }
