@@ -4,7 +4,7 @@
 // and finished on the GPU.
 // usage: node edit_in_chromium.js SITE_FOLDER
 const path = require('path');
-const { openPage } = require(path.join(__dirname, '../chromium.js'));
+const { openPage } = require(path.join(__dirname, '../../web/chromium.js'));
 
 (async () => {
     const { page, close } = await openPage(process.argv[2]);
