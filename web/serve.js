@@ -1,7 +1,7 @@
 // Serves a folder on 127.0.0.1: the designer page needs no server of its
 // own, only one that sends the module with the WebAssembly type. Text and
-// the module go compressed (gzip) to a browser that accepts it; pictures
-// are compressed already.
+// the module go compressed (brotli, else gzip) to a browser that accepts
+// it; pictures are compressed already.
 // usage: node serve.js FOLDER [PORT]   (PORT 0 picks a free one)
 const http = require('http');
 const fs = require('fs');
@@ -14,17 +14,30 @@ const TYPES = {
     '.json': 'application/json', '.jpg': 'image/jpeg', '.png': 'image/png', '.tree': 'text/plain',
 };
 
-// Each file is compressed once, again only when it changes.
+// Quality 9: within a tenth of the best, in tens of milliseconds rather than a second.
+const CODECS = {
+    br: (data, done) => zlib.brotliCompress(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }, done),
+    gzip: (data, done) => zlib.gzip(data, { level: 9 }, done),
+};
+
+// The best encoding the request accepts, or none.
+function encodingFor(req) {
+    const accepted = req.headers['accept-encoding'] || '';
+    return Object.keys(CODECS).find((name) => new RegExp('\\b' + name + '\\b').test(accepted));
+}
+
+// Each file is compressed once an encoding, again only when it changes.
 const cache = new Map();
-function zipped(file, data, send) {
-    const known = cache.get(file);
+function zipped(file, data, encoding, send) {
+    const key = encoding + ':' + file;
+    const known = cache.get(key);
     if (known && known.data.equals(data)) {
         send(known.body);
         return;
     }
-    zlib.gzip(data, { level: 9 }, (err, body) => {
+    CODECS[encoding](data, (err, body) => {
         if (err) throw err;
-        cache.set(file, { data, body });
+        cache.set(key, { data, body });
         send(body);
     });
 }
@@ -45,11 +58,12 @@ function serve(folder, port, onReady) {
             }
             const type = TYPES[path.extname(file)] || 'application/octet-stream';
             const headers = { 'Content-Type': type, 'Vary': 'Accept-Encoding' };
-            if (/^image\//.test(type) || !/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+            const encoding = /^image\//.test(type) ? undefined : encodingFor(req);
+            if (!encoding) {
                 res.writeHead(200, headers).end(data);
                 return;
             }
-            zipped(file, data, (body) => res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip' }).end(body));
+            zipped(file, data, encoding, (body) => res.writeHead(200, { ...headers, 'Content-Encoding': encoding }).end(body));
         });
     });
     server.listen(port, '127.0.0.1', () => onReady(server, `http://127.0.0.1:${server.address().port}/`));

@@ -17,7 +17,7 @@ const names = () => [...seen.values()].map((r) => new URL(r.url).pathname.slice(
 const checks = {
     async beforeExport() {
         const exporter = names().filter((n) => /glb|GLTFExporter|meshopt/.test(n));
-        const plain = [...seen.values()].filter((r) => /\.(js|wasm|css|html)$/.test(new URL(r.url).pathname) && r.encoding !== 'gzip');
+        const plain = [...seen.values()].filter((r) => /\.(js|wasm|css|html)$/.test(new URL(r.url).pathname) && !['gzip', 'br'].includes(r.encoding));
         let sent = 0;
         for (const r of seen.values()) sent += r.sent;
         assert.deepStrictEqual(exporter, [], 'the exporter loads with the page');

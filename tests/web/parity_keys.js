@@ -117,9 +117,9 @@ const checks = {
         assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'value-treeAge', 'Ctrl+A left the focus');
         await unfocus(page);
         await page.keyboard.press('F1');
-        await page.waitForSelector('#message', { state: 'visible' });
+        await page.waitForSelector('#about-dialog[open]');
         const about = await page.evaluate(() => window.fernwick.core.Designer.aboutText());
-        assert.strictEqual(await page.textContent('#message-text'), about, 'F1 did not show the About text');
+        assert.strictEqual(await page.textContent('#about-dialog pre'), about, 'F1 did not show the About text');
         await page.keyboard.press('Escape');
     },
 };

@@ -1,7 +1,7 @@
 // The window's commands on the page: the session runs each by its id and
 // says what follows (a frame, the timer, a check mark); the page does the
 // rest, and what the window does in a dialog or a file the page does its way.
-import { $ } from './dom.js';
+import { modalOpen } from './dom.js';
 
 const sameView = (a, b) => a.every((v, i) => v === b[i]);
 
@@ -86,7 +86,7 @@ function keptByFocus(e) {
 
 export function bindKeys(table, commands) {
     window.addEventListener('keydown', (e) => {
-        if (e.altKey || e.defaultPrevented || keptByFocus(e) || $('message').open) return;
+        if (e.altKey || e.defaultPrevented || keptByFocus(e) || modalOpen()) return;
         const command = table.get(keyName(e));
         if (command === undefined) return;
         // Ctrl+C copies what is selected on the page, as everywhere.

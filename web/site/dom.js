@@ -11,6 +11,9 @@ export function showError(text) {
     $('message-ok').focus();
 }
 
+// A modal box (the message, a question, About) keeps the keys to itself.
+export const modalOpen = () => document.querySelector('dialog[open]') !== null;
+
 export function bindMessage() {
     const box = $('message');
     $('message-ok').addEventListener('click', () => box.close());

@@ -2,7 +2,7 @@
 // the same handlers driven by fingers and keys. A finger turns the tree as
 // the right button does; two fingers pinch nearer through the left button's
 // move and twist it round through the right button's turn.
-import { $ } from './dom.js';
+import { $, modalOpen } from './dom.js';
 
 // Camera units (tenths) per pixel of pinch, per degree of twist, per key press.
 const PINCH_UNITS = 0.5;
@@ -110,7 +110,7 @@ function bindKeys(designer, canvas, redraw) {
         redraw(false);
     });
     window.addEventListener('keydown', (e) => {
-        if (e.key === 'Escape' && $('message').hidden) {
+        if (e.key === 'Escape' && !modalOpen()) {
             designer.resetCamera();
             redraw(false);
         }
