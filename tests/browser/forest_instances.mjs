@@ -32,10 +32,11 @@ execFileSync(cli, ['forest', '-o', path.join(work, 'far.glb'), '--count', String
                    String(kVariants), '--lods', '1', '--impostor', '--gpu-instancing', '--seed', '3', '--quiet'],
              { stdio: ['ignore', 'ignore', 'inherit'] });
 
-// A forest of several cells, and the same as one cell across the whole area.
+// A forest of several cells, and the same as one cell across the whole area:
+// young trees, since the cells' rule needs many copies, not large ones.
 const kCellTrees = 300, kCellArea = 500;
 const cellArgs = ['--count', String(kCellTrees), '--variants', String(kVariants), '--area', `${kCellArea}x${kCellArea}`,
-                  '--gpu-instancing', '--seed', '3', '--quiet'];
+                  '--set', 'treeAge=250', '--gpu-instancing', '--seed', '3', '--quiet'];
 execFileSync(cli, ['forest', '-o', path.join(work, 'cells.glb'), ...cellArgs], { stdio: ['ignore', 'ignore', 'inherit'] });
 execFileSync(cli, ['forest', '-o', path.join(work, 'whole.glb'), ...cellArgs, '--cell', String(kCellArea)],
              { stdio: ['ignore', 'ignore', 'inherit'] });
