@@ -193,8 +193,6 @@ blind2-stats-lean-leaf ~~ src/session/StatsJson.cpp ~~ m.leanBarkTriangles, m.le
 blind2-page-wind-frames ~~ web/site/animation.js ~~ redraw(state.grow || state.wind); ~~ redraw(state.grow); ~~ dropped case: the page's wind sway shows one still frame
 blind2-framing-fill ~~ src/geometry/TreeFraming.cpp ~~ std::max(extent(b) / fill, kNear) ~~ std::max(extent(b) * fill, kNear) ~~ formula: a framed tree overflows the view instead of filling four fifths of it
 blind2-bind-leaf-path ~~ web/src/Bindings.cpp ~~ out.set("leafTexturePath", std::string(p.leafTexturePath)); ~~ out.set("leafTexturePath", std::string(p.barkTexturePath)); ~~ wrong field: the page reads the bark's image name for the leaves, so an opened design's leaves wear bark
-blind2-writer-empty-part ~~ src/meshformats/GltfFileWriter.cpp ~~ if (p.part.empty()) continue; ~~ (nothing) ~~ dropped check: a tree without leaves gets an empty primitive that viewers and the validator refuse
-blind2-page-twist-wrap ~~ web/site/input.js ~~ turn -= 360 * Math.round(turn / 360); ~~ (nothing) ~~ dropped step: a two-finger twist across the half turn spins the tree a whole turn
 blind2-stream-room ~~ src/assets/TreeLevelStream.cpp ~~ buildLodLevel(model_, setup_, chain_[level], out, triangles_[level - 1]); ~~ buildLodLevel(model_, setup_, chain_[level], out, ~size_t(0)); ~~ dropped bound: a streamed lower level may hold more triangles than the level above
 blind2-page-status-truncated ~~ web/site/frames.js ~~ [truncated ? this.truncatedMessage : '', this.notice] ~~ [this.notice] ~~ dropped step: the page says nothing when a tree is drawn cut short
 blind2-addtree-leaf-box ~~ src/meshformats/GltfFileWriter.cpp ~~ extendBox(level.mesh.leaf, low, high, any);\n        coverage.push_back ~~ coverage.push_back ~~ dropped term: --compress quantises leaves past the bark's box onto its edge
@@ -205,6 +203,8 @@ blind2-stream-impostor-coverage ~~ src/assets/TreeLevelStream.cpp ~~ coverage_.p
 blind2-drag-rest ~~ src/session/InteractiveDetail.cpp ~~ if (interacting_ && !drawnInInput_ && exactTooSlow()) { ~~ if (interacting_ && exactTooSlow()) { ~~ dropped check: a slow tree stays screen-sized after the drag rests
 blind2-forest-grow-square ~~ src/assets/ForestExport.cpp ~~ ++attempt, r.width = r.depth = r.width * 1.2) { ~~ ++attempt) { ~~ dropped step: a forest without an area that misses its first square fails instead of growing it
 blind2-leaf-clamp ~~ src/session/DesignSession.cpp ~~ size = std::fabs(next) > kLargest ? static_cast<float>(std::copysign(kLargest, next)) : static_cast<float>(next); ~~ size = static_cast<float>(next); ~~ dropped check: Q held at the largest leaf size makes it infinite, the leaves vanish and the design cannot be saved
+blind2-page-pinch-sign ~~ web/site/input.js ~~ pair.pinch.take((now.dist - pair.start.dist) * PINCH_UNITS) ~~ pair.pinch.take((pair.start.dist - now.dist) * PINCH_UNITS) ~~ sign: spreading two fingers on the page moves the tree away
+blind2-sampler-swap ~~ src/meshformats/GltfFileWriter.cpp ~~ {"sampler", material.clamp ? 1 : 0} ~~ {"sampler", material.clamp ? 0 : 1} ~~ swapped: exported bark is clamped (smeared past its first repeat) and leaves wrap at their edges
 EOF
 }
 
