@@ -361,6 +361,24 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     EXPECT_EQ(folder.entryCount(), 0u);
 }
 
+// Without an area the forest's square grows until every tree stands: two
+// equal crowns whose darts find no room in the square that just fits them.
+TEST(ForestExportTest, WithoutAnAreaTheSquareGrowsUntilEveryTreeStands) {
+    ForestExportOptions options = forestOf(2, "");
+    options.variation = {0.0, 17};
+    ForestExportResult listed;
+    ASSERT_TRUE(exportForest(youngDefault(), options, listed)) << listed.error;
+    ASSERT_EQ(listed.spots.size(), 2u);
+    const double radius = listed.built.at(0).radius;
+    std::vector<ForestLayout::Spot> spots;
+    const double first = ForestLayout::fittingSide({radius, radius});
+    ASSERT_FALSE(ForestLayout::place({radius, radius}, first, first, options.variation.seed, spots))
+        << "the first square holds both trees: this forest shows no growth";
+    EXPECT_GT(listed.width, first);
+    EXPECT_EQ(listed.depth, listed.width);
+    EXPECT_GE(std::hypot(listed.spots[0].x - listed.spots[1].x, listed.spots[0].z - listed.spots[1].z), 2 * radius);
+}
+
 // A listing is made from the trees' footprints, without their meshes: it
 // shows the written forest's trees, places and counts, tree for tree.
 TEST(ForestExportTest, AListingShowsTheTreesTheFileWouldHold) {
