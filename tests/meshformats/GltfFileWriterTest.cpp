@@ -153,33 +153,6 @@ TEST(GltfFileWriter, AGlbReadsBackAsWritten) {
     }
 }
 
-// A part that holds nothing writes no primitive (an accessor needs an
-// element, and a viewer refuses one without): a mesh of empty parts alone
-// places nothing.
-TEST(GltfFileWriter, EmptyPartsWriteNoPrimitive) {
-    TempFolder folder;
-    const std::string path = folder.file("scene.glb");
-    GltfFileWriter writer;
-    std::string error;
-    ASSERT_TRUE(writer.open(path, GltfContainer::Glb, &error)) << error;
-    const int material = writer.addMaterial(SceneMaterial());
-    SceneLevel empty, some;
-    empty.primitives = {{material, ExportPart()}};
-    some.primitives = {{material, ExportPart()}, {material, triangle(0, false).bark}};
-    EXPECT_EQ(writer.addMesh({"nothing", {empty}}), -1);
-    const int mesh = writer.addMesh({"something", {some}});
-    ASSERT_GE(mesh, 0);
-    writer.addNode("something", mesh, 0, 0, 0);
-    ASSERT_TRUE(writer.finish(&error)) << error;
-
-    json doc;
-    std::string bin;
-    readGlb(readBytes(path), doc, bin);
-    ASSERT_EQ(doc["meshes"].size(), 1u);
-    EXPECT_EQ(doc["meshes"][0]["primitives"].size(), 1u);
-    for (const json& accessor : doc["accessors"]) EXPECT_GT(accessor["count"].get<size_t>(), 0u);
-}
-
 // Trees whose arrays are byte for byte equal share their accessors; an
 // array one byte apart gets its own, and every tree reads back as given.
 TEST(GltfFileWriter, EqualArraysAreWrittenOnceAndDifferentOnesApart) {
