@@ -152,9 +152,16 @@ TEST(ForestExportTest, AForestOfOneWritesTheExportsMeshesAndMaterials) {
     }
 }
 
-// Each distinct tree gets its own impostor, its picture drawn on the
-// calling thread while the trees are built on others; a renderer that
-// fails stops the forest, and nothing is written.
+// The decoded atlas of a mesh's impostor level.
+const tinygltf::Image& impostorAtlas(const tinygltf::Model& model, const tinygltf::Mesh& quads) {
+    const tinygltf::Material& material = model.materials[quads.primitives.at(0).material];
+    EXPECT_EQ(material.name, "impostor");
+    return model.images[model.textures[material.pbrMetallicRoughness.baseColorTexture.index].source];
+}
+
+// Each distinct tree gets its own impostor, picturing that tree as its own
+// export's does, drawn on the calling thread while the trees are built on
+// others; a renderer that fails stops the forest, and nothing is written.
 TEST(ForestExportTest, EachVariantGetsAnImpostorDrawnOnTheCallingThread) {
     TempFolder folder;
     ForestExportOptions options = forestOf(12, folder.file("forest.glb"));
@@ -180,9 +187,22 @@ TEST(ForestExportTest, EachVariantGetsAnImpostorDrawnOnTheCallingThread) {
     for (size_t variant = 0; variant < 3; ++variant) {
         const tinygltf::Mesh& quads = model.meshes[3 * variant + 2];
         ASSERT_EQ(quads.primitives.size(), 1u) << quads.name;
-        const tinygltf::Material& material = model.materials[quads.primitives[0].material];
-        EXPECT_EQ(material.name, "impostor");
-        atlases.insert(model.textures[material.pbrMetallicRoughness.baseColorTexture.index].source);
+        const tinygltf::Image& atlas = impostorAtlas(model, quads);
+        atlases.insert(int(&atlas - model.images.data()));
+        // The variant's own tree, exported alone with the same levels.
+        auto tree = youngTree();
+        tree->variation = {options.variation.amount, forest.plan.meshes[variant].seed};
+        TreeExportOptions single;
+        single.lods = options.lods;
+        single.impostor = true;
+        TreeExportResult alone;
+        const std::string path = folder.file("variant" + std::to_string(variant) + ".glb");
+        ASSERT_TRUE(exportTree(*tree, "", single, path, false, &renderer, alone)) << alone.error;
+        tinygltf::Model own;
+        ASSERT_TRUE(loadGltf(path, own, error)) << error;
+        ASSERT_EQ(own.meshes.size(), 3u);
+        EXPECT_TRUE(impostorAtlas(own, own.meshes[2]).image == atlas.image)
+            << "variant " << variant << "'s impostor pictures another tree";
     }
     EXPECT_EQ(atlases.size(), 3u) << "variants share an atlas";
 
@@ -341,6 +361,24 @@ TEST(ForestExportTest, AForestThatDoesNotFitItsAreaIsRefusedAndNothingIsWritten)
     EXPECT_EQ(folder.entryCount(), 0u);
 }
 
+// Without an area the forest's square grows until every tree stands: two
+// equal crowns whose darts find no room in the square that just fits them.
+TEST(ForestExportTest, WithoutAnAreaTheSquareGrowsUntilEveryTreeStands) {
+    ForestExportOptions options = forestOf(2, "");
+    options.variation = {0.0, 17};
+    ForestExportResult listed;
+    ASSERT_TRUE(exportForest(youngDefault(), options, listed)) << listed.error;
+    ASSERT_EQ(listed.spots.size(), 2u);
+    const double radius = listed.built.at(0).radius;
+    std::vector<ForestLayout::Spot> spots;
+    const double first = ForestLayout::fittingSide({radius, radius});
+    ASSERT_FALSE(ForestLayout::place({radius, radius}, first, first, options.variation.seed, spots))
+        << "the first square holds both trees: this forest shows no growth";
+    EXPECT_GT(listed.width, first);
+    EXPECT_EQ(listed.depth, listed.width);
+    EXPECT_GE(std::hypot(listed.spots[0].x - listed.spots[1].x, listed.spots[0].z - listed.spots[1].z), 2 * radius);
+}
+
 // A listing is made from the trees' footprints, without their meshes: it
 // shows the written forest's trees, places and counts, tree for tree.
 TEST(ForestExportTest, AListingShowsTheTreesTheFileWouldHold) {
@@ -372,6 +410,27 @@ TEST(ForestExportTest, AListingShowsTheTreesTheFileWouldHold) {
         EXPECT_EQ(listed.spots[i].z, written.spots[i].z) << "tree " << i;
     }
     EXPECT_EQ(listed.width, written.width);
+}
+
+// A forest is cut short when any of its trees is, wherever it stands in
+// the plan; one whose trees are all whole is not.
+TEST(ForestExportTest, AListingIsCutShortWhenAnyTreeIs) {
+    const ForestDesign whole = forestDesignOf(*youngTree()), huge = forestDesignOf(*youngTree(2147483647));
+    const struct {
+        const char* what;
+        std::vector<ForestDesign> designs;
+        bool truncated;
+    } cases[] = {{"cut short first", {huge, whole, whole}, true},
+                 {"cut short last", {whole, whole, huge}, true},
+                 {"all whole", {whole, whole, whole}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForestExportOptions options = forestOf(3, "");
+        ForestExportResult listed;
+        ASSERT_TRUE(exportForest(c.designs, options, listed)) << listed.error;
+        ASSERT_EQ(listed.built.size(), 3u);
+        EXPECT_EQ(listed.truncated, c.truncated);
+    }
 }
 
 // The footprints and counts measured before building are the built trees'

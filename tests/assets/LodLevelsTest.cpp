@@ -19,9 +19,10 @@ namespace fernwick {
 namespace {
 
 // Random designs, bare and leafy: where the simplifier welds a level's
-// thin segments away, a level below it drawn whole would be the larger.
+// thin segments away, a level below it drawn whole would be the larger;
+// in seed 131's lowest level the bark must leave the leaves their room.
 TEST(LodLevelsTest, NoLevelHoldsMoreTrianglesThanTheOneAbove) {
-    for (uint64_t seed : {1, 2, 8, 9, 23, 24, 30, 36}) {
+    for (uint64_t seed : {1, 2, 8, 9, 23, 24, 30, 36, 131}) {
         for (bool leaves : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << (leaves ? ", leaves" : ", bare"));
             auto model = defaultTree();

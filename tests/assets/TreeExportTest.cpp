@@ -10,6 +10,7 @@
 #include "meshformats/ExportCounts.h"
 #include "TexturedTree.h"
 #include "assets/ExportBudget.h"
+#include "model/RandomDesign.h"
 
 namespace fernwick {
 namespace {
@@ -74,6 +75,7 @@ TEST(TreeExportTest, LevelsStreamedForASmallBudgetWriteTheFilesHeldOnesWould) {
         bool embed, compress, wind, impostor;
         long lods;
         int age;  // 0: the design's own, a buffer of megabytes read back in several chunks
+        uint64_t random = 0;  // a random design's seed instead of the default design
     } mixes[] = {
         {"tree.glb", false, false, true, true, 2, 8},
         {"tree.gltf", false, false, true, true, 2, 8},
@@ -83,6 +85,8 @@ TEST(TreeExportTest, LevelsStreamedForASmallBudgetWriteTheFilesHeldOnesWould) {
         {"tree.glb", false, true, true, false, 4, 8},
         {"tree.glb", false, false, false, false, 0, 8},
         {"-", false, true, false, true, 1, 8},
+        // Its lowest level's bark is held to the room the leaves leave under the level above.
+        {"tree.glb", false, false, false, false, 4, 0, 131},
     };
     for (const auto& m : mixes) {
         SCOPED_TRACE(std::string(m.name) + (m.embed ? " embed" : "") + (m.compress ? " compress" : "") +
@@ -92,8 +96,14 @@ TEST(TreeExportTest, LevelsStreamedForASmallBudgetWriteTheFilesHeldOnesWould) {
         options.compress = m.compress;
         options.mesh.tessellation.wind = m.wind;
         const bool asBytes = std::string(m.name) == "-";
-        auto sized = defaultTree();
-        if (m.age) sized->appliedParams.treeAge = m.age;
+        auto design = [&m] {
+            auto model = defaultTree();
+            CurvePairs curves;
+            if (m.random) RandomDesign::make(m.random, model->appliedParams, curves);
+            if (m.age) model->appliedParams.treeAge = m.age;
+            return model;
+        };
+        auto sized = design();
         const MeshCounts counts = countExportMesh(*sized, options.mesh);
         const MeshFormat format = asBytes ? MeshFormat::Glb : meshFormatOf(m.name);
         const ExportFootprint footprint = exportFootprint(counts, options, format, asBytes);
@@ -104,8 +114,7 @@ TEST(TreeExportTest, LevelsStreamedForASmallBudgetWriteTheFilesHeldOnesWould) {
         TempFolder held, streamed;
         TreeExportResult heldResult, streamedResult;
         for (auto* run : {&held, &streamed}) {
-            auto model = defaultTree();
-            if (m.age) model->appliedParams.treeAge = m.age;
+            auto model = design();
             options.memoryBudget = run == &held ? kExportMemoryBudget : footprint.streamed;
             TreeExportResult& result = run == &held ? heldResult : streamedResult;
             FakeAtlasRenderer renderer;

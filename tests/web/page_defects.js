@@ -1,10 +1,11 @@
 // The page's rough edges, each as a user meets it in headless Chromium: a
 // hover over a curve editor builds no tree, a slider follows a typed value,
 // a notice outlives the next frame, Default and Open do not race with
-// typing, the message box is modal and closes from the keyboard, Default
-// forgets the last file's name, a huge file gets the reader's message, bad
-// values are refused with the row's message, any text reaches the reader,
-// and a page opened from disk says why it cannot start.
+// typing, the message box is modal and closes from the keyboard (its Esc
+// keeping the view), Default forgets the last file's name, a huge file gets
+// the reader's message, bad values are refused with the row's message, any
+// text reaches the reader, and a page opened from disk says why it cannot
+// start.
 // usage: node page_defects.js SITE_FOLDER WORK_FOLDER
 const assert = require('assert');
 const path = require('path');
@@ -98,6 +99,10 @@ const checks = {
 
     async messageIsModal(page) {
         const design = await saved(page);
+        // A view of the user's own, which the Esc closing the box must not reset.
+        await page.focus('#view canvas');
+        await page.keyboard.press('ArrowLeft');
+        const turned = await page.evaluate(() => Array.from(window.fernwick.designer.viewMatrix()));
         await openBadFile(page);
         const focused = await page.evaluate(() => document.getElementById('message').contains(document.activeElement));
         const box = await page.locator('#value-treeAge').boundingBox();
@@ -106,6 +111,7 @@ const checks = {
         const unchanged = await saved(page) === design;
         await page.keyboard.press('Escape');
         const closedByEsc = !(await messageOpen(page));
+        const viewAfterEsc = await page.evaluate(() => Array.from(window.fernwick.designer.viewMatrix()));
         await openBadFile(page);
         await page.keyboard.press('Enter');
         const closedByEnter = !(await messageOpen(page));
@@ -113,6 +119,8 @@ const checks = {
         assert.ok(focused, 'the message box does not take the focus');
         assert.ok(unchanged, 'the design was edited under the message box');
         assert.ok(closedByEsc && closedByEnter, `Esc ${closedByEsc ? 'closes' : 'does not close'} the box, Enter ${closedByEnter ? 'closes' : 'does not close'} it`);
+        await page.evaluate(() => window.fernwick.designer.resetCamera());
+        assert.deepStrictEqual(viewAfterEsc, turned, 'the Esc that closed the box also reset the view');
     },
 
     async defaultForgetsTheName(page) {

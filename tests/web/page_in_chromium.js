@@ -135,18 +135,21 @@ async function main() {
         const younger = await treePixels(page);
         assert.ok(younger < drawn * 0.8 && younger > 100, `${younger} pixels of tree after the edit, ${drawn} before`);
 
-        // Grow, orbit and wind each move the picture on the window's timer.
+        // Grow, orbit and wind each move the picture on the window's timer,
+        // frame after frame: not one new picture and then a still one.
         for (const animation of ['grow', 'orbit', 'wind']) {
-            const still = await treePixels(page, true);
+            // The frame that stopping the last animation asked for is drawn first.
+            await nextFrame(page);
+            const pictures = [await treePixels(page, true)];
             await page.check('#' + animation);
-            // The timer's frames, until one has moved the picture or ten seconds passed.
-            let moved = still;
-            for (const end = Date.now() + 10000; moved === still && Date.now() < end;) {
+            // The timer's frames, until two have moved the picture or ten seconds passed.
+            for (const end = Date.now() + 10000; pictures.length < 3 && Date.now() < end;) {
                 await nextFrame(page);
-                moved = await treePixels(page, true);
+                const now = await treePixels(page, true);
+                if (now !== pictures[pictures.length - 1]) pictures.push(now);
             }
             await page.uncheck('#' + animation);
-            assert.notStrictEqual(moved, still, `${animation} changes the picture`);
+            assert.strictEqual(pictures.length, 3, `${animation} moved the picture ${pictures.length - 1} times in ten seconds`);
         }
         await page.evaluate(() => window.fernwick.designer.resetCamera());
 

@@ -1,8 +1,9 @@
 // The page on a 360 x 740 touch screen and with the keyboard alone: a
 // finger turns the tree, a pinch moves it nearer, a twist turns it round,
 // a row is edited by touch; Tab reaches a row, a slider and a curve
-// editor, where keys add and remove a point; keys turn the camera; a wide
-// view is the square one widened, and a seedling opens framed.
+// editor, where keys add and remove a point; keys turn the camera, each
+// undone by its opposite, Up tipping as a drag upwards does; a wide view
+// is the square one widened, and a seedling opens framed.
 // usage: node page_layout.js SITE_FOLDER WORK_FOLDER phone|keyboard
 const assert = require('assert');
 const { runChecks, runMain, nextFrame } = require('./page_checks.js');
@@ -110,6 +111,38 @@ const keyboardChecks = {
         assert.notDeepStrictEqual(turned, start, 'ArrowLeft on the view did not turn the tree');
         assert.ok(nearer[14] > turned[14], '+ on the view did not bring the tree nearer');
         assert.deepStrictEqual(await view(page), start, 'Esc did not reset the camera');
+    },
+
+    // Each key of a pair moves the view, and its partner takes it back.
+    async oppositeKeys(page) {
+        await page.focus('#view canvas');
+        const start = await view(page);
+        const pairs = [];
+        for (const [key, back] of [['ArrowLeft', 'ArrowRight'], ['ArrowUp', 'ArrowDown'], ['+', '-']]) {
+            await page.keyboard.press(key);
+            const moved = await view(page);
+            await page.keyboard.press(back);
+            pairs.push({ key, back, moved, after: await view(page) });
+            await page.keyboard.press('Escape');
+        }
+        // Up tips the tree as dragging it upwards with the right button does.
+        const box = await page.locator('#view canvas').boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        await page.mouse.down({ button: 'right' });
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2 - 30);
+        await page.mouse.up({ button: 'right' });
+        const dragged = await view(page);
+        await page.keyboard.press('Escape');
+        await page.keyboard.press('ArrowUp');
+        const tipped = await view(page);
+        await page.keyboard.press('Escape');
+        for (const { key, back, moved, after } of pairs) {
+            assert.notDeepStrictEqual(moved, start, `${key} on the view did not move it`);
+            assert.deepStrictEqual(after, start, `${back} did not undo ${key}`);
+        }
+        // The trunk's axis leans toward the eye or away from it: its depth.
+        assert.ok(dragged[6] !== 0 && Math.sign(tipped[6]) === Math.sign(dragged[6]),
+            `ArrowUp leans the trunk by ${tipped[6]} in depth, a drag upwards by ${dragged[6]}`);
     },
 };
 
