@@ -78,10 +78,14 @@ test-main: build
 # misread one and crash at exit, depending on nothing but the environment's size.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# -O1 and line tables only: the reports keep their file and line, and the
+# build, most of this pass's time on two cores, is a fifth shorter.
+SANITIZE_OPT = -O1 -g1 -DNDEBUG
 SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 XVFB = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(SANITIZE_OPT)" \
 	  -DFERNWICK_BENCH=OFF -DFERNWICK_WEB=OFF "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
