@@ -79,7 +79,7 @@ test-main: build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # -O1 and line tables only: the reports keep their file and line, and the
-# build, most of this pass's time on two cores, is a fifth shorter.
+# build, most of this pass's time, is a third shorter on two cores.
 SANITIZE_OPT = -O1 -g1 -DNDEBUG
 SANITIZE_UBSAN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 XVFB = $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
